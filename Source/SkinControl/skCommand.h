@@ -1,0 +1,43 @@
+#pragma once
+// The command language of descriptions: commands "word*p1*p2" chained with "//", parsed once into
+// RCommand records; RHelpAction carries a command string to an executor with its origin.
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QObject;
+
+struct RCommand {
+    QString Name;      // the command word, lower case
+    QString ParamText; // raw text after the first '*', empty parameters and all
+    QStringList Params; // the non-empty parameters in order
+    QString Rest;      // what follows this command's "//" in the whole string
+};
+
+struct RHelpAction {
+    QString Action;
+    qint32 Height = 0; // height of the control that produced the action, else 0
+    qint32 X = 0;      // screen position of that control's client origin, else 0
+    qint32 Y = 0;
+    QPointer<QObject> Sender;
+};
+
+class TSkCommand {
+public:
+    explicit TSkCommand(const QString &text);
+    int Count() const { return int(Items.size()); }
+    // Command Index rebuilt from its word and non-empty parameters.
+    QString GetCommandText(int index) const;
+    QList<RCommand> Items;
+};
+
+// Parameter Index, or empty; an "open_file(pattern)" parameter asks the user for a file instead.
+QString GetParam(const QStringList &params, int index);
+// Every "insert" of the template replaced by the value; when none was there and appendIfAbsent,
+// the value is appended after a '*'.
+QString InsertValue(const QString &templ, const QString &value, bool appendIfAbsent);
+
+// The file dialog behind open_file(...); tests replace it. Returns the chosen full name or empty.
+using TOpenFileDialog = QString (*)(const QString &filter);
+TOpenFileDialog SetOpenFileDialog(TOpenFileDialog dialog);

@@ -1,0 +1,137 @@
+#pragma once
+// TSkStract, the interface engine of one window: it loads one description file into its window
+// (one object per section, each after its master), keeps the objects in a registry by name,
+// applies their keys, and executes command strings, handing words it does not know to its host.
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "skCommand.h"
+#include "uIniFiles.h"
+#include "uValues.h"
+
+class QWidget;
+class TSkForm;
+class TSkObject;
+class TSkSkin;
+class TSkButton;
+class TSkSpeedButton;
+class TSkPanel;
+class TParentPanel;
+class TSkHtml;
+class TSkSplitter;
+class TSkLabel;
+class TSkTrackBar;
+class TSkTree;
+class TSkTreeEx;
+class TSkFlash;
+class TSkMedia;
+class TSkListBox;
+class TSkScrollBox;
+class TSkImage;
+class TSkPopMenu;
+class TSkGif;
+class TSkEditBox;
+class TSkCheckBox;
+class TSkRadioButton;
+class TSkProgressBar;
+class TSkComboBox;
+class TListImg;
+class TSkPic;
+class TSkGrid;
+class TskHtmlGrid;
+class TSkSpinEdit;
+class TskDiagram;
+
+// The per-kind object lists of the registry, in the order of the description types.
+enum class TSkKind {
+    Button, SpeedButton, Panel, ParentPanel, Html, Splitter, Label, TrackBar, Tree, TreeEx, Flash,
+    Media, ListBox, ScrollBox, Image, PopMenu, Gif, EditBox, CheckBox, RadioButton, ProgressBar,
+    ComboBox, ListImg, Pic, Grid, HtmlGrid, SpinEdit, Diagram,
+    Count
+};
+
+class TSkStract : public QObject {
+    Q_OBJECT
+public:
+    TSkStract(TSkForm *form, const QString &fileName);
+    ~TSkStract() override; // saves state and frees every object of the description
+
+    void LoadDescription();
+
+    // Factory and property application.
+    QWidget *MakeObject(QWidget *parent, const QString &name, const QString &type);
+    void SetProperty(QObject *object, const QString &name, const QString &type);
+
+    // Registry.
+    QObject *GetControl(const QString &name);
+    QObject *GetComponent(const QString &name, TSkKind kind);
+    TSkButton *GetButton(const QString &name);
+    TSkSpeedButton *GetSpeedButton(const QString &name);
+    TSkPanel *GetPanel(const QString &name);
+    TParentPanel *GetParentPanel(const QString &name);
+    TSkHtml *GetHtml(const QString &name);
+    TSkSplitter *GetSplitter(const QString &name);
+    TSkLabel *GetLabel(const QString &name);
+    TSkTrackBar *GetTrackBar(const QString &name);
+    TSkTree *GetTree(const QString &name);
+    TSkTreeEx *GetTreeEx(const QString &name);
+    TSkFlash *GetFlash(const QString &name);
+    TSkMedia *GetMedia(const QString &name);
+    TSkScrollBox *GetScrollBox(const QString &name);
+    TSkImage *GetImage(const QString &name);
+    TSkPopMenu *GetPopMenu(const QString &name);
+    TSkEditBox *GetEditBox(const QString &name);
+    TSkProgressBar *GetProgressBar(const QString &name);
+    TSkComboBox *GetComboBox(const QString &name);
+    TSkGrid *GetGrid(const QString &name);
+    QList<QObject *> Objects(TSkKind kind) const; // live objects of one kind, creation order
+    QList<QObject *> AllObjects() const;
+
+    TSkSpeedButton *FindButtonByAction(const QString &word, const QString &params = {});
+    TSkSpeedButton *FindSpeedButtonByAction(const QString &word, const QString &rest = {});
+    TSkComboBox *FindComboByAction(const QString &word);
+
+    void ShowError(const QString &message);
+    bool ShowErrors = true;
+
+    // Commands.
+    void ExecuteAction(const RHelpAction &action);
+    void ExecuteCommandString(const QString &text);
+    void ControlActionEvent(QObject *sender);
+    void ControlKeyEvent(QObject *sender, int key, Qt::KeyboardModifiers shift);
+    void TreeExSelectEvent(QObject *sender);
+
+    // Window side.
+    void ActivateForm();
+    void FormResized(int width, int height);
+    void SwitchMaxButtons(bool maximised);
+    QWidget *Page() const; // the notebook page of this engine, or null before the form section
+
+    std::function<void(const RHelpAction &)> OnCommand;
+    std::function<void(QWidget *parent, const QString &name, const QStringList &values, const QString &type)> OnMakeObject;
+
+    TSkForm *Form = nullptr;
+    std::unique_ptr<TPakIniFile> Ini;
+    int CurrentPage = -1;
+    bool SplashCloseAuto = true;
+    bool SavePos = false;
+    bool ActionResize = false;
+    QString HelpId;
+    QString RegistryPath;
+    QString SkinName;
+    TSkSkin *Skins = nullptr;
+    QString FormName; // the form section's name, lower case
+
+private:
+    // Implementation details belong to skUseStract.cpp and the engine's other units.
+    struct Private;
+    std::unique_ptr<Private> d;
+    friend struct EnginePrivateAccess;
+};

@@ -1,0 +1,201 @@
+#include "gPackFormat.h"
+
+#include <QtEndian>
+#include <cstring>
+#include <limits>
+
+#include "uTextCodec.h"
+
+namespace {
+
+// Walks a directory held in memory; every field read checks that the bytes are there.
+class DirectoryReader {
+public:
+    DirectoryReader(const QByteArray &bytes, qint64 base) : m_bytes(bytes), m_base(base) {}
+
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    qint64 filePosition() const { return m_base + m_pos; }
+
+    bool readEntry(TData &entry)
+    {
+        if (remaining() < 1)
+            return false;
+        const int nameLength = quint8(m_bytes[m_pos]);
+        if (remaining() < 1 + nameLength + 4 + 4 + 1)
+            return false;
+        const char *p = m_bytes.constData() + m_pos + 1;
+        entry.name = QByteArray(p, nameLength);
+        p += nameLength;
+        entry.size = qFromLittleEndian<qint32>(p);
+        entry.offset = qFromLittleEndian<qint32>(p + 4);
+        entry.scrambled = quint8(p[8]);
+        m_pos += 1 + nameLength + 4 + 4 + 1;
+        return true;
+    }
+
+private:
+    qsizetype remaining() const { return m_bytes.size() - m_pos; }
+    const QByteArray &m_bytes;
+    qint64 m_base;
+    qsizetype m_pos = 0;
+};
+
+void setDetail(QString *detail, const QString &text)
+{
+    if (detail)
+        *detail = text;
+}
+
+bool fail(QString *detail, const QString &text)
+{
+    setDetail(detail, text);
+    return false;
+}
+
+bool writeAll(QIODevice &device, const char *data, qint64 size)
+{
+    return device.write(data, size) == size;
+}
+
+void appendLittleEndian32(QByteArray &out, qint32 value)
+{
+    char buffer[4];
+    qToLittleEndian<qint32>(value, buffer);
+    out.append(buffer, 4);
+}
+
+} // namespace
+
+std::optional<QList<TData>> ReadDirectory(QIODevice &device, DirectoryError &error, QString *detail)
+{
+    error = DirectoryError::None;
+    setDetail(detail, {});
+    const qint64 fileSize = device.size();
+    if (fileSize == 0)
+        return QList<TData>();
+    if (!device.seek(0)) {
+        error = DirectoryError::Unreadable;
+        setDetail(detail, QStringLiteral("cannot read the file: %1").arg(device.errorString()));
+        return std::nullopt;
+    }
+
+    // The whole header is read before the signature is looked at, so a file too short for a
+    // header fails as truncated, not as foreign.
+    const QByteArray header = device.read(kArchiveHeaderSize);
+    if (header.size() < kArchiveHeaderSize) {
+        error = DirectoryError::Truncated;
+        setDetail(detail, QStringLiteral("header truncated at byte %1: an archive starts with %2 header bytes")
+                              .arg(header.size()).arg(kArchiveHeaderSize));
+        return std::nullopt;
+    }
+    if (std::memcmp(header.constData(), kArchiveSignature, sizeof kArchiveSignature) != 0) {
+        error = DirectoryError::Signature;
+        setDetail(detail, QStringLiteral("wrong signature: the file does not start with \"BMA\""));
+        return std::nullopt;
+    }
+
+    // Only the low 32 bits of the offset count.
+    const quint32 dirOffset = qFromLittleEndian<quint32>(header.constData() + 7);
+    if (qint64(dirOffset) >= fileSize) {
+        error = DirectoryError::Truncated;
+        setDetail(detail, QStringLiteral("directory truncated at byte %1: the directory offset is at or past the end "
+                                         "of the file (%2 bytes), so not even one entry is there")
+                              .arg(dirOffset).arg(fileSize));
+        return std::nullopt;
+    }
+    if (!device.seek(dirOffset)) {
+        error = DirectoryError::Unreadable;
+        setDetail(detail, QStringLiteral("cannot seek to the directory at byte %1: %2").arg(dirOffset).arg(device.errorString()));
+        return std::nullopt;
+    }
+    // One read for the whole directory: large archives hold tens of thousands of entries.
+    const QByteArray directory = device.read(fileSize - dirOffset);
+    if (directory.size() != fileSize - dirOffset) {
+        error = DirectoryError::Unreadable;
+        setDetail(detail, QStringLiteral("cannot read the directory at byte %1: %2").arg(dirOffset).arg(device.errorString()));
+        return std::nullopt;
+    }
+
+    QList<TData> entries;
+    DirectoryReader reader(directory, dirOffset);
+    do {
+        const qint64 entryStart = reader.filePosition();
+        TData entry;
+        if (!reader.readEntry(entry)) {
+            error = DirectoryError::Truncated;
+            setDetail(detail, QStringLiteral("directory truncated at byte %1: entry %2 runs past the end of the file (%3 bytes)")
+                                  .arg(entryStart).arg(entries.size() + 1).arg(fileSize));
+            return std::nullopt;
+        }
+        entries.append(std::move(entry));
+    } while (!reader.atEnd());
+    return entries;
+}
+
+QByteArray ReadEntryBytes(QIODevice &device, const TData &entry)
+{
+    if (entry.size <= 0)
+        return {};
+    QByteArray bytes(entry.size, '\0');
+    // Only the part of [offset, offset + size) that lies inside the file is read; the rest stays zero.
+    const qint64 start = entry.offset;
+    const qint64 end = start + entry.size;
+    const qint64 readStart = qMax<qint64>(start, 0);
+    const qint64 readEnd = qMin<qint64>(end, device.size());
+    if (readStart < readEnd && device.seek(readStart)) {
+        const qint64 got = device.read(bytes.data() + (readStart - start), readEnd - readStart);
+        Q_UNUSED(got); // a short read leaves zeros, like bytes past the end
+    }
+    if (entry.scrambled == 1)
+        Unscramble(bytes);
+    return bytes;
+}
+
+void Unscramble(QByteArray &bytes)
+{
+    char *p = bytes.data();
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
+        p[i] = char(quint8(p[i]) ^ kScrambleKey);
+}
+
+bool WriteArchive(QIODevice &device, const QList<TArchiveFile> &files, QString *error)
+{
+    // A header with a directory of no entries cannot be read back; the reader takes an empty file
+    // for an archive without entries, so that is what an empty list gives.
+    if (files.isEmpty())
+        return true;
+
+    qint64 dirOffset = kArchiveHeaderSize;
+    for (const TArchiveFile &file : files) {
+        if (file.name.size() > 255)
+            return fail(error, QStringLiteral("name longer than 255 bytes: %1").arg(DecodeText(file.name)));
+        dirOffset += file.data.size();
+        if (dirOffset > std::numeric_limits<qint32>::max())
+            return fail(error, QStringLiteral("the archive would exceed 2 GB, the limit of its 32-bit offsets"));
+    }
+
+    QByteArray header(kArchiveHeaderSize, '\0');
+    std::memcpy(header.data(), kArchiveSignature, sizeof kArchiveSignature);
+    qToLittleEndian<quint64>(quint64(dirOffset), header.data() + 7);
+    if (!writeAll(device, header.constData(), header.size()))
+        return fail(error, device.errorString());
+
+    QByteArray directory;
+    qint32 offset = kArchiveHeaderSize;
+    for (const TArchiveFile &file : files) {
+        QByteArray data = file.data;
+        if (file.scrambled)
+            Unscramble(data);
+        if (!writeAll(device, data.constData(), data.size()))
+            return fail(error, device.errorString());
+        directory.append(char(quint8(file.name.size())));
+        directory.append(file.name);
+        appendLittleEndian32(directory, qint32(data.size()));
+        appendLittleEndian32(directory, offset);
+        directory.append(char(file.scrambled ? 1 : 0));
+        offset += qint32(data.size());
+    }
+    if (!writeAll(device, directory.constData(), directory.size()))
+        return fail(error, device.errorString());
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The in-memory INI file every description file is read into, and the text loaders, all fed
+// through the resource archive. Nothing is cached: every call reads the file anew.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TPakIniFile {
+public:
+    TPakIniFile() = default;
+    explicit TPakIniFile(const QString &fileName) { LoadFromPackFile(fileName); }
+
+    void LoadFromPackFile(const QString &fileName);
+    void LoadFromPack(const QByteArray &bytes);
+    void SetLines(const QStringList &lines); // replaces the whole content
+
+    QStringList ReadSections() const;                             // file order, duplicates kept
+    QStringList ReadSection(const QString &section) const;        // key names in file order
+    QStringList ReadSectionValues(const QString &section) const;  // key=value lines in file order
+    QString ReadString(const QString &section, const QString &key, const QString &defaultValue = {}) const;
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &key) const;
+    // 1-based line of the section header in the file that was read, 0 when unknown; for messages.
+    int SectionLine(const QString &section) const;
+
+private:
+    struct Line { QString key; QString value; bool hasEquals = false; int fileLine = 0; };
+    struct Section { QString name; QList<Line> lines; int fileLine = 0; };
+    const Section *find(const QString &section) const;
+    QList<Section> m_sections;
+};
+
+QStringList LoadList(const QString &fileName);
+QString LoadText(const QString &fileName);

@@ -1,0 +1,44 @@
+#pragma once
+// Value syntaxes of description and option files, and the small text helpers every parser uses.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <stdexcept>
+
+// The conversion error of malformed numbers, colours and placements. It is not caught below the
+// loader of the file, which reports the file, section, key and value.
+class EConvertError : public std::runtime_error {
+public:
+    explicit EConvertError(const QString &message);
+    QString message() const;
+};
+
+// Strict decimal integer (blanks around it allowed); anything else throws EConvertError.
+int StrToInt(const QString &text);
+
+bool ParseBool(const QString &text, bool defaultValue);
+QString BoolToText(bool value);
+
+// Colour in the platform's order: low byte red, then green, then blue; from 0x80000000 upwards
+// a system colour. Throws EConvertError for text that is no colour.
+using TColor = quint32;
+TColor ParseColor(const QString &text);
+bool IsSystemColor(TColor color);
+
+enum class TAlign { None, Top, Bottom, Left, Right, Client, Custom };
+enum class TTextAlign { Left, Right, Center };
+TAlign ParseAlign(const QString &name);
+TTextAlign ParseTextAlign(const QString &name);
+
+QString StarField(const QString &text, int n);
+QString SplitFirst(QString &text, const QString &sep);
+QString ShortenText(const QString &text, int n);
+// A progress bar of the caller follows the walk when given.
+class TProgressSink {
+public:
+    virtual ~TProgressSink() = default;
+    virtual void setPosition(int position) = 0;
+};
+int FindInList(const QStringList &list, const QString &text, int start, TProgressSink *bar, bool prefixOnly);
+void ListNames(const QStringList &list, QStringList &target);
+bool IsEven(int n);

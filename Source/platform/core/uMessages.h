@@ -1,0 +1,15 @@
+#pragma once
+// The one road every message box of the program takes. The application installs a sink that
+// shows a dialog; tests install one that records the texts instead of opening anything modal.
+#include <QString>
+#include <functional>
+
+enum class MessageKind { Information, Warning, Error };
+
+using MessageSink = std::function<void(const QString &text, MessageKind kind)>;
+
+// Shows the text through the installed sink (standard error when none is installed).
+void ShowMessage(const QString &text, MessageKind kind = MessageKind::Information);
+
+// Installs a sink and returns the one it replaces; an empty sink restores standard error.
+MessageSink SetMessageSink(MessageSink sink);

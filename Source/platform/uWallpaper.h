@@ -1,0 +1,7 @@
+#pragma once
+// The desktop wallpaper: recorded under "Control Panel\Desktop" ("Wallpaper", "TileWallpaper")
+// in the settings store, and set on the running desktop where the platform allows it.
+#include <QString>
+
+// False when the desktop's own background could not be changed; the caller says so to the user.
+bool SetWallpaper(const QString &file, bool tile);

@@ -1,0 +1,48 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+#include "gPackFormat.h"
+#include "uTextCodec.h"
+
+MessageCapture::MessageCapture()
+{
+    m_previous = SetMessageSink([this](const QString &text, MessageKind) { texts << text; });
+}
+
+MessageCapture::~MessageCapture()
+{
+    SetMessageSink(m_previous);
+}
+
+QString FixturePath(const QString &name)
+{
+    return QDir(qEnvironmentVariable("TUTOR_FIXTURES")).filePath(name);
+}
+
+QString DemoPath(const QString &name)
+{
+    return QDir(qEnvironmentVariable("TUTOR_DEMO")).filePath(name);
+}
+
+void WriteTestArchive(const QString &fileName, const QList<QPair<QString, QByteArray>> &files, bool scrambled)
+{
+    QList<TArchiveFile> entries;
+    for (const auto &[name, data] : files)
+        entries.append({EncodeText(name), data, scrambled});
+    QFile out(fileName);
+    QVERIFY2(out.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(fileName));
+    QString error;
+    QVERIFY2(WriteArchive(out, entries, &error), qPrintable(error));
+}
+
+void WriteTestFile(const QString &fileName, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile out(fileName);
+    QVERIFY2(out.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(fileName));
+    out.write(content);
+}

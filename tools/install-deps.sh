@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian machine lacks to build, test and run the tutor.
+# Sourced by tutor.sh and test.sh; as root it installs, otherwise it prints the command to run.
+TUTOR_PACKAGES=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-pdf-dev
+  qt6-multimedia-dev libqt6svg6 qt6-image-formats-plugins
+  libpugixml-dev libjpeg62-turbo-dev libbenchmark-dev
+  xvfb xauth fonts-dejavu-core fonts-liberation
+)
+
+tutor_install_deps() {
+  local missing=()
+  for p in "${TUTOR_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" = 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
+  else
+    echo "These packages are missing; install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    return 1
+  fi
+}
+
+tutor_build() {
+  local dir=${1:-build}
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+  cmake --build "$dir" -j"$(nproc)" || return 1
+}
