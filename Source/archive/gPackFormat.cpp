@@ -142,12 +142,14 @@ QByteArray ReadEntryBytes(QIODevice &device, const TData &entry)
     const qint64 end = start + entry.size;
     const qint64 readStart = qMax<qint64>(start, 0);
     const qint64 readEnd = qMin<qint64>(end, device.size());
-    if (readStart < readEnd && device.seek(readStart)) {
-        const qint64 got = device.read(bytes.data() + (readStart - start), readEnd - readStart);
-        Q_UNUSED(got); // a short read leaves zeros, like bytes past the end
-    }
+    if (readStart >= readEnd || !device.seek(readStart))
+        return bytes;
+    char *first = bytes.data() + (readStart - start);
+    // A short read leaves zeros, like bytes past the end; the padding is not unscrambled.
+    const qint64 got = qMax<qint64>(device.read(first, readEnd - readStart), 0);
     if (entry.scrambled == 1)
-        Unscramble(bytes);
+        for (qint64 i = 0; i < got; ++i)
+            first[i] = char(quint8(first[i]) ^ kScrambleKey);
     return bytes;
 }
 

@@ -1,0 +1,96 @@
+// Opening a large archive and looking names up in it: the name index against a scan of the
+// directory from its end, which answers the same but walks every entry a request does not match.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "gPack.h"
+#include "gPackFormat.h"
+#include "uPaths.h"
+#include "uTextCodec.h"
+
+namespace {
+
+constexpr int kEntries = 100000;
+
+struct BigArchive {
+    QTemporaryDir dir;
+    QString fileName;
+    QStringList requests; // every stored name once, in mixed case and shuffled
+
+    BigArchive()
+    {
+        // Without an application object the program's folder is not known; this one stands in.
+        SetProgramFolder(dir.path());
+        fileName = dir.filePath(QStringLiteral("interface.dat"));
+        QList<TArchiveFile> files;
+        files.reserve(kEntries);
+        for (int i = 0; i < kEntries; ++i) {
+            const QString name = QStringLiteral("уроки\\раздел%1\\страница%2.htm").arg(i % 250).arg(i);
+            files.append({EncodeText(name), QByteArray::number(i), i % 2 == 0});
+            requests << name.toUpper();
+        }
+        QRandomGenerator random(2024);
+        for (qsizetype i = requests.size() - 1; i > 0; --i)
+            requests.swapItemsAt(i, random.bounded(i + 1));
+        QFile out(fileName);
+        if (!out.open(QIODevice::WriteOnly) || !WriteArchive(out, files))
+            qFatal("cannot write the benchmark archive");
+    }
+};
+
+BigArchive &bigArchive()
+{
+    static BigArchive archive;
+    return archive;
+}
+
+// The lookup as first described: lower-case, then compare with every entry from the last one.
+int scanFromTheEnd(const QString &name)
+{
+    const QByteArray wanted = EncodeText(name.toLower());
+    for (int i = ArchiveEntryCount() - 1; i >= 0; --i)
+        if (ArchiveEntry(i).name == wanted)
+            return i;
+    return -1;
+}
+
+void BM_OpenArchive(benchmark::State &state)
+{
+    BigArchive &archive = bigArchive();
+    for (auto _ : state) {
+        CloseArchive();
+        benchmark::DoNotOptimize(OpenArchive(archive.fileName));
+    }
+    state.counters["entries"] = ArchiveEntryCount();
+}
+BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond);
+
+template <int (*Lookup)(const QString &)>
+void lookups(benchmark::State &state)
+{
+    BigArchive &archive = bigArchive();
+    if (ArchiveName() != archive.fileName && !OpenArchive(archive.fileName))
+        state.SkipWithError("cannot open the benchmark archive");
+    for (auto _ : state) {
+        int found = 0;
+        for (const QString &request : archive.requests)
+            found += Lookup(request) >= 0;
+        if (found != kEntries)
+            state.SkipWithError("a stored name was not found");
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+
+void BM_FindEntry100k(benchmark::State &state) { lookups<FindEntry>(state); }
+BENCHMARK(BM_FindEntry100k)->Unit(benchmark::kMillisecond);
+
+void BM_ScanFromTheEnd100k(benchmark::State &state) { lookups<scanFromTheEnd>(state); }
+BENCHMARK(BM_ScanFromTheEnd100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

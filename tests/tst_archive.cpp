@@ -1,0 +1,545 @@
+// The resource archive: format, lookup order, failure messages, and the authors' packer tool.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include "gPack.h"
+#include "gPackFormat.h"
+#include "gPackUtils.h"
+#include "testsupport.h"
+#include "uPaths.h"
+#include "uTextCodec.h"
+
+using Files = QList<QPair<QString, QByteArray>>;
+
+namespace {
+
+const QString kNotFound = QStringLiteral("Не найден файл \r\n");
+const QString kBadSignature = QStringLiteral("Неверная сигнатура архива");
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray packBytes(const QString &name)
+{
+    return TPack(name).bytes();
+}
+
+QByteArray archiveBytes(const Files &files, bool scrambled = false)
+{
+    QList<TArchiveFile> entries;
+    for (const auto &[name, data] : files)
+        entries.append({EncodeText(name), data, scrambled});
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteArchive(buffer, entries);
+    return buffer.data();
+}
+
+struct ToolResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolResult runTool(const QStringList &args)
+{
+    QProcess process;
+    process.start(QDir(qEnvironmentVariable("TUTOR_BUILD")).filePath(QStringLiteral("tutor-pack")), args);
+    ToolResult result;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+} // namespace
+
+class TestArchive : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    QString m_program; // the program's folder for every test, ends in '/'
+
+    QString programFile(const QString &name) const { return m_program + name; }
+    void openFresh(const Files &files, bool scrambled = false)
+    {
+        const QString name = programFile(QStringLiteral("interface.dat"));
+        WriteTestArchive(name, files, scrambled);
+        CloseArchive();
+        QVERIFY(OpenArchive(name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_program = m_root.filePath(QStringLiteral("prog")) + u'/';
+        QVERIFY(QDir().mkpath(m_program));
+        SetProgramFolder(m_program);
+        QVERIFY(!qEnvironmentVariable("TUTOR_BUILD").isEmpty());
+    }
+
+    void archiveFolderIsProgramFolderUntilOpened()
+    {
+        QCOMPARE(ArchiveFolder(), ProgramFolder());
+        QCOMPARE(ArchiveName(), QString());
+        QCOMPARE(FindEntry(QStringLiteral("a.txt")), -1);
+    }
+
+    void lookupRules_data()
+    {
+        QTest::addColumn<bool>("scrambled");
+        QTest::newRow("plain") << false;
+        QTest::newRow("scrambled") << true;
+    }
+    void lookupRules()
+    {
+        QFETCH(bool, scrambled);
+        const QByteArray binary = [] { QByteArray b; for (int i = 0; i < 256; ++i) b += char(i); return b; }();
+        openFresh({{QStringLiteral("Struct_Main.txt"), "upper"},
+                   {QStringLiteral("a.txt"), "first"},
+                   {QStringLiteral("уроки\\урок1.htm"), EncodeText(QStringLiteral("<p>Урок</p>"))},
+                   {QStringLiteral("a.txt"), "second"},
+                   {QStringLiteral("img\\bin.dat"), binary}},
+                  scrambled);
+        MessageCapture messages;
+
+        // Requests are lower-cased, stored names are not: an upper-case entry is out of reach.
+        QCOMPARE(FindEntry(QStringLiteral("Struct_Main.txt")), -1);
+        QCOMPARE(FindEntry(QStringLiteral("struct_main.txt")), -1);
+        QCOMPARE(FindEntry(QStringLiteral("A.TXT")), 3);
+        QCOMPARE(packBytes(QStringLiteral("a.txt")), QByteArray("second"));
+        QCOMPARE(packBytes(QStringLiteral("УРОКИ\\Урок1.HTM")), EncodeText(QStringLiteral("<p>Урок</p>")));
+        QCOMPARE(packBytes(QStringLiteral("img\\bin.dat")), binary);
+        QVERIFY(messages.texts.isEmpty());
+
+        // The stored bytes really differ from the content when scrambled.
+        QCOMPARE(readFile(ArchiveName()).contains("second"), !scrambled);
+
+        TPack pack(QStringLiteral("a.txt"));
+        QCOMPARE(pack.pos(), 0);
+        QVERIFY(pack.isReadable());
+        QCOMPARE(pack.readAll(), QByteArray("second"));
+    }
+
+    // The index must answer exactly like a scan of the directory from its end.
+    void lookupMatchesScanFromTheEnd()
+    {
+        Files files;
+        for (int i = 0; i < 300; ++i)
+            files.append({QStringLiteral("f%1.txt").arg(i % 37), QByteArray::number(i)});
+        openFresh(files);
+        for (int k = 0; k < 40; ++k) {
+            const QByteArray wanted = EncodeText(QStringLiteral("f%1.txt").arg(k));
+            int expected = -1;
+            for (int i = ArchiveEntryCount() - 1; i >= 0 && expected < 0; --i)
+                if (ArchiveEntry(i).name == wanted)
+                    expected = i;
+            QCOMPARE(FindEntry(QStringLiteral("F%1.TXT").arg(k)), expected);
+        }
+    }
+
+    void stripArchiveFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("under the folder") << "C:\\Prog\\pages\\a.htm" << "C:\\Prog\\" << "pages\\a.htm";
+        // Eight characters go, whatever they are: "D:\other" leaves "\x.htm".
+        QTest::newRow("prefix not compared") << "D:\\other\\x.htm" << "C:\\Prog\\" << "\\x.htm";
+        QTest::newRow("prefix not compared, longer") << "D:\\another\\x.htm" << "C:\\Prog\\" << "er\\x.htm";
+        QTest::newRow("relative unchanged") << "pages\\a.htm" << "C:\\Prog\\" << "pages\\a.htm";
+        QTest::newRow("shorter than folder") << "C:\\a" << "C:\\Prog\\" << "C:\\a";
+        QTest::newRow("exactly the folder") << "C:\\Prog\\" << "C:\\Prog\\" << "";
+#ifndef Q_OS_WIN
+        QTest::newRow("posix under") << "/home/ab/pages\\a.htm" << "/home/ab/" << "pages\\a.htm";
+        QTest::newRow("posix elsewhere") << "/srv/other/x.htm" << "/home/ab/" << "r/x.htm";
+#endif
+    }
+    void stripArchiveFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+        QCOMPARE(StripArchiveFolder(name, folder), expected);
+    }
+
+    // An absolute request is cut by the folder's length and asked of the archive; failing that the
+    // disk is read under the name as requested.
+    void absoluteRequests()
+    {
+        const QString outside = m_root.filePath(QStringLiteral("other/x.htm"));
+        WriteTestFile(outside, "from disk");
+        const QString cut = StripArchiveFolder(outside, m_program).toLower();
+        MessageCapture messages;
+
+        openFresh({{QStringLiteral("pages\\a.htm"), "page"}});
+        QCOMPARE(ArchiveFolder(), m_program);
+        QCOMPARE(packBytes(m_program + QStringLiteral("pages\\a.htm")), QByteArray("page"));
+        QCOMPARE(packBytes(m_program + QStringLiteral("PAGES\\A.htm")), QByteArray("page"));
+        QCOMPARE(packBytes(outside), QByteArray("from disk"));
+
+        openFresh({{cut, "cut name"}});
+        QCOMPARE(packBytes(outside), QByteArray("cut name"));
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    void parentFolderRequest()
+    {
+        WriteTestFile(m_root.filePath(QStringLiteral("Common/A.htm")), "disk above");
+        MessageCapture messages;
+
+        openFresh({{QStringLiteral("..\\common\\a.htm"), "archive"}});
+        QCOMPARE(packBytes(QStringLiteral("..\\common\\a.htm")), QByteArray("archive"));
+
+        // Not in the archive: resolved against the archive's folder, matched on disk without case.
+        openFresh({{QStringLiteral("common\\a.htm"), "wrong one"}});
+        QCOMPARE(packBytes(QStringLiteral("..\\Common\\A.htm")), QByteArray("disk above"));
+        QCOMPARE(packBytes(QStringLiteral("../common/a.htm")), QByteArray("disk above"));
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    void missingFile_data()
+    {
+        QTest::addColumn<bool>("withArchive");
+        QTest::newRow("archive open") << true;
+        QTest::newRow("no archive") << false;
+    }
+    void missingFile()
+    {
+        QFETCH(bool, withArchive);
+        if (withArchive)
+            openFresh({{QStringLiteral("a.txt"), "a"}});
+        else
+            CloseArchive();
+        MessageCapture messages;
+        const QString requested = QStringLiteral("Нет\\Такого.TXT");
+        QByteArray stream = "left over";
+        LoadPackFile(stream, requested);
+        QCOMPARE(stream, QByteArray());
+        QCOMPARE(messages.texts, QStringList{kNotFound + requested});
+
+        messages.clear();
+        QCOMPARE(packBytes(QString()), QByteArray());
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    void emptyArchiveOpens()
+    {
+        const QString name = programFile(QStringLiteral("empty.dat"));
+        WriteTestFile(name, {});
+        WriteTestFile(programFile(QStringLiteral("loose.txt")), "loose");
+        MessageCapture messages;
+        QVERIFY(OpenArchive(name));
+        QCOMPARE(ArchiveName(), name);
+        QCOMPARE(ArchiveEntryCount(), 0);
+        QCOMPARE(packBytes(QStringLiteral("LOOSE.txt")), QByteArray("loose"));
+        QVERIFY(messages.texts.isEmpty());
+
+        // What the writer gives for no files must be that same openable archive.
+        QCOMPARE(archiveBytes({}), QByteArray());
+    }
+
+    void damagedArchive_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("signatureMessage");
+        QByteArray good = archiveBytes({{QStringLiteral("a.txt"), "in archive"}});
+        QByteArray bmb = good;
+        bmb[2] = 'B';
+        QByteArray dirAtEnd = good.left(kArchiveHeaderSize);
+        qToLittleEndian<quint64>(kArchiveHeaderSize, dirAtEnd.data() + 7);
+        QByteArray dirPastEnd = good;
+        qToLittleEndian<quint64>(quint64(good.size()) + 10, dirPastEnd.data() + 7);
+        QTest::newRow("signature BMB") << bmb << true;
+        QTest::newRow("directory truncated") << good.left(good.size() - 1) << false;
+        QTest::newRow("directory starts at end") << dirAtEnd << false;
+        QTest::newRow("directory past end") << dirPastEnd << false;
+        QTest::newRow("shorter than header") << QByteArray("BMA") << false;
+    }
+    void damagedArchive()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, signatureMessage);
+        openFresh({{QStringLiteral("b.txt"), "from the good archive"}});
+        const QString folder = m_root.filePath(QStringLiteral("damaged")) + u'/';
+        WriteTestFile(folder + QStringLiteral("interface.dat"), bytes);
+        WriteTestFile(folder + QStringLiteral("a.txt"), "on disk");
+
+        MessageCapture messages;
+        QVERIFY(!OpenArchive(folder + QStringLiteral("interface.dat")));
+        QCOMPARE(messages.texts, signatureMessage ? QStringList{kBadSignature} : QStringList());
+        QCOMPARE(ArchiveName(), QString());
+        QCOMPARE(ArchiveEntryCount(), 0);
+        QCOMPARE(FindEntry(QStringLiteral("b.txt")), -1);
+        QCOMPARE(packBytes(QStringLiteral("a.txt")), QByteArray("on disk"));
+        QCOMPARE(messages.texts.size(), signatureMessage ? 1 : 0);
+    }
+
+    void entryBytesOutsideTheFile_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("scrambled");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray z(1, '\0');
+        QTest::newRow("inside") << 2 << 3 << false << QByteArray("234");
+        QTest::newRow("past end") << 7 << 6 << false << QByteArray("789") + z + z + z;
+        QTest::newRow("past end scrambled pads zeros")
+            << 8 << 3 << true << QByteArray("\x9F\x9E", 2) + z; // '8' and '9' XOR 0xA7
+        QTest::newRow("wholly past end") << 50 << 2 << false << z + z;
+        QTest::newRow("negative offset") << -2 << 4 << false << z + z + QByteArray("01");
+        QTest::newRow("negative size") << 2 << -5 << false << QByteArray();
+        QTest::newRow("zero size") << 2 << 0 << false << QByteArray();
+    }
+    void entryBytesOutsideTheFile()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, size);
+        QFETCH(bool, scrambled);
+        QFETCH(QByteArray, expected);
+        QByteArray content("0123456789");
+        QBuffer device(&content);
+        device.open(QIODevice::ReadOnly);
+        QCOMPARE(ReadEntryBytes(device, TData{"x", offset, size, quint8(scrambled ? 1 : 0)}), expected);
+    }
+
+    // The same through the archive: an entry that claims more than the file holds.
+    void entryRunningPastEndOfArchive()
+    {
+        QByteArray bytes = archiveBytes({{QStringLiteral("x"), "abc"}});
+        // Directory: length byte, "x", size, offset, flag.
+        qToLittleEndian<qint32>(100, bytes.data() + bytes.size() - 9);
+        const QString name = programFile(QStringLiteral("long.dat"));
+        WriteTestFile(name, bytes);
+        QVERIFY(OpenArchive(name));
+        const QByteArray expected = bytes.mid(kArchiveHeaderSize) + QByteArray(100 - (bytes.size() - kArchiveHeaderSize), '\0');
+        QCOMPARE(packBytes(QStringLiteral("x")), expected);
+    }
+
+    void packFileExists_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("in archive") << "pages\\a.htm" << true;
+        QTest::newRow("in archive, other case") << "PAGES\\A.htm" << true;
+        QTest::newRow("on disk") << "disk\\b.htm" << true;
+        QTest::newRow("on disk, leading backslash") << "\\disk\\b.htm" << true;
+        QTest::newRow("nowhere") << "none.htm" << false;
+        QTest::newRow("absolute in archive") << "@pages\\a.htm" << true;
+        QTest::newRow("absolute on disk") << "@disk/b.htm" << true;
+        QTest::newRow("absolute nowhere") << "@none.htm" << false;
+    }
+    void packFileExists()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, expected);
+        name.replace(u'@', m_program);
+        WriteTestFile(programFile(QStringLiteral("disk/b.htm")), "b");
+        openFresh({{QStringLiteral("pages\\a.htm"), "a"}});
+        MessageCapture messages;
+        QCOMPARE(PackFileExists(name), expected);
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    void reopening()
+    {
+        const QString first = programFile(QStringLiteral("first.dat"));
+        const QString second = programFile(QStringLiteral("second.dat"));
+        WriteTestArchive(first, {{QStringLiteral("a.txt"), "a"}});
+        WriteTestArchive(second, {{QStringLiteral("b.txt"), "b"}});
+
+        CloseArchive();
+        QVERIFY(OpenArchive(first));
+        QVERIFY(OpenArchive(first));
+        QCOMPARE(ArchiveName(), first);
+        QCOMPARE(ArchiveEntryCount(), 1);
+        QCOMPARE(packBytes(QStringLiteral("a.txt")), QByteArray("a"));
+
+        // A name that does not exist changes nothing, not even the open archive.
+        QVERIFY(!OpenArchive(programFile(QStringLiteral("missing.dat"))));
+        QCOMPARE(ArchiveName(), first);
+        QCOMPARE(FindEntry(QStringLiteral("a.txt")), 0);
+
+        QVERIFY(OpenArchive(second));
+        QCOMPARE(ArchiveName(), second);
+        QCOMPARE(FindEntry(QStringLiteral("a.txt")), -1);
+        QCOMPARE(FindEntry(QStringLiteral("b.txt")), 0);
+
+        CloseArchive();
+        QCOMPARE(ArchiveName(), QString());
+        QCOMPARE(ArchiveFolder(), m_program);
+        QCOMPARE(FindEntry(QStringLiteral("b.txt")), -1);
+    }
+
+    // ---- the packer tool -----------------------------------------------------------------------
+
+    void toolRoundTrip_data()
+    {
+        QTest::addColumn<bool>("scrambled");
+        QTest::newRow("plain") << false;
+        QTest::newRow("scrambled") << true;
+    }
+    void toolRoundTrip()
+    {
+        QFETCH(bool, scrambled);
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("course"));
+        QByteArray binary;
+        for (int i = 0; i < 1000; ++i)
+            binary += char(i * 7);
+        // relative name on disk, name to ask for, content
+        const QList<std::tuple<QString, QString, QByteArray>> files{
+            {QStringLiteral("Index.HTM"), QStringLiteral("index.htm"), "<html>index</html>"},
+            {QStringLiteral("Pages/Sub/Deep.TXT"), QStringLiteral("PAGES\\sub\\deep.txt"), "deep\r\n"},
+            {QStringLiteral("Уроки/Урок 1.htm"), QStringLiteral("уроки\\УРОК 1.htm"), EncodeText(QStringLiteral("Урок"))},
+            {QStringLiteral("img/pic.bin"), QStringLiteral("img\\pic.bin"), binary},
+            {QStringLiteral("empty.txt"), QStringLiteral("empty.txt"), QByteArray()},
+        };
+        for (const auto &[path, request, content] : files)
+            WriteTestFile(source + u'/' + path, content);
+        WriteTestFile(source + QStringLiteral("/drafts/old.htm"), "draft");
+        WriteTestFile(source + QStringLiteral("/notes.BAK"), "backup");
+
+        const QString archive = source + QStringLiteral("/interface.dat");
+        QStringList create{QStringLiteral("create"), archive, source, QStringLiteral("--exclude"), QStringLiteral("*.bak"),
+                           QStringLiteral("--exclude"), QStringLiteral("drafts")};
+        if (scrambled)
+            create << QStringLiteral("--scramble");
+        ToolResult result = runTool(create);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, QByteArray());
+        const QByteArray packed = readFile(archive);
+        // Packing again (the archive now lies in the folder it packs) gives the very same bytes.
+        QCOMPARE(runTool(create).exitCode, 0);
+        QCOMPARE(readFile(archive), packed);
+
+        result = runTool({QStringLiteral("list"), archive});
+        QCOMPARE(result.exitCode, 0);
+        const QString flag = scrambled ? QStringLiteral("scrambled") : QStringLiteral("plain");
+        const QStringList expectedList{
+            QStringLiteral("empty.txt\t0\t") + flag,
+            QStringLiteral("img\\pic.bin\t1000\t") + flag,
+            QStringLiteral("index.htm\t18\t") + flag,
+            QStringLiteral("pages\\sub\\deep.txt\t6\t") + flag,
+            QStringLiteral("уроки\\урок 1.htm\t4\t") + flag,
+        };
+        QCOMPARE(QString::fromUtf8(result.out).split(u'\n', Qt::SkipEmptyParts), expectedList);
+        QVERIFY(!packed.contains("draft") && !packed.contains("backup"));
+
+        const QString extracted = work.filePath(QStringLiteral("out"));
+        QCOMPARE(runTool({QStringLiteral("extract"), archive, extracted}).exitCode, 0);
+        CloseArchive();
+        QVERIFY(OpenArchive(archive));
+        for (const auto &[path, request, content] : files) {
+            result = runTool({QStringLiteral("cat"), archive, request});
+            QCOMPARE(result.exitCode, 0);
+            QCOMPARE(result.out, content);
+            QCOMPARE(packBytes(request), content);
+            QFile out(extracted + u'/' + path.toLower());
+            QVERIFY2(out.exists(), qPrintable(out.fileName()));
+            QCOMPARE(readFile(out.fileName()), content);
+        }
+        QCOMPARE(QDir(extracted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 5);
+
+        result = runTool({QStringLiteral("cat"), archive, QStringLiteral("drafts\\old.htm")});
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QByteArray());
+    }
+
+    void toolCatTakesTheLaterEntry()
+    {
+        QTemporaryDir work;
+        const QString archive = work.filePath(QStringLiteral("dup.dat"));
+        WriteTestArchive(archive, {{QStringLiteral("a.txt"), "first"}, {QStringLiteral("A.txt"), "upper"}, {QStringLiteral("a.txt"), "second"}});
+        QCOMPARE(runTool({QStringLiteral("cat"), archive, QStringLiteral("A.TXT")}).out, QByteArray("second"));
+        const QString extracted = work.filePath(QStringLiteral("out"));
+        QCOMPARE(runTool({QStringLiteral("extract"), archive, extracted}).exitCode, 0);
+        QCOMPARE(readFile(extracted + QStringLiteral("/a.txt")), QByteArray("second"));
+    }
+
+    void toolRefusesEscapingNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("climbing") << "..\\evil.txt";
+        QTest::newRow("climbing deeper") << "sub\\..\\..\\evil.txt";
+        QTest::newRow("drive") << "C:\\evil.txt";
+        QTest::newRow("root") << "\\evil.txt";
+    }
+    void toolRefusesEscapingNames()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir work;
+        const QString archive = work.filePath(QStringLiteral("evil.dat"));
+        WriteTestArchive(archive, {{QStringLiteral("ok.txt"), "ok"}, {name, "evil"}});
+        const QString target = work.filePath(QStringLiteral("inside/target"));
+        const ToolResult result = runTool({QStringLiteral("extract"), archive, target});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(QString::fromUtf8(result.err).contains(name), result.err.constData());
+        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("inside/evil.txt"))));
+        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("evil.txt"))));
+        QVERIFY(!QFile::exists(target + QStringLiteral("/ok.txt")));
+    }
+
+    void toolReportsDamage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("what");
+        const QByteArray good = archiveBytes({{QStringLiteral("a.txt"), "aaaa"}, {QStringLiteral("b.txt"), "bb"}});
+        QByteArray foreign = good;
+        foreign[0] = 'P';
+        QTest::newRow("wrong signature") << foreign << "signature";
+        QTest::newRow("truncated directory") << good.left(good.size() - 3)
+                                             << QStringLiteral("truncated at byte %1").arg(kArchiveHeaderSize + 6 + 15);
+        QTest::newRow("short header") << QByteArray("BMA\0\0", 5) << "header truncated";
+    }
+    void toolReportsDamage()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, what);
+        QTemporaryDir work;
+        const QString archive = work.filePath(QStringLiteral("broken.dat"));
+        WriteTestFile(archive, bytes);
+        for (const QString &command : {QStringLiteral("list"), QStringLiteral("cat"), QStringLiteral("extract")}) {
+            QStringList args{command, archive};
+            if (command == QLatin1String("cat"))
+                args << QStringLiteral("a.txt");
+            if (command == QLatin1String("extract"))
+                args << work.filePath(QStringLiteral("out"));
+            const ToolResult result = runTool(args);
+            QCOMPARE(result.exitCode, 2);
+            QCOMPARE(result.out, QByteArray());
+            const QString err = QString::fromUtf8(result.err);
+            QCOMPARE(err.count(u'\n'), 1);
+            QVERIFY2(err.contains(archive) && err.contains(what), qPrintable(err));
+        }
+        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("out"))));
+    }
+
+    void toolUsage()
+    {
+        QCOMPARE(runTool({}).exitCode, 1);
+        QCOMPARE(runTool({QStringLiteral("frobnicate")}).exitCode, 1);
+        QCOMPARE(runTool({QStringLiteral("list")}).exitCode, 1);
+        QCOMPARE(runTool({QStringLiteral("list"), QStringLiteral("x.dat"), QStringLiteral("--scramble")}).exitCode, 1);
+        QCOMPARE(runTool({QStringLiteral("create"), QStringLiteral("x.dat"), QStringLiteral("dir"), QStringLiteral("--exclude")}).exitCode, 1);
+        const ToolResult help = runTool({QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        for (const char *word : {"create", "list", "cat", "extract", "--scramble", "--exclude", "--long"})
+            QVERIFY2(help.out.contains(word), word);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArchive)
+#include "tst_archive.moc"
