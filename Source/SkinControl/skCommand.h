@@ -39,5 +39,6 @@ QString GetParam(const QStringList &params, int index);
 QString InsertValue(const QString &templ, const QString &value, bool appendIfAbsent);
 
 // The file dialog behind open_file(...); tests replace it. Returns the chosen full name or empty.
+// Setting a null dialog brings the platform's own back; the previous one is returned.
 using TOpenFileDialog = QString (*)(const QString &filter);
 TOpenFileDialog SetOpenFileDialog(TOpenFileDialog dialog);

@@ -27,13 +27,20 @@ TAlign Align(QWidget *w);
 void SetAnchors(QWidget *w, TAnchors anchors);
 TAnchors Anchors(QWidget *w);
 // Moves and sizes the control and records its distances to the parent's edges for its anchors.
+// Anchored controls must be moved through here (or have their anchors set again) to keep them.
 void SetBounds(QWidget *w, const QRect &bounds);
 // Panels only: keep centred horizontally / vertically in the parent (centres at once).
 void CenterH(QWidget *w);
 void CenterV(QWidget *w);
-// Panels only: N% of the parent's client width / height, followed on every resize.
-void SetWidthPercent(QWidget *w, int percent);
-void SetHeightPercent(QWidget *w, int percent);
+// Panels only: N% of the parent's client width / height (0 = fixed size), applied at once and,
+// unless followResize is off, again on every resize of the parent.
+void SetWidthPercent(QWidget *w, int percent, bool followResize = true);
+void SetHeightPercent(QWidget *w, int percent, bool followResize = true);
+int WidthPercent(QWidget *w);
+int HeightPercent(QWidget *w);
+// Takes the percentages anew from the current sizes, so a width the user set with a splitter
+// is kept as a proportion when the window is resized next.
+void RederivePercent(QWidget *w);
 // Size limits kept by the layout (0 = none).
 void SetLimits(QWidget *w, int minWidth, int maxWidth, int minHeight, int maxHeight);
 
