@@ -19,10 +19,11 @@ QString DecodeText(const QByteArray &bytes)
 
 QByteArray EncodeText(const QString &text)
 {
+    // The converter's error flag is not kept in stateless mode, so missing characters are found by
+    // the substitute byte they leave behind.
     thread_local QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
-    encoder.resetState();
     QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError())
+    if (!bytes.contains(kEncoderSubstitute))
         return bytes;
     if (!text.contains(QChar(kEncoderSubstitute)))
         return bytes.replace(kEncoderSubstitute, '?');
@@ -31,9 +32,10 @@ QByteArray EncodeText(const QString &text)
     result.reserve(bytes.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        encoder.resetState();
-        const QByteArray one = encoder.encode(QStringView(text).mid(i, length));
-        result += encoder.hasError() ? QByteArray("?") : one;
+        const QStringView character = QStringView(text).mid(i, length);
+        const QByteArray one = encoder.encode(character);
+        const bool missing = one == QByteArray(1, kEncoderSubstitute) && character != QChar(kEncoderSubstitute);
+        result += missing ? QByteArray("?") : one;
         i += length - 1;
     }
     return result;

@@ -1,0 +1,182 @@
+#include "uValues.h"
+
+EConvertError::EConvertError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+QString EConvertError::message() const
+{
+    return QString::fromStdString(what());
+}
+
+namespace {
+[[noreturn]] void throwNotInteger(const QString &text)
+{
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+bool isDecimalNumber(QStringView text)
+{
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-'))
+        text = text.mid(1);
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+// "$" and up to eight hexadecimal digits, the platform's notation for colour numbers.
+TColor hexColor(const QString &text)
+{
+    const QStringView digits = QStringView(text).mid(1);
+    if (!text.startsWith(u'$') || digits.isEmpty() || digits.size() > 8)
+        throwNotInteger(text);
+    TColor value = 0;
+    for (QChar c : digits) {
+        const char16_t u = c.unicode();
+        TColor digit = 0;
+        if (u >= u'0' && u <= u'9')
+            digit = u - u'0';
+        else if (u >= u'a' && u <= u'f')
+            digit = u - u'a' + 10;
+        else if (u >= u'A' && u <= u'F')
+            digit = u - u'A' + 10;
+        else
+            throwNotInteger(text);
+        value = value << 4 | digit;
+    }
+    return value;
+}
+} // namespace
+
+int StrToInt(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const int value = isDecimalNumber(trimmed) ? trimmed.toInt(&ok, 10) : 0;
+    if (!ok)
+        throwNotInteger(text);
+    return value;
+}
+
+bool ParseBool(const QString &text, bool defaultValue)
+{
+    const QString value = text.trimmed().toLower();
+    if (value == QLatin1String("true") || value == QLatin1String("1"))
+        return true;
+    if (value == QLatin1String("false") || value == QLatin1String("0"))
+        return false;
+    return defaultValue;
+}
+
+QString BoolToText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+TColor ParseColor(const QString &text)
+{
+    QString converted = text;
+    if (text.startsWith(u'#')) {
+        QString digits = text.mid(1);
+        if (digits.size() > 5)
+            digits = digits.mid(4, 2) + digits.mid(2, 2) + digits.mid(0, 2);
+        converted = u'$' + digits;
+    }
+    if (!converted.startsWith(u'$'))
+        converted = u'$' + text;
+    return hexColor(converted);
+}
+
+bool IsSystemColor(TColor color)
+{
+    return color >= 0x80000000u;
+}
+
+TAlign ParseAlign(const QString &name)
+{
+    static const struct { const char *name; TAlign align; } names[] = {
+        {"bottom", TAlign::Bottom}, {"client", TAlign::Client}, {"custom", TAlign::Custom},
+        {"left", TAlign::Left},     {"none", TAlign::None},     {"right", TAlign::Right},
+        {"top", TAlign::Top},
+    };
+    for (const auto &entry : names) {
+        if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return entry.align;
+    }
+    return TAlign::None;
+}
+
+TTextAlign ParseTextAlign(const QString &name)
+{
+    if (name.compare(QLatin1String("left"), Qt::CaseInsensitive) == 0)
+        return TTextAlign::Left;
+    if (name.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)
+        return TTextAlign::Right;
+    return TTextAlign::Center;
+}
+
+QString StarField(const QString &text, int n)
+{
+    if (n < 1)
+        return {};
+    return text.split(u'*').value(n - 1);
+}
+
+QString SplitFirst(QString &text, const QString &sep)
+{
+    const qsizetype at = sep.isEmpty() ? -1 : text.indexOf(sep);
+    if (at < 0) {
+        QString head = text;
+        text.clear();
+        return head;
+    }
+    QString head = text.left(at);
+    text.remove(0, at + sep.size());
+    return head;
+}
+
+QString ShortenText(const QString &text, int n)
+{
+    if (n <= 0 || text.size() < n)
+        return text;
+    const QString kept = text.left(n - 1);
+    const qsizetype blank = kept.lastIndexOf(u' ');
+    if (blank < 0)
+        return kept;
+    return kept.left(blank) + QStringLiteral("...");
+}
+
+int FindInList(const QStringList &list, const QString &text, int start, TProgressSink *bar, bool prefixOnly)
+{
+    if (list.isEmpty())
+        return -1;
+    const QString wanted = text.toLower();
+    for (int i = qMax(start, 0); i < list.size(); ++i) {
+        const QString item = list.at(i).toLower();
+        const bool match = prefixOnly ? item.startsWith(wanted) : item.contains(wanted);
+        if (bar)
+            bar->setPosition(i + 1);
+        if (match)
+            return i;
+    }
+    return -1;
+}
+
+void ListNames(const QStringList &list, QStringList &target)
+{
+    for (const QString &line : list) {
+        const qsizetype at = line.indexOf(u'=');
+        if (at >= 0)
+            target.append(line.left(at));
+    }
+}
+
+bool IsEven(int n)
+{
+    return n % 2 == 0;
+}

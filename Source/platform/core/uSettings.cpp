@@ -1,0 +1,72 @@
+#include "uSettings.h"
+
+#include <QSettings>
+#include <memory>
+
+namespace {
+QString &settingsFile()
+{
+    static QString fileName;
+    return fileName;
+}
+
+// A new store per call: every write reaches the disk when it goes out of scope, as a registry
+// write would, and a test's SetSettingsFile takes effect at once.
+std::unique_ptr<QSettings> openStore()
+{
+    if (!settingsFile().isEmpty())
+        return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
+#ifdef Q_OS_WIN
+    // Registry paths of the content ("\Software\Orvel\Tesmarin", "Control Panel\Desktop") name real
+    // keys of the current user there.
+    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER"), QSettings::NativeFormat);
+#else
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tutor"),
+                                       QStringLiteral("tutor"));
+#endif
+}
+
+QString groupOf(const QString &path)
+{
+    QString group = path;
+    group.replace(u'\\', u'/');
+    while (group.startsWith(u'/'))
+        group.remove(0, 1);
+    while (group.endsWith(u'/'))
+        group.chop(1);
+    return group;
+}
+
+QString keyOf(const QString &path, const QString &name)
+{
+    const QString group = groupOf(path);
+    return group.isEmpty() ? name : group + u'/' + name;
+}
+} // namespace
+
+// An empty value name would address the whole group in the store, so it names nothing here.
+void WriteSetting(const QString &path, const QString &name, const QVariant &value)
+{
+    if (name.isEmpty())
+        return;
+    openStore()->setValue(keyOf(path, name), value);
+}
+
+QVariant ReadSetting(const QString &path, const QString &name, const QVariant &defaultValue)
+{
+    if (name.isEmpty())
+        return defaultValue;
+    return openStore()->value(keyOf(path, name), defaultValue);
+}
+
+void RemoveSetting(const QString &path, const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    openStore()->remove(keyOf(path, name));
+}
+
+void SetSettingsFile(const QString &fileName)
+{
+    settingsFile() = fileName;
+}
