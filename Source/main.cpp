@@ -7,9 +7,12 @@
 #include "uMain.h"
 #include "uMessageDialog.h"
 #include "uPaths.h"
+#include "uSchemeHandler.h"
 
 int main(int argc, char *argv[])
 {
+    // The page scheme must be known before the application object exists.
+    RegisterTutorScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tutor"));
     QApplication::setOrganizationName(QStringLiteral("Tutor"));

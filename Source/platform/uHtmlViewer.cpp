@@ -1,0 +1,496 @@
+#include "uHtmlViewer.h"
+
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QWheelEvent>
+#include <memory>
+
+#include "gPack.h"
+#include "uHtmlPage.h"
+#include "uHtmlScripts.h"
+#include "uMessages.h"
+#include "uPaths.h"
+#include "uSchemeHandler.h"
+#include "uTextCodec.h"
+
+namespace {
+
+const QString noSelectScriptName = QStringLiteral("tutor-noselect");
+
+bool sameFile(const QString &a, const QString &b)
+{
+    QString x = a, y = b;
+    x.replace(u'\\', u'/');
+    y.replace(u'\\', u'/');
+    return x.compare(y, Qt::CaseInsensitive) == 0;
+}
+
+QWebEngineScript isolatedScript(const QString &name, const QString &code, QWebEngineScript::InjectionPoint point)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(code);
+    script.setInjectionPoint(point);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+// Browser font sizes are CSS pixels; the viewer's are points.
+int pointsToPixels(int points)
+{
+    return (points * 96 + 36) / 72;
+}
+
+int pixelsToPoints(int pixels)
+{
+    return (pixels * 72 + 48) / 96;
+}
+
+} // namespace
+
+THtmlViewer::THtmlViewer(QWidget *parent)
+    : QWidget(parent)
+{
+    m_view = new QWebEngineView(this);
+    m_page = new THtmlPage(TutorWebProfile(), m_view);
+    QWebEngineSettings *settings = m_page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    m_fontName = settings->fontFamily(QWebEngineSettings::StandardFont);
+    m_fontSize = pixelsToPoints(settings->fontSize(QWebEngineSettings::DefaultFontSize));
+    m_page->setBackgroundColor(m_background);
+
+    m_bridge = new THtmlBridge(this);
+    auto *channel = new QWebChannel(m_page);
+    channel->registerObject(QStringLiteral("tutorBridge"), m_bridge);
+    m_page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+    m_page->scripts().insert(isolatedScript(QStringLiteral("tutor-links"), LinkBridgeScript(), QWebEngineScript::DocumentCreation));
+
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+
+    m_view->installEventFilter(this);
+    for (QObject *child : m_view->children())
+        watchInput(child);
+
+    connect(m_bridge, &THtmlBridge::linkClicked, this, &THtmlViewer::linkClicked);
+    connect(m_bridge, &THtmlBridge::linkHovered, this, &THtmlViewer::linkHovered);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &THtmlViewer::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
+        if (m_loading)
+            reportProgress(qBound(0, percent, 99));
+    });
+    connect(m_page, &QWebEnginePage::contentsSizeChanged, this,
+            [this](const QSizeF &size) { emit documentSizeChanged(size.toSize()); });
+    connect(m_page, &QWebEnginePage::scrollPositionChanged, this,
+            [this](const QPointF &position) { emit scrollPositionChanged(position.toPoint()); });
+    connect(m_view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { emit contextMenuRequested(m_view->mapToGlobal(position)); });
+}
+
+THtmlViewer::~THtmlViewer()
+{
+    // The page answers its pending scripts as it goes; it must go while this object is whole.
+    m_destroying = true;
+    delete m_view;
+    if (!m_generatedUrl.isEmpty())
+        ReleaseGeneratedPage(m_generatedUrl);
+}
+
+bool THtmlViewer::LoadFromFile(const QString &fileName)
+{
+    QString file = fileName;
+    QString anchor;
+    const qsizetype hash = fileName.indexOf(u'#');
+    if (hash >= 0) {
+        file = fileName.left(hash);
+        anchor = fileName.mid(hash + 1);
+        if (file.isEmpty()) {
+            RunScript(ScrollToAnchorScript(anchor));
+            return true;
+        }
+    }
+    const QString resolved = resolveExisting(file);
+    if (resolved.isEmpty()) {
+        ShowMessage(QStringLiteral("Не найден файл (HtmlView): ") + fileName, MessageKind::Error);
+        return false;
+    }
+    const bool same = !m_currentFile.isEmpty() && sameFile(resolved, m_currentFile);
+    if (same && !anchor.isEmpty() && !m_loading) {
+        RunScript(ScrollToAnchorScript(anchor));
+        return true;
+    }
+    std::optional<QPoint> keep;
+    if (same)
+        keep = m_pendingScroll ? *m_pendingScroll : ScrollPosition(); // a page loaded again stays where it was
+    else
+        pushHistory(resolved);
+    m_currentFile = resolved;
+    m_baseFolder.clear();
+    QUrl url = ContentUrl(resolved);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor, QUrl::DecodedMode);
+    navigate(url, anchor.isEmpty() ? keep : std::nullopt);
+    return true;
+}
+
+void THtmlViewer::LoadFromString(const QString &html, const QString &baseFolder)
+{
+    // The text is already decoded, so its own <meta> charset must not apply a second time.
+    loadGenerated(html.toUtf8(), QByteArrayLiteral("text/html;charset=utf-8"), baseFolder);
+}
+
+void THtmlViewer::LoadStrings(const QStringList &lines, const QString &baseFolder)
+{
+    LoadFromString(JoinLines(lines), baseFolder);
+}
+
+void THtmlViewer::LoadFromBuffer(const QByteArray &bytes, const QString &baseFolder)
+{
+    loadGenerated(bytes, "text/html;charset=" + HtmlCharset(bytes), baseFolder);
+}
+
+QString THtmlViewer::BaseFolder() const
+{
+    if (!m_currentFile.isEmpty())
+        return ExtractFolder(m_currentFile);
+    if (!m_baseFolder.isEmpty())
+        return m_baseFolder;
+    return ProgramFolder();
+}
+
+QStringList THtmlViewer::HistoryFiles() const
+{
+    QStringList files;
+    for (const THistoryEntry &entry : m_history)
+        files << entry.file;
+    return files;
+}
+
+QStringList THtmlViewer::HistoryTitles() const
+{
+    QStringList titles;
+    for (const THistoryEntry &entry : m_history)
+        titles << entry.title;
+    return titles;
+}
+
+void THtmlViewer::SetHistoryIndex(int index)
+{
+    if (index < 0 || index >= m_history.size() || (index == m_historyIndex && m_showingHistory))
+        return;
+    const THistoryEntry target = m_history.at(index);
+    if (!PackFileExists(target.file)) {
+        ShowMessage(QStringLiteral("Не найден файл (HtmlView): ") + target.file, MessageKind::Error);
+        return;
+    }
+    rememberPosition();
+    m_historyIndex = index;
+    m_showingHistory = true;
+    m_currentFile = target.file;
+    m_baseFolder.clear();
+    navigate(ContentUrl(target.file), target.position);
+    emit historyChanged();
+}
+
+QSize THtmlViewer::DocumentSize() const
+{
+    return m_page->contentsSize().toSize();
+}
+
+QSize THtmlViewer::VisibleSize() const
+{
+    return m_view->size();
+}
+
+QPoint THtmlViewer::ScrollPosition() const
+{
+    return m_page->scrollPosition().toPoint();
+}
+
+void THtmlViewer::SetScrollPosition(const QPoint &position)
+{
+    if (m_loading) {
+        m_pendingScroll = position;
+        return;
+    }
+    RunScript(ScrollToScript(position));
+}
+
+void THtmlViewer::SetScrollBarsVisible(bool visible)
+{
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, visible);
+}
+
+void THtmlViewer::Copy()
+{
+    m_page->triggerAction(QWebEnginePage::Copy);
+}
+
+void THtmlViewer::SelectAll()
+{
+    m_view->setFocus();
+    m_page->triggerAction(QWebEnginePage::SelectAll);
+}
+
+void THtmlViewer::SetNoSelect(bool on)
+{
+    if (on == m_noSelect)
+        return;
+    m_noSelect = on;
+    QWebEngineScriptCollection &scripts = m_page->scripts();
+    for (const QWebEngineScript &script : scripts.find(noSelectScriptName))
+        scripts.remove(script);
+    if (on)
+        scripts.insert(isolatedScript(noSelectScriptName, NoSelectScript(true), QWebEngineScript::DocumentReady));
+    RunScript(NoSelectScript(on));
+}
+
+void THtmlViewer::SetDefaultFont(const QString &name, int pointSize)
+{
+    QWebEngineSettings *settings = m_page->settings();
+    if (!name.isEmpty()) {
+        m_fontName = name;
+        settings->setFontFamily(QWebEngineSettings::StandardFont, name);
+    }
+    if (pointSize > 0) {
+        m_fontSize = pointSize;
+        settings->setFontSize(QWebEngineSettings::DefaultFontSize, pointsToPixels(pointSize));
+    }
+}
+
+void THtmlViewer::SetDefaultBackground(const QColor &color)
+{
+    m_background = color;
+    m_page->setBackgroundColor(color);
+}
+
+void THtmlViewer::FormControls(std::function<void(QList<THtmlControl>)> callback)
+{
+    ApplyControls({}, std::move(callback));
+}
+
+void THtmlViewer::ApplyControls(const QList<THtmlControlChange> &changes, std::function<void(QList<THtmlControl>)> callback)
+{
+    RunScript(ControlsScript(HtmlControlChangesToVariant(changes)), [callback = std::move(callback)](const QVariant &value) {
+        if (callback)
+            callback(HtmlControlsFromVariant(value));
+    });
+}
+
+QList<THtmlControl> THtmlViewer::FormControlsNow(int timeoutMs)
+{
+    return HtmlControlsFromVariant(RunScriptNow(ControlsScript(), timeoutMs));
+}
+
+QList<THtmlControl> THtmlViewer::ApplyControlsNow(const QList<THtmlControlChange> &changes, int timeoutMs)
+{
+    return HtmlControlsFromVariant(RunScriptNow(ControlsScript(HtmlControlChangesToVariant(changes)), timeoutMs));
+}
+
+void THtmlViewer::RunScript(const QString &code, std::function<void(const QVariant &)> callback)
+{
+    if (callback)
+        m_page->runJavaScript(code, QWebEngineScript::ApplicationWorld, std::move(callback));
+    else
+        m_page->runJavaScript(code, QWebEngineScript::ApplicationWorld);
+}
+
+QVariant THtmlViewer::RunScriptNow(const QString &code, int timeoutMs)
+{
+    struct TWait {
+        QEventLoop loop;
+        QVariant result;
+        bool done = false;
+    };
+    // The answer may come after the timeout, when this frame is gone; the state outlives it.
+    auto wait = std::make_shared<TWait>();
+    RunScript(code, [wait](const QVariant &value) {
+        wait->result = value;
+        wait->done = true;
+        wait->loop.quit();
+    });
+    if (!wait->done) {
+        QTimer::singleShot(timeoutMs, &wait->loop, &QEventLoop::quit);
+        wait->loop.exec();
+    }
+    return wait->done ? wait->result : QVariant();
+}
+
+void THtmlViewer::PrintToPdf(const QPageLayout &layout, std::function<void(const QByteArray &)> callback)
+{
+    m_page->printToPdf(std::move(callback), layout);
+}
+
+QWidget *THtmlViewer::InputWidget() const
+{
+    return m_view->focusProxy() ? m_view->focusProxy() : m_view;
+}
+
+bool THtmlViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view) {
+        if (event->type() == QEvent::ChildAdded)
+            watchInput(static_cast<QChildEvent *>(event)->child());
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        emit keyPressed(static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::KeyRelease:
+        emit keyReleased(static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::MouseButtonPress:
+        emit mousePressed(static_cast<QMouseEvent *>(event));
+        break;
+    case QEvent::MouseMove:
+        emit mouseMoved(static_cast<QMouseEvent *>(event));
+        break;
+    case QEvent::MouseButtonRelease:
+        emit mouseReleased(static_cast<QMouseEvent *>(event));
+        break;
+    case QEvent::Wheel:
+        emit wheelTurned(static_cast<QWheelEvent *>(event));
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString THtmlViewer::resolveExisting(const QString &file) const
+{
+    const QString nearPage = ResolvePath(file, BaseFolder());
+    if (PackFileExists(nearPage))
+        return nearPage;
+    const QString inProgram = ResolvePath(file, ProgramFolder());
+    if (PackFileExists(inProgram))
+        return inProgram;
+    return {};
+}
+
+void THtmlViewer::pushHistory(const QString &file)
+{
+    rememberPosition();
+    // A new page after going back drops the pages that were newer, as a browser does.
+    if (m_historyIndex > 0)
+        m_history.erase(m_history.begin(), m_history.begin() + m_historyIndex);
+    m_historyIndex = 0;
+    if (m_history.isEmpty() || !sameFile(m_history.constFirst().file, file)) {
+        m_history.prepend({file, QString(), QPoint()});
+        while (m_history.size() > HistoryMaxCount)
+            m_history.removeLast();
+    }
+    m_showingHistory = true;
+    emit historyChanged();
+}
+
+void THtmlViewer::rememberPosition()
+{
+    if (m_showingHistory && m_historyIndex < m_history.size() && !m_loading)
+        m_history[m_historyIndex].position = ScrollPosition();
+}
+
+void THtmlViewer::loadGenerated(const QByteArray &bytes, const QByteArray &mimeType, const QString &baseFolder)
+{
+    rememberPosition();
+    const QUrl url = RegisterGeneratedPage(bytes, mimeType, baseFolder);
+    m_currentFile.clear();
+    m_baseFolder = AddBackslash(baseFolder.isEmpty() ? ProgramFolder() : ResolvePath(baseFolder, ProgramFolder()));
+    m_showingHistory = false;
+    navigate(url, std::nullopt);
+    m_generatedUrl = url;
+}
+
+void THtmlViewer::navigate(const QUrl &url, std::optional<QPoint> scrollTo)
+{
+    if (!m_generatedUrl.isEmpty() && m_generatedUrl != url) {
+        ReleaseGeneratedPage(m_generatedUrl);
+        m_generatedUrl.clear();
+    }
+    ++m_loadSerial;
+    m_loading = true;
+    m_pendingScroll = scrollTo;
+    m_loadRequest = url;
+    m_loadUrl = url.adjusted(QUrl::RemoveFragment);
+    m_lastProgress = -1;
+    reportProgress(0);
+    m_page->expect(url);
+    m_page->load(url);
+}
+
+void THtmlViewer::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    if (!m_loading || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        return;
+    if (info.url().adjusted(QUrl::RemoveFragment) != m_loadUrl) {
+        // A refused navigation (a form sent while our page loads) ends as a stopped load of its
+        // own URL, and the engine may have dropped our pending load for it: ask for ours again.
+        if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus)
+            m_page->load(m_loadRequest);
+        return;
+    }
+    finishLoad(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+}
+
+void THtmlViewer::finishLoad(bool ok)
+{
+    const quint64 serial = m_loadSerial;
+    const std::optional<QPoint> scrollTo = m_pendingScroll;
+    m_pendingScroll.reset();
+    if (!ok) {
+        m_loading = false;
+        reportProgress(100);
+        emit loadFinished(false);
+        return;
+    }
+    // The title is read before the load is reported, so a history change carries it.
+    RunScript(FinishLoadScript(scrollTo ? &*scrollTo : nullptr), [this, serial](const QVariant &title) {
+        if (m_destroying || serial != m_loadSerial)
+            return;
+        m_loading = false;
+        m_title = title.toString();
+        reportProgress(100);
+        emit titleChanged(m_title);
+        if (m_showingHistory && m_historyIndex < m_history.size()) {
+            m_history[m_historyIndex].title = m_title;
+            emit historyChanged();
+        }
+        emit loadFinished(true);
+    });
+}
+
+void THtmlViewer::reportProgress(int percent)
+{
+    if (percent == m_lastProgress)
+        return;
+    m_lastProgress = percent;
+    emit loadProgress(percent);
+}
+
+void THtmlViewer::watchInput(QObject *object)
+{
+    if (object && object->isWidgetType())
+        object->installEventFilter(this);
+}

@@ -1,0 +1,206 @@
+#include "uSchemeHandler.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+
+#include "gPack.h"
+#include "uPaths.h"
+
+namespace {
+
+const QByteArray schemeName = QByteArrayLiteral("tutor");
+const QString courseHost = QStringLiteral("course");
+const QString diskHost = QStringLiteral("disk");
+
+struct TGeneratedPage {
+    QByteArray bytes;
+    QByteArray mimeType;
+};
+
+QHash<QString, TGeneratedPage> &generatedPages()
+{
+    static QHash<QString, TGeneratedPage> pages;
+    return pages;
+}
+
+QString pageKey(const QUrl &url)
+{
+    return url.host().toLower() + u':' + url.path(QUrl::FullyDecoded).toLower();
+}
+
+QString slashed(QString name)
+{
+    name.replace(u'\\', u'/');
+    return name;
+}
+
+class TTutorSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        const QUrl url = job->requestUrl();
+        if (const auto it = generatedPages().constFind(pageKey(url)); it != generatedPages().cend()) {
+            reply(job, it->mimeType, it->bytes);
+            return;
+        }
+        // Pictures and style sheets that a page lacks fail quietly; only a page load is reported,
+        // and that is checked before the view navigates.
+        const QString name = ContentName(url);
+        if (name.isEmpty() || !PackFileExists(name)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        const TPack pack(name);
+        reply(job, ContentMimeType(name, pack.bytes()), pack.bytes());
+    }
+
+private:
+    static void reply(QWebEngineUrlRequestJob *job, const QByteArray &mimeType, const QByteArray &bytes)
+    {
+        auto *buffer = new QBuffer;
+        buffer->setData(bytes);
+        buffer->open(QIODevice::ReadOnly);
+        QObject::connect(job, &QObject::destroyed, buffer, &QObject::deleteLater);
+        job->reply(mimeType, buffer);
+    }
+};
+
+} // namespace
+
+void RegisterTutorScheme()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QWebEngineUrlScheme scheme(schemeName);
+    // Host syntax gives pages a folder of their own, so relative names resolve as on disk; CORS
+    // lets our own scripts load the scheme's files with XMLHttpRequest.
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+QWebEngineProfile *TutorWebProfile()
+{
+    static QWebEngineProfile *profile = [] {
+        auto *created = new QWebEngineProfile(QCoreApplication::instance());
+        created->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        created->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        created->installUrlSchemeHandler(schemeName, new TTutorSchemeHandler(created));
+        return created;
+    }();
+    return profile;
+}
+
+QUrl ContentUrl(const QString &fileName)
+{
+    QUrl url;
+    url.setScheme(QString::fromLatin1(schemeName));
+    QString name = fileName;
+    if (IsAbsoluteName(name)) {
+        const QString folder = ProgramFolder();
+        if (slashed(name).startsWith(slashed(folder), Qt::CaseInsensitive)) {
+            name = name.mid(folder.size());
+        } else {
+            QString path = slashed(name);
+            if (!path.startsWith(u'/'))
+                path.prepend(u'/'); // "C:/x" keeps its drive as the first path segment
+            url.setHost(diskHost);
+            url.setPath(path, QUrl::DecodedMode);
+            return url;
+        }
+    }
+    while (!name.isEmpty() && IsPathDelimiter(name.front()))
+        name.remove(0, 1);
+    url.setHost(courseHost);
+    url.setPath(u'/' + slashed(name), QUrl::DecodedMode);
+    return url;
+}
+
+QString ContentName(const QUrl &url)
+{
+    if (url.scheme().compare(QString::fromLatin1(schemeName), Qt::CaseInsensitive) != 0)
+        return {};
+    const QString path = url.path(QUrl::FullyDecoded);
+    const QString host = url.host().toLower();
+    if (host == courseHost) {
+        QString name = path.mid(1);
+        name.replace(u'/', u'\\');
+        return name;
+    }
+    if (host == diskHost) {
+        if (path.size() >= 3 && path.at(2) == u':')
+            return path.mid(1);
+        return path;
+    }
+    return {};
+}
+
+QByteArray HtmlCharset(const QByteArray &page)
+{
+    const QByteArray fallback = QByteArrayLiteral("windows-1251");
+    if (page.startsWith("\xEF\xBB\xBF"))
+        return QByteArrayLiteral("utf-8");
+    // The charset has to be declared near the top of a page to count, as in any browser.
+    static const QRegularExpression meta(
+        QStringLiteral("<meta\\b[^>]*?charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9._:\\-]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = meta.match(QString::fromLatin1(page.left(8192)));
+    if (!match.hasMatch())
+        return fallback;
+    const QByteArray charset = match.captured(1).toLatin1().toLower();
+    return QStringDecoder(charset.constData()).isValid() ? charset : fallback;
+}
+
+QByteArray ContentMimeType(const QString &fileName, const QByteArray &bytes)
+{
+    static const QHash<QString, QByteArray> types = {
+        {QStringLiteral(".css"), "text/css"},
+        {QStringLiteral(".js"), "text/javascript"},
+        {QStringLiteral(".txt"), "text/plain;charset=windows-1251"},
+        {QStringLiteral(".gif"), "image/gif"},
+        {QStringLiteral(".jpg"), "image/jpeg"},
+        {QStringLiteral(".jpeg"), "image/jpeg"},
+        {QStringLiteral(".png"), "image/png"},
+        {QStringLiteral(".bmp"), "image/bmp"},
+        {QStringLiteral(".svg"), "image/svg+xml"},
+        {QStringLiteral(".ico"), "image/x-icon"},
+        {QStringLiteral(".swf"), "application/x-shockwave-flash"},
+        {QStringLiteral(".wasm"), "application/wasm"},
+        {QStringLiteral(".mp3"), "audio/mpeg"},
+        {QStringLiteral(".wav"), "audio/wav"},
+        {QStringLiteral(".ogg"), "audio/ogg"},
+        {QStringLiteral(".mp4"), "video/mp4"},
+    };
+    const QString ext = ExtractFileExt(fileName).toLower();
+    if (ext == QLatin1String(".htm") || ext == QLatin1String(".html"))
+        return "text/html;charset=" + HtmlCharset(bytes);
+    return types.value(ext, QByteArrayLiteral("application/octet-stream"));
+}
+
+QUrl RegisterGeneratedPage(const QByteArray &bytes, const QByteArray &mimeType, const QString &baseFolder)
+{
+    static int counter = 0;
+    const QString folder = AddBackslash(baseFolder.isEmpty() ? ProgramFolder() : ResolvePath(baseFolder, ProgramFolder()));
+    const QUrl url = ContentUrl(folder + QStringLiteral("__generated_%1.htm").arg(++counter));
+    generatedPages().insert(pageKey(url), {bytes, mimeType});
+    return url;
+}
+
+void ReleaseGeneratedPage(const QUrl &url)
+{
+    generatedPages().remove(pageKey(url));
+}
