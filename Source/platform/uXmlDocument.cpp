@@ -1,0 +1,152 @@
+#include "uXmlDocument.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <pugixml.hpp>
+
+namespace {
+pugi::xml_node nodeOf(pugi::xml_node_struct *node)
+{
+    return pugi::xml_node(node);
+}
+
+QString fromUtf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+void collectText(const pugi::xml_node &node, QString &text)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += fromUtf8(child.value());
+        else if (child.type() == pugi::node_element)
+            collectText(child, text);
+    }
+}
+
+// The encoding named by the declaration at the start of the bytes, empty when there is none.
+QByteArray declaredEncoding(const QByteArray &bytes)
+{
+    const QByteArray head = bytes.left(256);
+    if (!head.startsWith("<?xml"))
+        return {};
+    const qsizetype end = head.indexOf("?>");
+    static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
+    const QRegularExpressionMatch match = encoding.match(QString::fromLatin1(end < 0 ? head : head.left(end)));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+bool decodeDocument(const QByteArray &bytes, QString &text, QString &error)
+{
+    if (const auto bom = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*bom);
+        text = decoder.decode(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return true;
+    }
+    const QByteArray name = declaredEncoding(bytes);
+    if (!name.isEmpty()) {
+        QStringDecoder decoder(name.constData());
+        if (!decoder.isValid()) {
+            error = QStringLiteral("неизвестная кодировка %1").arg(QString::fromLatin1(name));
+            return false;
+        }
+        text = decoder.decode(bytes);
+        return true;
+    }
+    QStringDecoder utf8(QStringConverter::Utf8);
+    text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return true;
+    QStringDecoder cp1251("windows-1251");
+    text = cp1251.decode(bytes);
+    return true;
+}
+} // namespace
+
+QString TXmlNode::Name() const
+{
+    return m_node ? fromUtf8(nodeOf(m_node).name()) : QString();
+}
+
+QString TXmlNode::Text() const
+{
+    QString text;
+    if (m_node)
+        collectText(nodeOf(m_node), text);
+    return text;
+}
+
+QString TXmlNode::Attribute(const QString &name, const QString &defaultValue) const
+{
+    if (!m_node)
+        return defaultValue;
+    const pugi::xml_attribute attribute = nodeOf(m_node).attribute(name.toUtf8().constData());
+    return attribute ? fromUtf8(attribute.value()) : defaultValue;
+}
+
+bool TXmlNode::HasAttribute(const QString &name) const
+{
+    return m_node && nodeOf(m_node).attribute(name.toUtf8().constData());
+}
+
+TXmlNode TXmlNode::FirstChild(const QString &name) const
+{
+    if (!m_node)
+        return {};
+    return TXmlNode(nodeOf(m_node).child(name.toUtf8().constData()).internal_object());
+}
+
+QString TXmlNode::ChildText(const QString &name, const QString &defaultValue) const
+{
+    const TXmlNode child = FirstChild(name);
+    return child ? child.Text() : defaultValue;
+}
+
+QList<TXmlNode> TXmlNode::Children() const
+{
+    QList<TXmlNode> children;
+    if (!m_node)
+        return children;
+    for (pugi::xml_node child = nodeOf(m_node).first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element)
+            children.append(TXmlNode(child.internal_object()));
+    }
+    return children;
+}
+
+TXmlDocument::TXmlDocument()
+    : m_document(std::make_unique<pugi::xml_document>())
+{
+}
+
+TXmlDocument::~TXmlDocument() = default;
+
+bool TXmlDocument::Load(const QByteArray &bytes)
+{
+    m_document->reset();
+    m_error.clear();
+    if (bytes.startsWith("< binary-xml >")) {
+        m_error = QStringLiteral("двоичная форма XML не поддерживается");
+        return false;
+    }
+    QString text;
+    if (!decodeDocument(bytes, text, m_error))
+        return false;
+    const QByteArray utf8 = text.toUtf8();
+    const pugi::xml_parse_result result =
+        m_document->load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
+    if (!result) {
+        m_error = QStringLiteral("%1 (символ %2)").arg(QString::fromUtf8(result.description())).arg(result.offset);
+        m_document->reset();
+        return false;
+    }
+    return true;
+}
+
+TXmlNode TXmlDocument::Root() const
+{
+    return TXmlNode(m_document->internal_object());
+}

@@ -1,0 +1,152 @@
+#include "uJournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+#include "gPack.h"
+#include "uFolders.h"
+#include "uIniFiles.h"
+#include "uMessages.h"
+#include "uPaths.h"
+#include "uTextCodec.h"
+
+namespace {
+const QString kTemplate = QStringLiteral("content\\Journal.htm");
+const QString kMarker = QStringLiteral("<insert>");
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// A journal keeps the encoding it came in: a page started from a UTF-8 template stays UTF-8.
+struct TJournalText {
+    QStringList lines;
+    bool utf8 = false;
+};
+
+bool readJournal(const QString &fileName, TJournalText &text)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    text.utf8 = bytes.startsWith(kUtf8Bom);
+    text.lines = SplitLines(DecodeText(bytes));
+    return true;
+}
+
+// The archive reports a missing template; an empty journal without its marker would then swallow
+// every later row, so nothing is written from it.
+bool templateText(TJournalText &text)
+{
+    QByteArray bytes;
+    LoadPackFile(bytes, kTemplate);
+    if (bytes.isEmpty())
+        return false;
+    text.utf8 = bytes.startsWith(kUtf8Bom);
+    text.lines = SplitLines(DecodeText(bytes));
+    return true;
+}
+
+bool writeJournal(const QString &dirJournal, const TJournalText &text)
+{
+    const QString folder = JournalFolder(dirJournal);
+    const QString fileName = JournalFileName(dirJournal);
+    const QString joined = JoinLines(text.lines);
+    const QByteArray bytes = text.utf8 ? QByteArray(kUtf8Bom) + joined.toUtf8() : EncodeText(joined);
+    if (QDir().mkpath(folder)) {
+        // Written aside and moved into place, so a failed write leaves the old journal whole.
+        QSaveFile file(fileName);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+            return true;
+    }
+    ShowMessage(QStringLiteral("Не удаётся записать журнал \r\n") + fileName, MessageKind::Error);
+    return false;
+}
+} // namespace
+
+QString JournalRow(int rightCount, qint64 questionTotal, const QString &mark, const QString &date,
+                   const QString &timeUsed)
+{
+    return QStringLiteral("<tr align=\"center\"> <td>%1/%2</td> <td>%3</td> <td>%4</td> <td>%5</td> </tr>")
+               .arg(rightCount)
+               .arg(questionTotal)
+               .arg(mark, date, timeUsed)
+        + QLatin1String("\r\n") + kMarker;
+}
+
+QString JournalDate(const QDate &date)
+{
+    return QLocale::system().toString(date, QLocale::ShortFormat);
+}
+
+QString InsertJournalRow(const QString &page, const QString &row)
+{
+    QString result = page;
+    result.replace(kMarker, row);
+    return result;
+}
+
+QString JournalFolder(const QString &dirJournal)
+{
+    QStringList kept;
+    QString rest = dirJournal;
+    rest.replace(u'\\', u'/');
+    for (const QString &part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".") || part == QLatin1String("..") || part.contains(u':'))
+            continue;
+        kept.append(part);
+    }
+    QString folder = SpecialFolder(SpecialFolderId::AppData);
+    folder.replace(u'\\', u'/');
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    for (const QString &part : kept)
+        folder += part + u'/';
+    return folder;
+}
+
+QString JournalFileName(const QString &dirJournal)
+{
+    return JournalFolder(dirJournal) + QStringLiteral("Journal.htm");
+}
+
+bool JournalExists(const QString &dirJournal)
+{
+    return QFile::exists(JournalFileName(dirJournal));
+}
+
+bool AppendJournal(const QString &dirJournal, const QString &row)
+{
+    TJournalText text;
+    if (!readJournal(JournalFileName(dirJournal), text) && !templateText(text))
+        return false;
+    text.lines = SplitLines(InsertJournalRow(JoinLines(text.lines), row));
+    return writeJournal(dirJournal, text);
+}
+
+bool ResetJournal(const QString &dirJournal)
+{
+    TJournalText text;
+    return templateText(text) && writeJournal(dirJournal, text);
+}
+
+bool JournalPageLines(const QString &dirJournal, QStringList &lines)
+{
+    TJournalText text;
+    if (!readJournal(JournalFileName(dirJournal), text)) {
+        const QString name = ProgramPath(kTemplate);
+        QByteArray bytes;
+        if (!ReadDiskFile(name, bytes)) {
+            ShowMessage(QStringLiteral("Не найден файл \r\n") + name, MessageKind::Error);
+            return false;
+        }
+        text.lines = SplitLines(DecodeText(bytes));
+    }
+    QString page = JoinLines(text.lines);
+    const QString arrow = QStringLiteral("img src=\"img/arrow-read.gif\"");
+    const qsizetype at = page.indexOf(arrow);
+    if (at >= 0)
+        page.replace(at, arrow.size(), QStringLiteral("img src=\"%1Content\\img\\arrow-read.gif\"").arg(ProgramFolder()));
+    lines = SplitLines(page);
+    return true;
+}

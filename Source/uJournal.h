@@ -1,0 +1,31 @@
+#pragma once
+// The pupil's journal of results, Journal.htm in the user's data folder: one table row per check,
+// put in front of the template's <insert> marker so the rows stand oldest first.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The row of one check, followed by CR LF and the marker, so the marker survives the insertion.
+QString JournalRow(int rightCount, qint64 questionTotal, const QString &mark, const QString &date,
+                   const QString &timeUsed);
+// The date as the user's locale writes it short.
+QString JournalDate(const QDate &date);
+// Every <insert> of the page replaced by the row.
+QString InsertJournalRow(const QString &page, const QString &row);
+
+// The user's data folder followed by dir_journal, ending in '/'. The course cannot climb out of
+// the data folder: "..", "." and drive or root prefixes of dir_journal are left out.
+QString JournalFolder(const QString &dirJournal);
+QString JournalFileName(const QString &dirJournal);
+bool JournalExists(const QString &dirJournal);
+
+// Adds the row to the journal, starting from the template content\Journal.htm when there is no
+// journal yet. False, after a message, when the file cannot be written or there is no template.
+bool AppendJournal(const QString &dirJournal, const QString &row);
+// Puts the template in place of the journal (the file side of clear_diary); without a template
+// the journal stays as it was.
+bool ResetJournal(const QString &dirJournal);
+// The lines to show: the journal, or the template from the program folder's disk when there is no
+// journal yet; the template's arrow picture is pointed into the program folder. False, after a
+// message, when neither can be read.
+bool JournalPageLines(const QString &dirJournal, QStringList &lines);

@@ -1,0 +1,44 @@
+#pragma once
+// Judging a test: comparing typed answers with the right ones, school marks 2 to 5, and marking
+// the report page from a snapshot of the test page's controls. No window is touched here.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "uHtmlControls.h"
+
+struct TDate;
+
+// Ignores case and blanks; "$1" lists in any order with '#' alternatives, "$2" or a bare '#'
+// parts in any order. A '$' without a digit behind it is part of the answer text.
+bool AnswerMatches(const QString &need, const QString &given, const QString &separator);
+
+// "2" to "5" from the share of right answers; "2" when there is nothing to divide by.
+QString GradeOf(int right, int total);
+
+struct TCheckResult {
+    QString Report;          // the marked report page
+    int RightCount = 0;      // every right answer
+    int RightA = 0;
+    int RightB = 0;
+    QString MarkA;           // empty when the test has no part A question
+    QString MarkB;           // empty when the test has no part B question
+    QString Mark;            // the overall mark
+    QList<THtmlControlChange> Edits; // to apply to the controls of the shown page
+};
+
+// The overall mark. A part without questions does not count; with neither part, all right answers
+// over all questions shown.
+QString OverallMark(int rightA, int countA, int rightB, int countB, int rightCount, int questionCount);
+
+// Judges every control, marks `report` (the unmarked report page) and works out the marks. The
+// ids of free-answer fields answered wrong leave textIds and textAnswers. `progress` runs before
+// every control.
+TCheckResult CheckAnswerPage(const QList<THtmlControl> &controls, const QString &report, const TDate &options,
+                             QStringList &textIds, QStringList &textAnswers, int countA, int countB,
+                             int questionCount, const std::function<void()> &progress = {});
+
+// The right answers put into the controls of a running test; nothing is judged.
+QList<THtmlControlChange> FillRightAnswers(const QList<THtmlControl> &controls, const QStringList &textIds,
+                                     const QStringList &textAnswers);

@@ -1,0 +1,180 @@
+#include "uTestBuild.h"
+
+#include "gPack.h"
+#include "uArrayInt.h"
+#include "uIniFiles.h"
+#include "uMessages.h"
+#include "uOptions.h"
+#include "uPaths.h"
+#include "uRandom.h"
+#include "uXmlDocument.h"
+
+TDatGenQuest ReadTestTemplates(const TXmlNode &listData)
+{
+    TDatGenQuest names;
+    names.Title = listData.Attribute(QStringLiteral("title"));
+    names.Template = listData.Attribute(QStringLiteral("template"));
+    names.RepTitle = listData.Attribute(QStringLiteral("rep_title"));
+    names.RepBody = listData.Attribute(QStringLiteral("rep_body"));
+    return names;
+}
+
+void AddAllQuestions(const TXmlNode &variant, QList<TXmlNode> &questions)
+{
+    questions.append(variant.Children());
+}
+
+namespace {
+QList<TXmlNode> unusedQuestions(const TXmlNode &variant, const QList<TXmlNode> &questions)
+{
+    QList<TXmlNode> unused;
+    for (const TXmlNode &question : variant.Children()) {
+        if (!questions.contains(question))
+            unused.append(question);
+    }
+    return unused;
+}
+} // namespace
+
+bool AddRandomQuestion(const TXmlNode &variant, QList<TXmlNode> &questions, TRandom &random)
+{
+    const QList<TXmlNode> unused = unusedQuestions(variant, questions);
+    if (unused.isEmpty())
+        return false;
+    questions.append(unused.at(random.Below(int(unused.size()))));
+    return true;
+}
+
+QList<TXmlNode> DrawQuestions(const TXmlNode &listData, int count, TRandom &random)
+{
+    QList<TXmlNode> questions;
+    const QList<TXmlNode> variants = listData.Children();
+    for (int draw = 0; draw < count && !variants.isEmpty(); ++draw) {
+        if (AddRandomQuestion(variants.at(random.Below(int(variants.size()))), questions, random))
+            continue;
+        QList<TXmlNode> open;
+        for (const TXmlNode &variant : variants) {
+            if (!unusedQuestions(variant, questions).isEmpty())
+                open.append(variant);
+        }
+        if (open.isEmpty())
+            break;
+        AddRandomQuestion(open.at(random.Below(int(open.size()))), questions, random);
+    }
+    return questions;
+}
+
+QList<TXmlNode> VariantQuestions(const TXmlNode &listData, int variant)
+{
+    QList<TXmlNode> questions;
+    const QString wanted = QStringLiteral("variant%1").arg(variant);
+    for (const TXmlNode &child : listData.Children()) {
+        if (child.Name().toLower() == wanted) {
+            AddAllQuestions(child, questions);
+            break;
+        }
+    }
+    return questions;
+}
+
+QChar PartLetter(const QString &fileName)
+{
+    const QString name = ExtractFileName(fileName);
+    if (name.size() < 5)
+        return {};
+    const QChar letter = name.at(4).toUpper();
+    return letter == u'A' || letter == u'B' || letter == u'C' ? letter : QChar();
+}
+
+TXmlNode LoadTestFile(const QString &fileName, TXmlDocument &document, int entryNo)
+{
+    if (fileName.isEmpty()) {
+        ShowMessage(QStringLiteral("Не указан файл теста № %1").arg(entryNo), MessageKind::Error);
+        return {};
+    }
+    if (!PackFileExists(fileName)) {
+        ShowMessage(QStringLiteral("Не найден файл \r\n") + fileName, MessageKind::Error);
+        return {};
+    }
+    TPack pack(fileName);
+    if (!document.Load(pack.bytes())) {
+        ShowMessage(QStringLiteral("Не удаётся прочитать файл теста \r\n%1\r\n%2").arg(fileName, document.ErrorText()),
+                    MessageKind::Error);
+        return {};
+    }
+    const TXmlNode listData = document.Root().FirstChild(QStringLiteral("LISTDATA"));
+    if (!listData)
+        ShowMessage(QStringLiteral("В файле теста нет элемента LISTDATA \r\n") + fileName, MessageKind::Error);
+    return listData;
+}
+
+TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int variant, TRandom &random,
+                        const std::function<void()> &progress)
+{
+    TBuiltTest built;
+    const QString &folder = options.dir_test;
+    // One read serves both pages: a missing header is then reported once.
+    const QString header = LoadText(folder + QStringLiteral("header.htm"));
+    built.QuestionPage.Add(header);
+    built.ReportPage.Add(header);
+
+    // The templates stay from one file to the next; a file without questions loads none.
+    QString questionTemplate;
+    QString reportTemplate;
+    int partCounters[3] = {0, 0, 0};
+    for (int entry = 0; entry < tests.Size(); ++entry) {
+        if (progress)
+            progress();
+        TXmlDocument document;
+        const TXmlNode listData = LoadTestFile(tests.FileNameAt(entry), document, entry + 1);
+        if (!listData)
+            continue;
+        built.Templates = ReadTestTemplates(listData);
+        const QList<TXmlNode> questions =
+            variant > 0 ? VariantQuestions(listData, variant) : DrawQuestions(listData, tests.ValueAt(entry), random);
+
+        if (!questions.isEmpty()) {
+            if (tests.NeedTitleAt(entry))
+                built.QuestionPage.Add(LoadText(folder + built.Templates.Title));
+            questionTemplate = LoadText(folder + built.Templates.Template);
+            built.ReportPage.Add(LoadText(folder + built.Templates.RepTitle));
+            reportTemplate = LoadText(folder + built.Templates.RepBody);
+        }
+
+        const int count = int(questions.size());
+        int first = tests.FromNoAt(entry) - 1;
+        if (first < 0 || first > count)
+            first = 0;
+        int last = tests.ToNoAt(entry);
+        if (last < 1 || last > count)
+            last = count;
+
+        const QChar part = PartLetter(tests.FileNameAt(entry));
+        int number = 0;
+        for (int k = first; k < last; ++k) {
+            if (!part.isNull())
+                number = ++partCounters[part.unicode() - u'A'];
+            const QString numberText = QString::number(number);
+            QString q = questionTemplate;
+            QString r = reportTemplate;
+            q.replace(QLatin1String("<num>"), numberText);
+            r.replace(QLatin1String("<num>"), numberText);
+            BuildQuestion(questions.at(k), q, r, options, tests.TestTypeAt(entry), built.Ids, random);
+            built.QuestionPage.Add(q);
+            built.ReportPage.Add(r);
+            ++built.QuestionCount;
+        }
+    }
+
+    const QString footer = LoadText(folder + QStringLiteral("footer.htm"));
+    built.QuestionPage.Add(footer);
+    built.ReportPage.Add(footer);
+    built.CountA = partCounters[0];
+    built.CountB = partCounters[1];
+    return built;
+}
+
+QString TestBaseFolder(const TDate &options)
+{
+    return ProgramFolder() + options.dir_test;
+}

@@ -1,0 +1,189 @@
+// The journal of results: the row of one check, rows put in front of the template's marker in the
+// order of the checks, starting afresh, and the page shown from it.
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "testsupport.h"
+#include "uJournal.h"
+#include "uPaths.h"
+#include "uTextCodec.h"
+
+namespace {
+QByteArray fileBytes(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString row(int right)
+{
+    return JournalRow(right, 10, "4", "03.03.2008", "00:01:00");
+}
+} // namespace
+
+class TestJournal : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void cleanup();
+
+    void rowText();
+    void insertBeforeEveryMarker();
+    void appendInOrderAndClear();
+    void journalWithoutMarkerUnchanged();
+    void pageShownRewritesFirstArrow();
+    void missingTemplate();
+    void utf8TemplateStaysUtf8();
+    void unwritableFolder();
+    void folderStaysInsideDataFolder_data();
+    void folderStaysInsideDataFolder();
+
+private:
+    QString m_dir; // dir_journal of the running test
+};
+
+void TestJournal::init()
+{
+    SetProgramFolder(FixturePath("tutor"));
+    m_dir = QStringLiteral("tutor-journal-test\\%1").arg(QTest::currentTestFunction());
+    QDir(JournalFolder(m_dir)).removeRecursively();
+}
+
+void TestJournal::cleanup()
+{
+    QDir(JournalFolder("tutor-journal-test")).removeRecursively();
+    SetProgramFolder({});
+}
+
+void TestJournal::rowText()
+{
+    QCOMPARE(JournalRow(7, 10, "3", "03.03.2008", "00:12:05"),
+             QString("<tr align=\"center\"> <td>7/10</td> <td>3</td> <td>03.03.2008</td> <td>00:12:05</td> </tr>\r\n<insert>"));
+    QVERIFY(!JournalDate(QDate(2008, 3, 3)).isEmpty());
+}
+
+void TestJournal::insertBeforeEveryMarker()
+{
+    QCOMPARE(InsertJournalRow("a<insert>b<insert>", "R\r\n<insert>"), QString("aR\r\n<insert>bR\r\n<insert>"));
+    QCOMPARE(InsertJournalRow("a<INSERT>", "R"), QString("a<INSERT>"));
+}
+
+void TestJournal::appendInOrderAndClear()
+{
+    const QString templateText = DecodeText(fileBytes(FixturePath("tutor/content/Journal.htm")));
+    QVERIFY(!JournalExists(m_dir));
+    QVERIFY(AppendJournal(m_dir, row(1)));
+    QVERIFY(JournalExists(m_dir));
+    // Every line is written with CR LF, the last one included.
+    QCOMPARE(DecodeText(fileBytes(JournalFileName(m_dir))), InsertJournalRow(templateText, row(1)) + "\r\n");
+
+    QVERIFY(AppendJournal(m_dir, row(2)));
+    QVERIFY(AppendJournal(m_dir, row(3)));
+    const QString text = DecodeText(fileBytes(JournalFileName(m_dir)));
+    const qsizetype first = text.indexOf("<td>1/10</td>");
+    const qsizetype second = text.indexOf("<td>2/10</td>");
+    const qsizetype third = text.indexOf("<td>3/10</td>");
+    QVERIFY(first >= 0 && first < second && second < third);
+    QCOMPARE(text.count("<insert>"), 1);
+    QVERIFY(text.indexOf("<insert>") > third);
+    // Written in the content's code page with its line ends.
+    QVERIFY(fileBytes(JournalFileName(m_dir)).contains(EncodeText("Оценка")));
+    QVERIFY(text.contains("</tr>\r\n"));
+
+    QVERIFY(ResetJournal(m_dir));
+    QCOMPARE(fileBytes(JournalFileName(m_dir)), fileBytes(FixturePath("tutor/content/Journal.htm")) + "\r\n");
+}
+
+void TestJournal::journalWithoutMarkerUnchanged()
+{
+    WriteTestFile(JournalFileName(m_dir), "<html>no marker</html>\r\n");
+    QVERIFY(AppendJournal(m_dir, row(1)));
+    QCOMPARE(fileBytes(JournalFileName(m_dir)), QByteArray("<html>no marker</html>\r\n"));
+}
+
+void TestJournal::pageShownRewritesFirstArrow()
+{
+    // Without a journal the template is shown; only its first arrow is pointed at the program.
+    QStringList lines;
+    QVERIFY(JournalPageLines(m_dir, lines));
+    const QString page = lines.join("\n");
+    QCOMPARE(page.count("img src=\"img/arrow-read.gif\""), 1);
+    QVERIFY(page.contains("img src=\"" + ProgramFolder() + "Content\\img\\arrow-read.gif\"></a>"));
+    QVERIFY(page.contains("<insert>"));
+
+    QVERIFY(AppendJournal(m_dir, row(5)));
+    QVERIFY(JournalPageLines(m_dir, lines));
+    QVERIFY(lines.join("\n").contains("<td>5/10</td>"));
+}
+
+void TestJournal::missingTemplate()
+{
+    QTemporaryDir empty;
+    SetProgramFolder(empty.path());
+    MessageCapture messages;
+    // No journal is made from a missing template: it would have no marker for later rows.
+    QVERIFY(!AppendJournal(m_dir, row(1)));
+    QVERIFY(!JournalExists(m_dir));
+    QVERIFY(!messages.texts.isEmpty());
+    QVERIFY(messages.texts.first().contains("Journal.htm"));
+
+    WriteTestFile(JournalFileName(m_dir), "kept<insert>");
+    QVERIFY(!ResetJournal(m_dir));
+    QCOMPARE(fileBytes(JournalFileName(m_dir)), QByteArray("kept<insert>"));
+    QFile::remove(JournalFileName(m_dir));
+
+    messages.clear();
+    QStringList lines{"old"};
+    QVERIFY(!JournalPageLines(m_dir, lines));
+    QCOMPARE(lines, QStringList({"old"}));
+    QCOMPARE(messages.texts.size(), 1);
+}
+
+void TestJournal::utf8TemplateStaysUtf8()
+{
+    QTemporaryDir folder;
+    SetProgramFolder(folder.path());
+    WriteTestFile(folder.filePath("content/Journal.htm"), "\xEF\xBB\xBF<p>Журнал</p><insert>");
+    QVERIFY(AppendJournal(m_dir, row(2)));
+    const QByteArray bytes = fileBytes(JournalFileName(m_dir));
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF<p>Журнал</p>"));
+    QVERIFY(DecodeText(bytes).contains("<td>2/10</td>"));
+}
+
+void TestJournal::unwritableFolder()
+{
+    // A file where the journal's folder should be.
+    WriteTestFile(JournalFolder(m_dir).chopped(1), "in the way");
+    MessageCapture messages;
+    QVERIFY(!AppendJournal(m_dir, row(1)));
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.first().contains(JournalFileName(m_dir)));
+}
+
+void TestJournal::folderStaysInsideDataFolder_data()
+{
+    QTest::addColumn<QString>("dirJournal");
+    QTest::addColumn<QString>("expected"); // below the data folder
+    QTest::newRow("plain") << "MyCourse" << "MyCourse/";
+    QTest::newRow("nested, both separators") << "Orvel\\Course/2008\\" << "Orvel/Course/2008/";
+    QTest::newRow("climbing") << "..\\..\\..\\etc" << "etc/";
+    QTest::newRow("absolute") << "C:\\Windows\\System32" << "Windows/System32/";
+    QTest::newRow("root") << "/tmp/x" << "tmp/x/";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestJournal::folderStaysInsideDataFolder()
+{
+    QFETCH(QString, dirJournal);
+    QFETCH(QString, expected);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/";
+    QCOMPARE(JournalFolder(dirJournal), data + expected);
+    QCOMPARE(JournalFileName(dirJournal), data + expected + "Journal.htm");
+}
+
+QTEST_GUILESS_MAIN(TestJournal)
+#include "tst_journal.moc"
