@@ -101,6 +101,17 @@ public:
     void ShowError(const QString &message);
     bool ShowErrors = true;
 
+    // Menus and hot keys of a description.
+    void BuildMenu(TSkPopMenu *menu, const QString &sectionName);
+    void AddHotKeys(const QString &sectionName);
+    // Pressing on the widget drags the window (`moving` descriptions, the `move` key of views).
+    void InstallMoveHandler(QWidget *widget);
+
+    // Favourite entries "caption=command", newest first, at most 20.
+    QStringList Favorites;
+    void AddFavorite(const QString &entry);
+    void DeleteFavorite(const QString &text);
+
     // Commands.
     void ExecuteAction(const RHelpAction &action);
     void ExecuteCommandString(const QString &text);
@@ -131,6 +142,19 @@ public:
 
 private:
     // Implementation details belong to skUseStract.cpp and the engine's other units.
+    void MakeChildren(QWidget *parent, const QString &parentName);
+    void LoadSections();
+    void FinishLoading();
+    void CreateNotebookPage();
+    void ReportLeftovers();
+    QWidget *MakeListed(QWidget *parent, const QString &name, const QString &type);
+    void ApplyCommonKeys(QWidget *w, const QString &name, const QString &type, const QStringList &keys);
+    bool ApplySharedKey(QObject *object, const QString &type, const QString &key, const QString &value);
+    void ApplyFormKey(const QString &key, const QString &value);
+    void StepSplash();
+    void FrameMaximize();
+    void BindWindowHandlers();
+
     struct Private;
     std::unique_ptr<Private> d;
     friend struct EnginePrivateAccess;

@@ -1,0 +1,67 @@
+#include "skButton.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+TSkButton::TSkButton(QWidget *parent)
+    : QPushButton(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setTransparent(true);
+    connect(this, &QPushButton::clicked, this, &TSkButton::actionEvent);
+}
+
+bool TSkButton::SetKey(TSkStract &engine, const QString &key, const QString &value)
+{
+    (void)engine;
+    if (key == QLatin1String("text_align")) {
+        TextAlign = ParseTextAlign(value);
+        update();
+    } else if (key == QLatin1String("transparent")) {
+        setTransparent(ParseBool(value, true));
+    } else if (key == QLatin1String("word_wrap")) {
+        WordWrap = ParseBool(value, false);
+        update();
+    } else if (key == QLatin1String("caption")) {
+        setText(value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TSkButton::ShowOrHide()
+{
+    setVisible(isHidden());
+}
+
+void TSkButton::setTransparent(bool value)
+{
+    Transparent = value;
+    setAttribute(Qt::WA_NoSystemBackground, value);
+    setAutoFillBackground(!value);
+}
+
+void TSkButton::paintEvent(QPaintEvent *event)
+{
+    if (TextAlign == TTextAlign::Center && !WordWrap) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    // Qt's button centres its caption on one line; the bevel is drawn without it and the caption
+    // is written in the alignment and wrapping the description asks for.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
+    int flags = Qt::AlignVCenter | Qt::TextShowMnemonic;
+    flags |= TextAlign == TTextAlign::Left ? Qt::AlignLeft : TextAlign == TTextAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
+    if (WordWrap)
+        flags |= Qt::TextWordWrap;
+    painter.drawItemText(area, flags, option.palette, isEnabled(), caption, QPalette::ButtonText);
+}

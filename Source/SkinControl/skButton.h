@@ -1,0 +1,29 @@
+#pragma once
+// TSkButton is the described push button: a transparent tab stop whose click runs its action;
+// its caption may be aligned to a side and may wrap.
+#include <QPushButton>
+
+#include "skObject.h"
+#include "uValues.h"
+
+class TSkButton : public QPushButton, public TSkObject {
+    Q_OBJECT
+public:
+    explicit TSkButton(QWidget *parent);
+
+    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    void ShowOrHide();
+
+    TTextAlign TextAlign = TTextAlign::Center;
+    bool Transparent = true;
+    bool WordWrap = false;
+
+signals:
+    void actionEvent();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setTransparent(bool value);
+};

@@ -1,0 +1,114 @@
+#include "skComboBox.h"
+
+#include "uValues.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+#include "skCommand.h"
+#include "uIniFiles.h"
+
+TSkComboBox::TSkComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setInsertPolicy(QComboBox::NoInsert);
+    SetReadOnly(false);
+    connect(this, &QComboBox::activated, this, &TSkComboBox::actionEvent);
+}
+
+bool TSkComboBox::SetKey(TSkStract &engine, const QString &key, const QString &value)
+{
+    (void)engine;
+    if (key == QLatin1String("count_line")) {
+        setMaxVisibleItems(qMax(1, StrToInt(value)));
+    } else if (key == QLatin1String("load")) {
+        LoadItems(value);
+        if (count() > 0)
+            setCurrentIndex(0);
+    } else if (key == QLatin1String("read_only")) {
+        SetReadOnly(ParseBool(value, false));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QString TSkComboBox::EventCommand() const
+{
+    if (ReadOnly && ItemIndex() < 0)
+        return QString();
+    return InsertValue(Action, ItemValue(), false);
+}
+
+void TSkComboBox::LoadItems(const QString &fileName)
+{
+    const QStringList lines = LoadList(fileName);
+    if (lines.isEmpty())
+        return;
+    const QSignalBlocker blocker(this);
+    clear();
+    ItemValues.clear();
+    for (const QString &line : lines) {
+        const int separator = line.indexOf(QLatin1Char(';'));
+        const QString caption = separator < 0 ? line : line.left(separator);
+        if (caption.isEmpty())
+            continue;
+        addItem(caption);
+        ItemValues.append(separator < 0 ? QString() : line.mid(separator + 1));
+    }
+    setCurrentIndex(-1);
+}
+
+int TSkComboBox::ItemIndex() const
+{
+    const int index = currentIndex();
+    if (index < 0)
+        return -1;
+    // Typing into the edit field leaves no item selected until the text is an item's again.
+    if (isEditable() && lineEdit() && lineEdit()->text() != itemText(index))
+        return -1;
+    return index;
+}
+
+QString TSkComboBox::ItemValue() const
+{
+    const int index = ItemIndex();
+    return index >= 0 && index < ItemValues.size() ? ItemValues.at(index) : QString();
+}
+
+void TSkComboBox::SetReadOnly(bool value)
+{
+    ReadOnly = value;
+    const int index = currentIndex();
+    setEditable(!value);
+    if (!value) {
+        lineEdit()->setText(index >= 0 ? itemText(index) : QString());
+        connect(lineEdit(), &QLineEdit::textEdited, this, &TSkComboBox::actionEvent, Qt::UniqueConnection);
+    }
+}
+
+void TSkComboBox::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
+
+void TSkComboBox::keyPressEvent(QKeyEvent *event)
+{
+    // A drop-down list takes no typed characters (Qt would jump to a matching item).
+    if (ReadOnly && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void TSkComboBox::keyReleaseEvent(QKeyEvent *event)
+{
+    if (ReadOnly) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyReleaseEvent(event);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// TSkComboBox is the described combo box: items carry values from a "caption;value" file; a
+// read-only box is a plain drop-down list, and the mouse wheel never changes the selection.
+#include <QComboBox>
+#include <QStringList>
+
+#include "skObject.h"
+
+class TSkComboBox : public QComboBox, public TSkObject {
+    Q_OBJECT
+public:
+    explicit TSkComboBox(QWidget *parent);
+
+    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    QString EventCommand() const override;
+
+    // A file with lines replaces all items; an empty or missing file leaves the box as it was.
+    void LoadItems(const QString &fileName);
+    // The selected item, -1 when none (also when the edit field holds a text of its own).
+    int ItemIndex() const;
+    QString ItemValue() const; // empty when no item is selected
+    void SetReadOnly(bool value);
+
+    QStringList ItemValues;
+    bool ReadOnly = false;
+
+signals:
+    void actionEvent();
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+};

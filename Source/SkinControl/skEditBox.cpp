@@ -1,0 +1,48 @@
+#include "skEditBox.h"
+
+#include "uValues.h"
+
+#include <QKeyEvent>
+
+#include "skUseStract.h"
+
+TSkEditBox::TSkEditBox(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFrame(true);
+}
+
+bool TSkEditBox::SetKey(TSkStract &engine, const QString &key, const QString &value)
+{
+    if (key == QLatin1String("only_number"))
+        OnlyNumber = ParseBool(value, false);
+    else if (key == QLatin1String("min_link"))
+        MinLink = engine.GetEditBox(value);
+    else
+        return false;
+    return true;
+}
+
+void TSkEditBox::keyPressEvent(QKeyEvent *event)
+{
+    if (OnlyNumber) {
+        // A typed character is what the key writes; keys that write nothing (arrows, Delete,
+        // shortcuts) keep working.
+        const QString typed = event->text();
+        const bool isCharacter = !typed.isEmpty() && (typed.at(0).unicode() >= 0x20 || typed.at(0) == QLatin1Char('\b'))
+                                 && typed.at(0).unicode() != 0x7f;
+        const bool isDigit = typed.size() == 1 && typed.at(0) >= QLatin1Char('0') && typed.at(0) <= QLatin1Char('9');
+        if (event->key() == Qt::Key_Backspace || (isCharacter && !isDigit)) {
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TSkEditBox::keyReleaseEvent(QKeyEvent *event)
+{
+    QLineEdit::keyReleaseEvent(event);
+    emit keyEvent(event->key(), event->modifiers());
+}

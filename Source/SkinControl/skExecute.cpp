@@ -1,0 +1,124 @@
+// The executor: runs the words of a command string it knows, in order, and hands the first word
+// it does not know, with everything after it, to the host. Also turns control events into commands.
+#include "skUseStract.h"
+
+#include "skButton.h"
+#include "skCheckBox.h"
+#include "skEditBox.h"
+#include "skSpeedButton.h"
+#include "skStractPrivate.h"
+#include "skTreeViewEx.h"
+#include "uMessages.h"
+
+void TSkStract::ExecuteCommandString(const QString &text)
+{
+    RHelpAction action;
+    action.Action = text;
+    ExecuteAction(action);
+}
+
+void TSkStract::ExecuteAction(const RHelpAction &incoming)
+{
+    const RHelpAction origin = incoming;
+    const TSkCommand parsed(origin.Action);
+    const QHash<QString, TCommandHandler> &table = EngineCommands();
+
+    // A malformed number ends the whole string, nested commands included; the outermost call
+    // reports it, as no exception may leave an event handler.
+    struct DepthGuard {
+        int &depth;
+        explicit DepthGuard(int &d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(d->executeDepth);
+    const bool outermost = d->executeDepth == 1;
+    try {
+        for (int i = 0; i < parsed.Count(); ++i) {
+            const RCommand &command = parsed.Items.at(i);
+            TCommandCall call{command, GetParam(command.Params, 0), GetParam(command.Params, 1), origin};
+            const auto handler = table.constFind(command.Name);
+            if (handler != table.constEnd()) {
+                handler.value()(*this, call);
+                if (call.Stop)
+                    break;
+                continue;
+            }
+            if (command.Name == QLatin1String("nil"))
+                continue;
+            if (!OnCommand)
+                continue;
+            RHelpAction handOff = origin;
+            handOff.Action = parsed.GetCommandText(i);
+            if (!command.Rest.isEmpty())
+                handOff.Action += QStringLiteral("//") + command.Rest;
+            OnCommand(handOff);
+            break;
+        }
+    } catch (const EConvertError &error) {
+        if (!outermost)
+            throw;
+        ShowMessage(QStringLiteral("Ошибка в команде ") + origin.Action + QStringLiteral(": ") + error.message(),
+                    MessageKind::Error);
+    } catch (const std::exception &error) {
+        if (!outermost)
+            throw;
+        ShowMessage(QStringLiteral("Ошибка в команде ") + origin.Action + QStringLiteral(": ")
+                        + QString::fromLocal8Bit(error.what()),
+                    MessageKind::Error);
+    }
+}
+
+void TSkStract::ControlActionEvent(QObject *sender)
+{
+    TSkObject *described = SkObject(sender);
+    if (!described)
+        return;
+
+    if (auto *checkBox = qobject_cast<TSkCheckBox *>(sender)) {
+        const bool showErrors = ShowErrors;
+        for (const QString &name : checkBox->EnableControls) {
+            ShowErrors = false;
+            QObject *target = GetControl(name);
+            ShowErrors = showErrors;
+            if (auto *widget = qobject_cast<QWidget *>(target))
+                widget->setEnabled(checkBox->isChecked());
+            else if (!target)
+                ShowError(QStringLiteral("Проверте параметр enable_control для чекьокса ") + checkBox->objectName());
+        }
+    }
+
+    RHelpAction action;
+    action.Action = described->EventCommand();
+    if (action.Action.isEmpty())
+        return;
+    action.Sender = sender;
+    // Buttons carry their place on screen so that a menu can open right under them.
+    if (qobject_cast<TSkButton *>(sender) || qobject_cast<TSkSpeedButton *>(sender)) {
+        auto *button = static_cast<QWidget *>(sender);
+        const QPoint origin = button->mapToGlobal(QPoint(0, 0));
+        action.Height = button->height();
+        action.X = origin.x();
+        action.Y = origin.y();
+    }
+    ExecuteAction(action);
+}
+
+void TSkStract::ControlKeyEvent(QObject *sender, int key, Qt::KeyboardModifiers shift)
+{
+    Q_UNUSED(shift);
+    if (auto *edit = qobject_cast<TSkEditBox *>(sender)) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !edit->Action.isEmpty()) {
+            RHelpAction action;
+            action.Action = edit->Action;
+            action.Sender = sender;
+            ExecuteAction(action);
+        }
+        return;
+    }
+    if (auto *tree = qobject_cast<TSkTreeEx *>(sender); tree && key == Qt::Key_Space)
+        tree->ToggleChecked();
+}
+
+void TSkStract::TreeExSelectEvent(QObject *sender)
+{
+    ControlActionEvent(sender);
+}

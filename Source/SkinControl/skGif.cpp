@@ -1,0 +1,45 @@
+#include "skGif.h"
+
+#include "uValues.h"
+
+#include <QMovie>
+
+#include "gPack.h"
+
+TSkGif::TSkGif(QWidget *parent)
+    : QLabel(parent)
+{
+}
+
+TSkGif::~TSkGif()
+{
+    setMovie(nullptr);
+}
+
+bool TSkGif::SetKey(TSkStract &engine, const QString &key, const QString &value)
+{
+    (void)engine;
+    if (key != QLatin1String("load"))
+        return false;
+    LoadGif(value);
+    return true;
+}
+
+void TSkGif::LoadGif(const QString &fileName)
+{
+    if (fileName.isEmpty() || fileName == GifFile)
+        return;
+    GifFile = fileName;
+    setMovie(nullptr);
+    m_movie.reset();
+    m_buffer.close();
+    {
+        TPack pack(fileName);
+        m_bytes = pack.bytes();
+    }
+    m_buffer.setData(m_bytes);
+    m_buffer.open(QIODevice::ReadOnly);
+    m_movie = std::make_unique<QMovie>(&m_buffer, QByteArray());
+    setMovie(m_movie.get());
+    m_movie->start();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// TSkGif is the described animated picture: a GIF file of the archive, animated from the moment
+// it is loaded.
+#include <QBuffer>
+#include <QByteArray>
+#include <QLabel>
+#include <memory>
+
+#include "skObject.h"
+
+class QMovie;
+
+class TSkGif : public QLabel, public TSkObject {
+    Q_OBJECT
+public:
+    explicit TSkGif(QWidget *parent);
+    ~TSkGif() override;
+
+    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    // The same name twice reads the file once.
+    void LoadGif(const QString &fileName);
+    QMovie *Movie() const { return m_movie.get(); }
+
+    QString GifFile;
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    std::unique_ptr<QMovie> m_movie;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// TSkGrid is the described text grid: a fixed first column, striped cell colours, separate fonts
+// for fixed and ordinary cells, and a printout as HTML tables of a few columns each.
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <QTableWidget>
+#include <functional>
+
+#include "skObject.h"
+
+class TSkGrid : public QTableWidget, public TSkObject {
+    Q_OBJECT
+public:
+    explicit TSkGrid(QWidget *parent);
+
+    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+
+    void SetFixedWidth(int width);
+    void SetCellWidth(int width);
+    void SetColorDrawing(bool on);
+    // The page of the printout; empty for a grid above 500 rows or columns.
+    QStringList PrintLines() const;
+    // Shows "Слишком большая таблица" for a grid too large, else hands the page to the print
+    // preview of the application, which installs this handler.
+    void PrintGrid();
+    static inline std::function<void(TSkGrid *grid, const QStringList &page)> PrintHandler;
+
+    int FixedWidth = 0;
+    int PrintColumns = 0;
+    QFont FixedFont;
+    QColor FixedFontColor;
+    QFont CellFont;
+    QColor CellFontColor;
+    QColor ColorOdd;   // invalid: unset
+    QColor ColorEven;
+    QColor ColorFixed;
+    bool StripeRows = true;
+    bool ColorDrawing = false;
+
+    static constexpr int MaxPrintSize = 500;
+};

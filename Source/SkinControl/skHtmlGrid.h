@@ -1,0 +1,26 @@
+#pragma once
+// TskHtmlGrid is the described HTML table: an HTML view whose page is the table its TGridHtml
+// builds from a data file, rebuilt after its keys unless automatic building is off.
+#include "skHTML.h"
+#include "uGridHtml.h"
+
+class TskHtmlGrid : public TSkHtml {
+    Q_OBJECT
+public:
+    explicit TskHtmlGrid(QWidget *parent);
+
+    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+
+    void SetAutoBuild(bool on); // building again when switched on
+    void LoadData(const QString &fileName);
+    // The table's page: its lines, or the centred fragment with Centered.
+    void Build();
+    QStringList PageLines() const { return m_page; }
+
+    bool AutoBuild = true;
+    bool Centered = false;
+    TGridHtml GridHtml;
+
+private:
+    QStringList m_page;
+};

@@ -1,0 +1,8 @@
+#include "skObject.h"
+
+#include <QObject>
+
+TSkObject *SkObject(QObject *object)
+{
+    return dynamic_cast<TSkObject *>(object);
+}

@@ -1,0 +1,124 @@
+#include "skPanelBase.h"
+
+#include <QMouseEvent>
+
+#include "skLayout.h"
+
+namespace {
+
+// The digits before '%' of a percentage text, or -1 when the text is a plain number.
+int percentOf(const QString &text)
+{
+    const int percent = text.indexOf(QLatin1Char('%'));
+    if (percent < 0)
+        return -1;
+    return StrToInt(text.left(percent));
+}
+
+} // namespace
+
+TSkPanelBase::TSkPanelBase(QWidget *parent, bool followResize)
+    : QFrame(parent)
+    , m_followResize(followResize)
+{
+    setFrameShape(QFrame::NoFrame);
+    setLineWidth(0);
+}
+
+void TSkPanelBase::SetWidthText(const QString &text)
+{
+    const int percent = percentOf(text);
+    if (percent >= 0) {
+        WidthPercent = percent;
+        ApplyPercent();
+        return;
+    }
+    const int width = StrToInt(text);
+    WidthPercent = 0;
+    SkLayout::SetWidthPercent(this, 0);
+    SkLayout::SetBounds(this, QRect(x(), y(), width, height()));
+}
+
+void TSkPanelBase::SetHeightText(const QString &text)
+{
+    const int percent = percentOf(text);
+    if (percent >= 0) {
+        HeightPercent = percent;
+        ApplyPercent();
+        return;
+    }
+    const int height = StrToInt(text);
+    HeightPercent = 0;
+    SkLayout::SetHeightPercent(this, 0);
+    SkLayout::SetBounds(this, QRect(x(), y(), width(), height));
+}
+
+void TSkPanelBase::ApplyPercent()
+{
+    if (WidthPercent != 0)
+        SkLayout::SetWidthPercent(this, WidthPercent, m_followResize);
+    if (HeightPercent != 0)
+        SkLayout::SetHeightPercent(this, HeightPercent, m_followResize);
+}
+
+void TSkPanelBase::DerivePercent()
+{
+    SkLayout::RederivePercent(this);
+    if (WidthPercent != 0)
+        WidthPercent = SkLayout::WidthPercent(this);
+    if (HeightPercent != 0)
+        HeightPercent = SkLayout::HeightPercent(this);
+}
+
+void TSkPanelBase::SetCenterH(bool value)
+{
+    CenterH = value;
+    if (value)
+        SkLayout::CenterH(this);
+}
+
+void TSkPanelBase::SetCenterV(bool value)
+{
+    CenterV = value;
+    if (value)
+        SkLayout::CenterV(this);
+}
+
+void TSkPanelBase::Recenter()
+{
+    if (CenterH)
+        SkLayout::CenterH(this);
+    if (CenterV)
+        SkLayout::CenterV(this);
+}
+
+void TSkPanelBase::ShowOrHide()
+{
+    SkControl::showOrHideWithPlace(this, m_place);
+}
+
+bool TSkPanelBase::SetPanelKey(const QString &key, const QString &value)
+{
+    if (key == QLatin1String("min_width"))
+        MinWidth = StrToInt(value);
+    else if (key == QLatin1String("max_width"))
+        MaxWidth = StrToInt(value);
+    else if (key == QLatin1String("min_height"))
+        MinHeight = StrToInt(value);
+    else
+        return false;
+    applyLimits();
+    return true;
+}
+
+void TSkPanelBase::applyLimits()
+{
+    SkLayout::SetLimits(this, MinWidth, MaxWidth, MinHeight, 0);
+}
+
+void TSkPanelBase::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QFrame::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit actionEvent();
+}

@@ -1,0 +1,7 @@
+#include "skPic.h"
+
+TSkPic::TSkPic(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+}

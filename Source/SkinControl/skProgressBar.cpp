@@ -1,0 +1,9 @@
+#include "skProgressBar.h"
+
+TSkProgressBar::TSkProgressBar(QWidget *parent)
+    : QProgressBar(parent)
+{
+    setRange(0, 100);
+    setValue(0);
+    setTextVisible(false);
+}

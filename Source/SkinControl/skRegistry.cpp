@@ -1,0 +1,134 @@
+// The engine's registry: every object by name, and one list per kind for the typed look-ups.
+#include "skUseStract.h"
+
+#include "skButton.h"
+#include "skComboBox.h"
+#include "skEditBox.h"
+#include "skFlash.h"
+#include "skGrid.h"
+#include "skHTML.h"
+#include "skImage.h"
+#include "skLabel.h"
+#include "skMedia.h"
+#include "skPanel.h"
+#include "skParentPanel.h"
+#include "skPopMenu.h"
+#include "skProgressBar.h"
+#include "skScrollBox.h"
+#include "skSpeedButton.h"
+#include "skSplitter.h"
+#include "skStractPrivate.h"
+#include "skTrackBar.h"
+#include "skTreeView.h"
+#include "skTreeViewEx.h"
+
+namespace {
+
+QObject *findByName(const QList<QPointer<QObject>> &list, const QString &name)
+{
+    for (const QPointer<QObject> &object : list) {
+        if (object && object->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return object.data();
+    }
+    return nullptr;
+}
+
+// The command word of an action template and what follows its first '*'.
+void splitAction(const QString &action, QString &word, QString &rest)
+{
+    const qsizetype star = action.indexOf(QLatin1Char('*'));
+    word = star < 0 ? action : action.left(star);
+    rest = star < 0 ? QString() : action.mid(star + 1);
+}
+
+template <class T>
+T *findByAction(const QList<QObject *> &objects, const QString &word, const QString &rest)
+{
+    for (QObject *object : objects) {
+        auto *control = static_cast<T *>(object);
+        QString ownWord, ownRest;
+        splitAction(control->Action, ownWord, ownRest);
+        if (ownWord.compare(word, Qt::CaseInsensitive) != 0)
+            continue;
+        if (rest.isEmpty() || ownRest.compare(rest, Qt::CaseInsensitive) == 0)
+            return control;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QObject *TSkStract::GetControl(const QString &name)
+{
+    if (QObject *object = findByName(d->all, name))
+        return object;
+    ShowError(QStringLiteral("GetControl. Не найден контрол: ") + name);
+    return nullptr;
+}
+
+QObject *TSkStract::GetComponent(const QString &name, TSkKind kind)
+{
+    if (kind != TSkKind::Count) {
+        if (QObject *object = findByName(d->lists[size_t(kind)], name))
+            return object;
+    }
+    ShowError(QStringLiteral("GetComponent. Не найден контрол: ") + name);
+    return nullptr;
+}
+
+QList<QObject *> TSkStract::Objects(TSkKind kind) const
+{
+    QList<QObject *> result;
+    if (kind == TSkKind::Count)
+        return result;
+    for (const QPointer<QObject> &object : d->lists[size_t(kind)]) {
+        if (object)
+            result.append(object.data());
+    }
+    return result;
+}
+
+QList<QObject *> TSkStract::AllObjects() const
+{
+    QList<QObject *> result;
+    for (const QPointer<QObject> &object : d->all) {
+        if (object)
+            result.append(object.data());
+    }
+    return result;
+}
+
+TSkButton *TSkStract::GetButton(const QString &name) { return static_cast<TSkButton *>(GetComponent(name, TSkKind::Button)); }
+TSkSpeedButton *TSkStract::GetSpeedButton(const QString &name) { return static_cast<TSkSpeedButton *>(GetComponent(name, TSkKind::SpeedButton)); }
+TSkPanel *TSkStract::GetPanel(const QString &name) { return static_cast<TSkPanel *>(GetComponent(name, TSkKind::Panel)); }
+TParentPanel *TSkStract::GetParentPanel(const QString &name) { return static_cast<TParentPanel *>(GetComponent(name, TSkKind::ParentPanel)); }
+TSkHtml *TSkStract::GetHtml(const QString &name) { return static_cast<TSkHtml *>(GetComponent(name, TSkKind::Html)); }
+TSkSplitter *TSkStract::GetSplitter(const QString &name) { return static_cast<TSkSplitter *>(GetComponent(name, TSkKind::Splitter)); }
+TSkLabel *TSkStract::GetLabel(const QString &name) { return static_cast<TSkLabel *>(GetComponent(name, TSkKind::Label)); }
+TSkTrackBar *TSkStract::GetTrackBar(const QString &name) { return static_cast<TSkTrackBar *>(GetComponent(name, TSkKind::TrackBar)); }
+TSkTree *TSkStract::GetTree(const QString &name) { return static_cast<TSkTree *>(GetComponent(name, TSkKind::Tree)); }
+TSkTreeEx *TSkStract::GetTreeEx(const QString &name) { return static_cast<TSkTreeEx *>(GetComponent(name, TSkKind::TreeEx)); }
+TSkFlash *TSkStract::GetFlash(const QString &name) { return static_cast<TSkFlash *>(GetComponent(name, TSkKind::Flash)); }
+TSkMedia *TSkStract::GetMedia(const QString &name) { return static_cast<TSkMedia *>(GetComponent(name, TSkKind::Media)); }
+TSkScrollBox *TSkStract::GetScrollBox(const QString &name) { return static_cast<TSkScrollBox *>(GetComponent(name, TSkKind::ScrollBox)); }
+TSkImage *TSkStract::GetImage(const QString &name) { return static_cast<TSkImage *>(GetComponent(name, TSkKind::Image)); }
+TSkPopMenu *TSkStract::GetPopMenu(const QString &name) { return static_cast<TSkPopMenu *>(GetComponent(name, TSkKind::PopMenu)); }
+TSkEditBox *TSkStract::GetEditBox(const QString &name) { return static_cast<TSkEditBox *>(GetComponent(name, TSkKind::EditBox)); }
+TSkProgressBar *TSkStract::GetProgressBar(const QString &name) { return static_cast<TSkProgressBar *>(GetComponent(name, TSkKind::ProgressBar)); }
+TSkComboBox *TSkStract::GetComboBox(const QString &name) { return static_cast<TSkComboBox *>(GetComponent(name, TSkKind::ComboBox)); }
+TSkGrid *TSkStract::GetGrid(const QString &name) { return static_cast<TSkGrid *>(GetComponent(name, TSkKind::Grid)); }
+
+TSkSpeedButton *TSkStract::FindButtonByAction(const QString &word, const QString &params)
+{
+    return findByAction<TSkSpeedButton>(Objects(TSkKind::SpeedButton), word, params);
+}
+
+TSkSpeedButton *TSkStract::FindSpeedButtonByAction(const QString &word, const QString &rest)
+{
+    return findByAction<TSkSpeedButton>(Objects(TSkKind::SpeedButton), word, rest);
+}
+
+TSkComboBox *TSkStract::FindComboByAction(const QString &word)
+{
+    return findByAction<TSkComboBox>(Objects(TSkKind::ComboBox), word, QString());
+}

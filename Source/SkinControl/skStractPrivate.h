@@ -1,0 +1,106 @@
+#pragma once
+// The inner state of TSkStract shared by the engine's units (loader, factory, property
+// application, executor); nothing outside the engine includes this header.
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+#include "skForm.h"
+#include "skUseStract.h"
+
+class QMouseEvent;
+
+// Pressing on a described object drags the window when the description asks for it.
+class TWindowDragFilter : public QObject {
+public:
+    explicit TWindowDragFilter(TSkForm *form, QObject *parent) : QObject(parent), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<TSkForm> m_form;
+};
+
+// One command of a string while the executor runs it.
+struct TCommandCall {
+    const RCommand &Command;
+    QString P0, P1;
+    const RHelpAction &Origin;
+    bool Stop = false; // set by words that end the whole string
+};
+using TCommandHandler = std::function<void(TSkStract &engine, TCommandCall &call)>;
+
+struct TSkStract::Private {
+    QString fileName;          // the description this engine loads
+    QPointer<TSkForm> form;    // guards the release when a host frees the window first
+    std::array<QList<QPointer<QObject>>, size_t(TSkKind::Count)> lists;
+    QList<QPointer<QObject>> all; // creation order; the engine frees them at release
+
+    // Loading: the sections still waiting for their master, as name and lower-case master.
+    struct Entry {
+        QString name;
+        QString master;
+    };
+    QList<Entry> entries;
+    // Where the loader stands, for the message about a malformed value.
+    QString section, key, value;
+
+    TWindowDragFilter *dragFilter = nullptr;
+
+    // Splash progress: the window itself comes with the skinned frame; the step rule is kept.
+    QString splashValue;
+    bool splashBar = false;
+    int splashStep = 1;
+    int splashPosition = 0;
+
+    QString favoriteMenus; // names of the menus that list the favourites, each followed by ';'
+    QString frameSkin;  // the skin file the frame's theme link reads
+    QString iconFile;   // the `ico` key, made a full path
+    int executeDepth = 0;
+};
+
+// The keys that many types share; a type's row says which of them it takes.
+enum TSharedKey : unsigned {
+    SharedAction = 1, SharedAnchor = 2, SharedHint = 4, SharedFont = 8, SharedSkin = 16
+};
+
+// One row of the factory's type table.
+struct TTypeRow {
+    enum Flag : unsigned {
+        Themed = 1,       // starts with the theme object "default"
+        SkinFile = 2,     // field 2 of `skin` gives the control a skin file of its own
+        DragsWindow = 4,  // pressing on it drags a `moving` window
+        Container = 8,    // holds the sections whose master it is
+        BindAfter = 16,   // events bound only once its keys are applied
+        NotPlaced = 32,   // not a control of its parent (players, menus)
+        Special = 64,     // made by the row's own step, not by standard creation
+    };
+    TSkKind kind = TSkKind::Count;
+    unsigned shared = 0;
+    unsigned flags = 0;
+    QObject *(*create)(TSkStract &engine, QWidget *parent) = nullptr;
+    void (*prepare)(QObject *object, const QString &name) = nullptr; // before the keys
+    void (*finish)(QObject *object, const QString &name) = nullptr;  // after the keys
+    void (*bind)(TSkStract &engine, QObject *object) = nullptr;
+    // Special rows: the whole creation; returns a container or null.
+    QWidget *(*make)(TSkStract &engine, QWidget *parent, const QString &name) = nullptr;
+};
+
+// The row of a lower-case type name, or null for a type the factory does not know.
+const TTypeRow *FindTypeRow(const QString &type);
+
+// Entry to the engine's inner state for the engine's own free helpers.
+struct EnginePrivateAccess {
+    static TSkStract::Private &of(TSkStract &engine) { return *engine.d; }
+};
+
+// The command words of the executor; built once.
+const QHash<QString, TCommandHandler> &EngineCommands();
+
+// Whether the described object is one of the panel kinds that take percentage sizes and centre.
+bool IsPanelKind(const QString &type);

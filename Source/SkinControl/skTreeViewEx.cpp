@@ -1,0 +1,250 @@
+#include "skTreeViewEx.h"
+
+#include "uValues.h"
+
+#include <QKeyEvent>
+
+#include "skCommand.h"
+#include "skControlUtil.h"
+#include "skHTML.h"
+#include "skLayout.h"
+#include "skTreeFile.h"
+#include "skUseStract.h"
+#include "uIniFiles.h"
+
+namespace {
+constexpr int recordRole = Qt::UserRole + 1;
+}
+
+TSkTreeEx::TSkTreeEx(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(false); // no expand buttons: selecting an item opens it
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setExpandsOnDoubleClick(false);
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+
+    connect(this, &QTreeWidget::itemClicked, this, [this] { emit actionEvent(); });
+    connect(this, &QTreeWidget::itemExpanded, this, &TSkTreeEx::expandedItem);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        if (!current)
+            return;
+        if (AutoExpand)
+            current->setExpanded(true);
+        emit selectEvent();
+    });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) {
+        if (TTreeExData *record = recordOf(item); record && item->data(0, Qt::CheckStateRole).isValid())
+            record->Checked = item->checkState(0) == Qt::Checked;
+    });
+}
+
+bool TSkTreeEx::SetKey(TSkStract &engine, const QString &key, const QString &value)
+{
+    if (key == QLatin1String("load")) {
+        LoadTree(value);
+    } else if (key == QLatin1String("min_width") || key == QLatin1String("min_height")) {
+        (key == QLatin1String("min_width") ? MinWidth : MinHeight) = StrToInt(value);
+        SkLayout::SetLimits(this, MinWidth, 0, MinHeight, 0);
+    } else if (key == QLatin1String("color_bg") || key == QLatin1String("color_bg_select")
+               || key == QLatin1String("color_text") || key == QLatin1String("color_text_select")) {
+        const auto color = SkControl::colorOf(value);
+        if (!color)
+            return true;
+        const QPalette::ColorRole role = key == QLatin1String("color_bg")          ? QPalette::Base
+                                         : key == QLatin1String("color_bg_select") ? QPalette::Highlight
+                                         : key == QLatin1String("color_text")      ? QPalette::Text
+                                                                                   : QPalette::HighlightedText;
+        QPalette p = palette();
+        p.setColor(QPalette::Active, role, *color);
+        p.setColor(QPalette::Inactive, role, *color);
+        setPalette(p);
+    } else if (key == QLatin1String("color_track")) {
+        if (const auto color = SkControl::colorOf(value))
+            m_track = *color;
+        applyColors();
+    } else if (key == QLatin1String("color_scroll")) {
+        if (const auto color = SkControl::colorOf(value))
+            m_scroll = *color;
+        applyColors();
+    } else if (key == QLatin1String("check")) {
+        ShowCheckBoxes = ParseBool(value, true);
+    } else if (key == QLatin1String("bordur")) {
+        setFrameShape(ParseBool(value, true) ? QFrame::Box : QFrame::NoFrame);
+    } else if (key == QLatin1String("link_html")) {
+        if (TSkHtml *html = engine.GetHtml(value))
+            html->LinkedTreeEx = this;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TSkTreeEx::applyColors()
+{
+    QString sheet;
+    if (m_track.isValid())
+        sheet += QStringLiteral("QTreeView::item:hover { background-color: %1; }").arg(m_track.name());
+    if (m_scroll.isValid())
+        sheet += QStringLiteral("QScrollBar { background-color: %1; }").arg(m_scroll.name());
+    setStyleSheet(sheet);
+}
+
+QString TSkTreeEx::EventCommand() const
+{
+    const QString value = SelectedValue();
+    return value.isEmpty() ? QString() : InsertValue(Action, value, true);
+}
+
+void TSkTreeEx::LoadTree(const QString &fileName)
+{
+    const QSignalBlocker blocker(this);
+    clear();
+    ItemRecords.clear();
+    const QList<TTreeFileItem> valued = FillTreeFromLines(this, LoadList(fileName));
+    for (const TTreeFileItem &v : valued) {
+        v.Item->setData(0, recordRole, int(ItemRecords.size()));
+        ItemRecords.append({v.Value, v.Item, false});
+        if (ShowCheckBoxes) {
+            v.Item->setFlags(v.Item->flags() | Qt::ItemIsUserCheckable);
+            v.Item->setCheckState(0, Qt::Unchecked);
+        }
+    }
+}
+
+TTreeExData *TSkTreeEx::recordOf(const QTreeWidgetItem *item)
+{
+    return const_cast<TTreeExData *>(std::as_const(*this).recordOf(item));
+}
+
+const TTreeExData *TSkTreeEx::recordOf(const QTreeWidgetItem *item) const
+{
+    if (!item)
+        return nullptr;
+    bool ok = false;
+    const int index = item->data(0, recordRole).toInt(&ok);
+    return ok && index >= 0 && index < ItemRecords.size() ? &ItemRecords.at(index) : nullptr;
+}
+
+QTreeWidgetItem *TSkTreeEx::FindByValue(const QString &value) const
+{
+    for (const TTreeExData &record : ItemRecords) {
+        if (record.Value.compare(value, Qt::CaseInsensitive) == 0)
+            return record.Item;
+    }
+    return nullptr;
+}
+
+QString TSkTreeEx::SelectedValue() const
+{
+    const TTreeExData *record = recordOf(currentItem());
+    return record && currentItem()->isSelected() ? record->Value : QString();
+}
+
+QString TSkTreeEx::SelectedText() const
+{
+    QTreeWidgetItem *item = currentItem();
+    return item && item->isSelected() ? item->text(0) : QString();
+}
+
+void TSkTreeEx::GoValue(const QString &value)
+{
+    setFocus();
+    QTreeWidgetItem *item = FindByValue(value);
+    if (!item)
+        return;
+    scrollToItem(item);
+    setCurrentItem(item);
+}
+
+void TSkTreeEx::selectStep(QTreeWidgetItem *item)
+{
+    AutoExpand = false;
+    if (item)
+        setCurrentItem(item);
+    AutoExpand = true;
+}
+
+void TSkTreeEx::Next()
+{
+    if (QTreeWidgetItem *item = currentItem())
+        selectStep(itemBelow(item));
+}
+
+void TSkTreeEx::Prev()
+{
+    if (QTreeWidgetItem *item = currentItem())
+        selectStep(itemAbove(item));
+}
+
+void TSkTreeEx::ShowOrHide()
+{
+    setVisible(isHidden());
+}
+
+void TSkTreeEx::setItemChecked(QTreeWidgetItem *item, bool checked)
+{
+    if (!item || !item->data(0, Qt::CheckStateRole).isValid())
+        return;
+    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    if (TTreeExData *record = recordOf(item))
+        record->Checked = checked;
+}
+
+void TSkTreeEx::SetChecked(bool checked)
+{
+    setItemChecked(currentItem(), checked);
+}
+
+void TSkTreeEx::ToggleChecked()
+{
+    if (QTreeWidgetItem *item = currentItem(); item && item->data(0, Qt::CheckStateRole).isValid())
+        setItemChecked(item, item->checkState(0) != Qt::Checked);
+}
+
+void TSkTreeEx::CheckAll(bool checked)
+{
+    for (const TTreeExData &record : std::as_const(ItemRecords))
+        setItemChecked(record.Item, checked);
+}
+
+void TSkTreeEx::expandedItem(QTreeWidgetItem *item)
+{
+    if (item->parent())
+        return;
+    // One top-level branch open at a time, closed down to its last level.
+    const QSignalBlocker blocker(this);
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem *other = topLevelItem(i);
+        if (other == item)
+            continue;
+        QList<QTreeWidgetItem *> pending{other};
+        while (!pending.isEmpty()) {
+            QTreeWidgetItem *node = pending.takeLast();
+            node->setExpanded(false);
+            for (int c = 0; c < node->childCount(); ++c)
+                pending.append(node->child(c));
+        }
+    }
+}
+
+void TSkTreeEx::keyPressEvent(QKeyEvent *event)
+{
+    emit keyEvent(event->key(), event->modifiers());
+    // Space flips the check mark through the engine's key handling; Qt's own flip would undo it.
+    if (event->key() == Qt::Key_Space) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void TSkTreeEx::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    (void)event;
+    ToggleChecked();
+}

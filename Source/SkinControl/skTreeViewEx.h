@@ -1,0 +1,64 @@
+#pragma once
+// TSkTreeEx is the described extended tree of contents: filled from an indented file whose items
+// carry values (page names), optionally with check boxes, one top-level branch open at a time.
+#include <QColor>
+#include <QList>
+#include <QTreeWidget>
+
+#include "skObject.h"
+
+// The value of one item that has one, and the item's check mark as last set (the archive has
+// its own TData, hence the longer name).
+struct TTreeExData {
+    QString Value;
+    QTreeWidgetItem *Item = nullptr;
+    bool Checked = false;
+};
+
+class TSkTreeEx : public QTreeWidget, public TSkObject {
+    Q_OBJECT
+public:
+    explicit TSkTreeEx(QWidget *parent);
+
+    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    QString EventCommand() const override;
+
+    void LoadTree(const QString &fileName);
+    QTreeWidgetItem *FindByValue(const QString &value) const; // case-insensitive, null when none
+    QString SelectedValue() const;
+    QString SelectedText() const;
+    // Selects the item whose value equals the value and scrolls it into view; nothing without a match.
+    void GoValue(const QString &value);
+    void Next();
+    void Prev();
+    void ShowOrHide();
+    // Only for a selected item with a check box.
+    void SetChecked(bool checked);
+    void ToggleChecked();
+    void CheckAll(bool checked);
+
+    QList<TTreeExData> ItemRecords;
+    bool ShowCheckBoxes = false; // key check: items loaded while it is on get check boxes
+    bool AutoExpand = true;
+    int MinWidth = 0;
+    int MinHeight = 0;
+
+signals:
+    void actionEvent();
+    void selectEvent();
+    void keyEvent(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    TTreeExData *recordOf(const QTreeWidgetItem *item);
+    const TTreeExData *recordOf(const QTreeWidgetItem *item) const;
+    void setItemChecked(QTreeWidgetItem *item, bool checked);
+    void expandedItem(QTreeWidgetItem *item);
+    void selectStep(QTreeWidgetItem *item);
+    void applyColors();
+
+    QColor m_track, m_scroll;
+};

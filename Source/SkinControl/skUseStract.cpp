@@ -1,0 +1,322 @@
+#include "skUseStract.h"
+
+#include <QMouseEvent>
+#include <QStackedWidget>
+
+#include "skForm.h"
+#include "skGlobal.h"
+#include "skLayout.h"
+#include "skSkin.h"
+#include "skStractPrivate.h"
+#include "uMessages.h"
+
+namespace {
+
+// Every engine alive, so that form_show can see which descriptions a chain of windows holds.
+QList<TSkStract *> &liveEngines()
+{
+    static QList<TSkStract *> engines;
+    return engines;
+}
+
+QString comparableName(const QString &fileName)
+{
+    QString name = fileName.toLower();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return name;
+}
+
+} // namespace
+
+bool TWindowDragFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !m_form)
+        return QObject::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    m_form->MoveMouseDown(mouse);
+    // A press that started a move is the window's; any other goes on to the control.
+    return mouse->isAccepted();
+}
+
+bool DescriptionOpenInChain(TSkForm *form, const QString &fileName)
+{
+    const QString wanted = comparableName(fileName);
+    for (QWidget *w = form; w; w = w->parentWidget()) {
+        for (TSkStract *engine : liveEngines()) {
+            if (engine->Form == w && comparableName(EnginePrivateAccess::of(*engine).fileName) == wanted)
+                return true;
+        }
+    }
+    return false;
+}
+
+TSkStract::TSkStract(TSkForm *form, const QString &fileName) : Form(form), d(std::make_unique<Private>())
+{
+    ShowErrors = true;
+    SplashCloseAuto = true;
+    d->fileName = fileName;
+    d->form = form;
+    Skins = new TSkSkin;
+    d->dragFilter = new TWindowDragFilter(form, this);
+    Form->DescriptionFile = fileName;
+    BindWindowHandlers();
+    SavePos = false;
+    liveEngines().append(this);
+}
+
+TSkStract::~TSkStract()
+{
+    liveEngines().removeAll(this);
+    Ini.reset();
+    if (d->form)
+        d->form->hide();
+    // Children come after their containers, so freeing backwards never meets a freed object.
+    for (qsizetype i = d->all.size() - 1; i >= 0; --i)
+        delete d->all.at(i).data();
+    d->all.clear();
+    for (auto &list : d->lists)
+        list.clear();
+    delete Skins;
+    Skins = nullptr;
+}
+
+void TSkStract::BindWindowHandlers()
+{
+    const QPointer<TSkStract> self(this);
+    Form->CommandHandler = [self](const RHelpAction &action) {
+        if (self)
+            self->ExecuteAction(action);
+    };
+    QObject::disconnect(Form, &TSkForm::maximizeRequested, nullptr, nullptr);
+    connect(Form, &TSkForm::maximizeRequested, this, &TSkStract::FrameMaximize);
+}
+
+QWidget *TSkStract::Page() const
+{
+    if (!Form || !Form->Pages || CurrentPage < 0 || CurrentPage >= Form->Pages->count())
+        return nullptr;
+    return Form->Pages->widget(CurrentPage);
+}
+
+void TSkStract::LoadDescription()
+{
+    Ini = std::make_unique<TPakIniFile>(d->fileName);
+    const QStringList sections = Ini->ReadSections();
+    if (sections.isEmpty()) {
+        ShowMessage(QStringLiteral("Нету данных в ") + d->fileName + QStringLiteral(". Это безусловно End..."));
+        return;
+    }
+    d->entries.clear();
+    for (const QString &name : sections)
+        d->entries.append({name, Ini->ReadString(name, QStringLiteral("master")).toLower()});
+
+    try {
+        LoadSections();
+    } catch (const EConvertError &error) {
+        d->entries.clear();
+        QString where = QStringLiteral("Ошибка в описании ") + d->fileName + QStringLiteral(", раздел [") + d->section + QLatin1Char(']');
+        if (!d->key.isEmpty())
+            where += QStringLiteral(", ключ ") + d->key + QLatin1Char('=') + d->value;
+        ShowMessage(where + QStringLiteral(": ") + error.message(), MessageKind::Error);
+        BindWindowHandlers();
+        return;
+    } catch (const std::exception &error) {
+        // A control's own failure (a broken picture, say) ends this file the same way.
+        d->entries.clear();
+        QString where = QStringLiteral("Ошибка в описании ") + d->fileName + QStringLiteral(", раздел [") + d->section + QLatin1Char(']');
+        if (!d->key.isEmpty())
+            where += QStringLiteral(", ключ ") + d->key + QLatin1Char('=') + d->value;
+        ShowMessage(where + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()), MessageKind::Error);
+        BindWindowHandlers();
+        return;
+    }
+    if (Page())
+        FinishLoading();
+}
+
+void TSkStract::LoadSections()
+{
+    const QString typeKey = QStringLiteral("type");
+
+    // Forms first: they make the page every other object lands on.
+    for (qsizetype i = 0; i < d->entries.size();) {
+        const QString name = d->entries.at(i).name;
+        if (Ini->ReadString(name, typeKey).toLower() != QLatin1String("form")) {
+            ++i;
+            continue;
+        }
+        const QString color = Ini->ReadString(name, QStringLiteral("color"));
+        FormName = name.toLower();
+        MakeObject(Form, name, QStringLiteral("form"));
+        d->entries.removeAt(i);
+        if (!color.isEmpty()) {
+            d->section = name;
+            d->key = QStringLiteral("color");
+            d->value = color;
+            Form->PageColor = ParseColor(color);
+        }
+        CreateNotebookPage();
+    }
+    if (!Page()) {
+        d->entries.clear();
+        ShowMessage(QStringLiteral("Нет раздела type=form в описании ") + d->fileName
+                        + QStringLiteral(": объекты окна не созданы"),
+                    MessageKind::Error);
+        return;
+    }
+
+    // Menus next, so that every later object can name them.
+    for (qsizetype i = 0; i < d->entries.size();) {
+        const QString name = d->entries.at(i).name;
+        if (Ini->ReadString(name, typeKey).toLower() == QLatin1String("pop_menu")) {
+            MakeObject(Form, name, QStringLiteral("pop_menu"));
+            d->entries.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+
+    // Then every object of the page in file order, each followed by all it contains.
+    qsizetype position = 0;
+    bool progress = false;
+    while (!d->entries.isEmpty()) {
+        const Private::Entry entry = d->entries.at(position);
+        if (entry.master.isEmpty() || entry.master == FormName) {
+            const QString type = Ini->ReadString(entry.name, typeKey);
+            QWidget *page = Page();
+            QWidget *container = MakeObject(page, entry.name, type);
+            if (Form->PageColor != 0 && page) {
+                QPalette palette = page->palette();
+                palette.setColor(QPalette::Window, ToQColor(Form->PageColor));
+                page->setPalette(palette);
+                page->setAutoFillBackground(true);
+            }
+            d->entries.removeAt(position);
+            progress = true;
+            if (container)
+                MakeChildren(container, entry.name);
+        } else {
+            ++position;
+        }
+        if (position >= d->entries.size()) {
+            if (!progress && !d->entries.isEmpty()) {
+                ReportLeftovers();
+                break;
+            }
+            position = 0;
+            progress = false;
+        }
+    }
+}
+
+void TSkStract::MakeChildren(QWidget *parent, const QString &parentName)
+{
+    // Each child is taken afresh from the front of the list: creating a grandchild removes
+    // entries, and a child written before its master is still found.
+    const QString master = parentName.toLower();
+    for (;;) {
+        qsizetype i = 0;
+        while (i < d->entries.size() && d->entries.at(i).master != master)
+            ++i;
+        if (i >= d->entries.size())
+            return;
+        const QString name = d->entries.at(i).name;
+        d->entries.removeAt(i);
+        QWidget *container = MakeObject(parent, name, Ini->ReadString(name, QStringLiteral("type")));
+        if (container)
+            MakeChildren(container, name);
+    }
+}
+
+void TSkStract::ReportLeftovers()
+{
+    QStringList names;
+    for (const Private::Entry &entry : std::as_const(d->entries))
+        names << entry.name + QStringLiteral(" (master=") + entry.master + QLatin1Char(')');
+    d->entries.clear();
+    ShowError(QStringLiteral("LoadDescription. Объекты не созданы: их master не найден или не может содержать объекты: ")
+              + names.join(QStringLiteral(", ")));
+}
+
+void TSkStract::CreateNotebookPage()
+{
+    auto *page = new QWidget;
+    if (Form->Pages) {
+        page->setObjectName(QLatin1Char('p') + QString::number(Form->Pages->count()));
+        Form->Pages->setCurrentIndex(Form->Pages->addWidget(page));
+    } else {
+        Form->Pages = new QStackedWidget(Form);
+        Form->Pages->setObjectName(QStringLiteral("Pages"));
+        Form->Pages->setGeometry(Form->rect());
+        page->setObjectName(QStringLiteral("p0"));
+        Form->Pages->addWidget(page);
+        Form->Pages->setCurrentIndex(0);
+        Form->Pages->show();
+        if (Form->Moving)
+            InstallMoveHandler(Form->Pages);
+    }
+    SkLayout::Manage(page);
+    CurrentPage = Form->Pages->currentIndex();
+}
+
+void TSkStract::FinishLoading()
+{
+    ExecuteCommandString(Form->StartAction);
+    if (SplashCloseAuto)
+        d->splashBar = false;
+    else if (d->splashBar)
+        d->splashPosition = 100;
+    BindWindowHandlers();
+    const QPointer<TSkStract> self(this);
+    Form->ResizeHandler = [self](int width, int height) {
+        if (self)
+            self->FormResized(width, height);
+    };
+}
+
+void TSkStract::StepSplash()
+{
+    if (!d->splashBar)
+        return;
+    d->splashPosition += d->splashStep;
+    if (d->splashPosition > 100)
+        d->splashPosition = d->splashStep;
+}
+
+void TSkStract::InstallMoveHandler(QWidget *widget)
+{
+    if (widget)
+        widget->installEventFilter(d->dragFilter);
+}
+
+void TSkStract::ShowError(const QString &message)
+{
+    if (ShowErrors)
+        ShowMessage(Form->DescriptionFile + QStringLiteral("\r\n") + message, MessageKind::Error);
+}
+
+void TSkStract::AddHotKeys(const QString &sectionName)
+{
+    for (const QString &key : Ini->ReadSection(sectionName)) {
+        if (key.toLower() != QLatin1String("type"))
+            Form->AddHotKey(Ini->ReadString(sectionName, key));
+    }
+}
+
+void TSkStract::AddFavorite(const QString &entry)
+{
+    if (entry.isEmpty() || FindInList(Favorites, entry, 0, nullptr, false) >= 0)
+        return;
+    Favorites.prepend(entry);
+    while (Favorites.size() > 20)
+        Favorites.removeLast();
+}
+
+void TSkStract::DeleteFavorite(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const int index = FindInList(Favorites, text, 0, nullptr, false);
+    if (index >= 0)
+        Favorites.removeAt(index);
+}

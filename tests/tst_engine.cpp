@@ -1,0 +1,485 @@
+// Loading descriptions into a window: creation order, pages, the factory's type table, the
+// registry's look-ups, the keys every object and the window take, and bad input.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "skButton.h"
+#include "skCheckBox.h"
+#include "skForm.h"
+#include "skHotKey.h"
+#include "skLabel.h"
+#include "skPanel.h"
+#include "skPopMenu.h"
+#include "skSpeedButton.h"
+#include "skUseStract.h"
+#include "testsupport.h"
+#include "uPaths.h"
+#include "uTextCodec.h"
+
+namespace {
+
+// A window with one engine per loaded description; the files live in a folder of their own that
+// is the program's folder while the fixture lives.
+class Fixture {
+public:
+    Fixture()
+    {
+        SetProgramFolder(dir.path());
+        form = std::make_unique<TfrmFORM>();
+    }
+    ~Fixture()
+    {
+        engines.clear();
+        form.reset();
+    }
+
+    void write(const QString &name, const QString &text) { WriteTestFile(dir.filePath(name), EncodeText(text)); }
+
+    TSkStract *load(const QString &name, const QString &text)
+    {
+        write(name, text);
+        return loadExisting(name);
+    }
+    TSkStract *loadExisting(const QString &name)
+    {
+        engines.push_back(std::make_unique<TSkStract>(form.get(), name));
+        engines.back()->LoadDescription();
+        return engines.back().get();
+    }
+
+    QStringList names(TSkStract *engine) const
+    {
+        QStringList result;
+        for (QObject *object : engine->AllObjects())
+            result << object->objectName();
+        return result;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TfrmFORM> form;
+    std::vector<std::unique_ptr<TSkStract>> engines;
+};
+
+const QString formSection = QStringLiteral("[frm]\ntype=form\n");
+
+} // namespace
+
+class TestEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void creationOrderIsFormMenusThenDepthFirst()
+    {
+        Fixture f;
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\n"
+                                                 "[b1]\ntype=button\nmaster=frm\n"
+                                                 "[p1]\ntype=panel\n"
+                                                 "[b2]\ntype=button\nmaster=p1\n"
+                                                 "[m]\ntype=pop_menu\ncaption=A\naction=nil\n");
+        QCOMPARE(messages.texts, QStringList());
+        QCOMPARE(f.names(e), QStringList({"m", "b1", "p1", "b2"}));
+        QCOMPARE(e->FormName, QString("frm"));
+        QCOMPARE(e->GetButton("b1")->parentWidget(), e->Page());
+        QCOMPARE(e->GetButton("b2")->parentWidget(), e->GetPanel("p1"));
+        QCOMPARE(e->GetPopMenu("m")->parent(), f.form.get());
+    }
+
+    void childWrittenBeforeItsMasterStillLands()
+    {
+        Fixture f;
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", formSection + "[inner]\ntype=button\nmaster=outer\n"
+                                                               "[outer]\ntype=panel\n");
+        QCOMPARE(messages.texts, QStringList());
+        QCOMPARE(f.names(e), QStringList({"outer", "inner"}));
+        QCOMPARE(e->GetButton("inner")->parentWidget(), e->GetPanel("outer"));
+    }
+
+    void secondDescriptionAddsAPage()
+    {
+        Fixture f;
+        TSkStract *first = f.load("struct_main.txt", formSection + "[a]\ntype=button\n");
+        TSkStract *second = f.load("struct_read.txt", "[read]\ntype=form\n[b]\ntype=button\n");
+        QStackedWidget *pages = f.form->Pages;
+        QVERIFY(pages);
+        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(pages->widget(1)->objectName(), QString("p1"));
+        QCOMPARE(first->CurrentPage, 0);
+        QCOMPARE(second->CurrentPage, 1);
+        QCOMPARE(second->GetButton("b")->parentWidget(), pages->widget(1));
+        QCOMPARE(first->GetButton("a")->parentWidget(), pages->widget(0));
+
+        first->ActivateForm();
+        QCOMPARE(pages->currentIndex(), 0);
+    }
+
+    void pageColor_data()
+    {
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("white") << "#FFFFFF" << true;
+        QTest::newRow("black is value 0: no colour") << "$000000" << false;
+    }
+    void pageColor()
+    {
+        QFETCH(QString, color);
+        QFETCH(bool, filled);
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\ncolor=" + color + "\n[b]\ntype=button\n");
+        QCOMPARE(e->Page()->autoFillBackground(), filled);
+        if (filled)
+            QCOMPARE(e->Page()->palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
+    void noDataInFile_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("empty file") << true;
+        QTest::newRow("missing file") << false;
+    }
+    void noDataInFile()
+    {
+        QFETCH(bool, exists);
+        Fixture f;
+        MessageCapture messages;
+        if (exists)
+            f.write("struct_empty.txt", "");
+        f.loadExisting("struct_empty.txt");
+        QVERIFY(!messages.texts.isEmpty());
+        QCOMPARE(messages.texts.last(), QString("Нету данных в struct_empty.txt. Это безусловно End..."));
+        QCOMPARE(messages.texts.size(), exists ? 1 : 2);
+        QVERIFY(!f.form->Pages);
+    }
+
+    void objectsWithoutContainerAreReportedOnce()
+    {
+        Fixture f;
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", formSection + "[b1]\ntype=button\n"
+                                                               "[b2]\ntype=button\nmaster=b1\n"
+                                                               "[lost]\ntype=label\nmaster=ghost\n"
+                                                               "[b3]\ntype=button\n");
+        QCOMPARE(f.names(e), QStringList({"b1", "b3"}));
+        QCOMPARE(messages.texts.size(), 1);
+        const QString text = messages.texts.first();
+        QVERIFY2(text.startsWith("struct_main.txt\r\n"), qPrintable(text));
+        QVERIFY(text.contains("b2 (master=b1)"));
+        QVERIFY(text.contains("lost (master=ghost)"));
+    }
+
+    void fileWithoutFormSectionIsReported()
+    {
+        Fixture f;
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_noform.txt", "[b1]\ntype=button\n[b2]\ntype=button\n");
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY(messages.texts.first().contains("type=form"));
+        QVERIFY(messages.texts.first().contains("struct_noform.txt"));
+        QVERIFY(e->AllObjects().isEmpty());
+        QVERIFY(!e->Page());
+    }
+
+    // Malformed values end the file with one message; what was made stays, the rest is not made.
+    void malformedValueEndsTheFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("made");
+        QTest::newRow("width") << "[b2]\ntype=button\nwidth=abc\n"
+                               << "Ошибка в описании struct_bad.txt, раздел [b2], ключ width=abc: "
+                                  "'abc' is not a valid integer value"
+                               << QStringList({"b1", "b2"});
+        QTest::newRow("placement") << "[b2]\ntype=button\nanchor=1 x * *\n"
+                                   << "Ошибка в описании struct_bad.txt, раздел [b2], ключ anchor=1 x * *: "
+                                   << QStringList({"b1", "b2"});
+        QTest::newRow("panel percentage") << "[p]\ntype=panel\nheight=5o%\n"
+                                          << "Ошибка в описании struct_bad.txt, раздел [p], ключ height=5o%: "
+                                          << QStringList({"b1", "p"});
+        QTest::newRow("cursor") << "[b2]\ntype=button\ncursor=crBogus\n"
+                                << "Ошибка в описании struct_bad.txt, раздел [b2], ключ cursor=crBogus: "
+                                << QStringList({"b1", "b2"});
+    }
+    void malformedValueEndsTheFile()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(QStringList, made);
+        Fixture f;
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_bad.txt", "[frm]\ntype=form\naction=test*started\n[b1]\ntype=button\n" + text
+                                                    + "[b3]\ntype=button\n");
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts.first().startsWith(message), qPrintable(messages.texts.first()));
+        QCOMPARE(f.names(e), made);
+        // The program goes on: the objects made answer commands.
+        e->ExecuteCommandString("test*still");
+        QCOMPARE(messages.texts.last(), QString("still*"));
+    }
+
+    void malformedFormColourNamesTheFormSection()
+    {
+        Fixture f;
+        MessageCapture messages;
+        f.load("struct_bad.txt", "[frm]\ntype=form\ncolor=#GG0000\n[b1]\ntype=button\n");
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts.first().startsWith("Ошибка в описании struct_bad.txt, раздел [frm], ключ color=#GG0000"),
+                 qPrintable(messages.texts.first()));
+    }
+
+    void lookUps()
+    {
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", formSection + "[b1]\ntype=button\n[p1]\ntype=Panel\n");
+        MessageCapture messages;
+        QCOMPARE(e->GetControl("B1")->objectName(), QString("b1"));
+        QVERIFY(e->GetPanel("P1"));
+        QVERIFY(messages.texts.isEmpty());
+
+        QVERIFY(!e->GetControl("zz"));
+        QVERIFY(!e->GetButton("p1")); // a panel is no button
+        QCOMPARE(messages.texts, QStringList({"struct_main.txt\r\nGetControl. Не найден контрол: zz",
+                                              "struct_main.txt\r\nGetComponent. Не найден контрол: p1"}));
+
+        messages.clear();
+        e->ShowErrors = false;
+        QVERIFY(!e->GetControl("zz"));
+        QVERIFY(!e->GetLabel("b1"));
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    void typeTableDetails()
+    {
+        Fixture f;
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", formSection + "[plain]\ntype=button\n"
+                                                               "[named]\ntype=button\ncaption=Go\n"
+                                                               "[same]\ntype=button\ncaption=same\n"
+                                                               "[cb]\ntype=check_box\n"
+                                                               "[cb2]\ntype=check_box\ncaption=Sound\n"
+                                                               "[spacer]\ntype=none\nleft=abc\n"
+                                                               "[w]\ntype=widget\n");
+        QCOMPARE(e->GetButton("plain")->text(), QString());
+        QCOMPARE(e->GetButton("named")->text(), QString("Go"));
+        QCOMPARE(e->GetButton("same")->text(), QString());
+        QCOMPARE(static_cast<TSkCheckBox *>(e->GetComponent("cb", TSkKind::CheckBox))->text(), QString("cb"));
+        QCOMPARE(static_cast<TSkCheckBox *>(e->GetComponent("cb2", TSkKind::CheckBox))->text(), QString("Sound"));
+        QCOMPARE(f.names(e), QStringList({"plain", "named", "same", "cb", "cb2"}));
+        QCOMPARE(messages.texts, QStringList({"struct_main.txt\r\nMakeObject. Объект w имеет неизвестный тип widget"}));
+    }
+
+    // Every type lands in its own list; the containers take the sections that name them.
+    void everyTypeHasItsKind_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("container");
+        const struct { const char *type; TSkKind kind; bool container; } rows[] = {
+            {"button", TSkKind::Button, false},        {"sp_button", TSkKind::SpeedButton, false},
+            {"panel", TSkKind::Panel, true},           {"parent_panel", TSkKind::ParentPanel, true},
+            {"html", TSkKind::Html, false},            {"split", TSkKind::Splitter, false},
+            {"label", TSkKind::Label, false},          {"track_bar", TSkKind::TrackBar, false},
+            {"tree", TSkKind::Tree, false},            {"tree_ex", TSkKind::TreeEx, false},
+            {"flash", TSkKind::Flash, true},           {"media", TSkKind::Media, false},
+            {"list_box", TSkKind::ListBox, false},     {"scroll_box", TSkKind::ScrollBox, true},
+            {"image", TSkKind::Image, false},          {"gif", TSkKind::Gif, false},
+            {"edit_box", TSkKind::EditBox, false},     {"check_box", TSkKind::CheckBox, false},
+            {"r_button", TSkKind::RadioButton, false}, {"progress_bar", TSkKind::ProgressBar, false},
+            {"combo_box", TSkKind::ComboBox, false},   {"list_img", TSkKind::ListImg, false},
+            {"pic", TSkKind::Pic, false},              {"grid", TSkKind::Grid, false},
+            {"html_grid", TSkKind::HtmlGrid, false},   {"spin_edit", TSkKind::SpinEdit, false},
+            {"diagram", TSkKind::Diagram, false},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.type) << QString(row.type) << int(row.kind) << row.container;
+    }
+    void everyTypeHasItsKind()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, kind);
+        QFETCH(bool, container);
+        Fixture f;
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", formSection + "[x]\ntype=" + type.toUpper() + "\n[inner]\ntype=label\nmaster=X\n");
+        QObject *object = e->GetComponent("x", TSkKind(kind));
+        QVERIFY(object);
+        QCOMPARE(e->Objects(TSkKind(kind)), QList<QObject *>({object}));
+        if (container) {
+            QVERIFY(messages.texts.isEmpty());
+            QWidget *inner = qobject_cast<QWidget *>(e->GetControl("inner"));
+            QVERIFY(inner);
+            QVERIFY(qobject_cast<QWidget *>(object)->isAncestorOf(inner));
+        } else {
+            QCOMPARE(messages.texts.size(), 1); // the label whose master holds nothing is reported
+            QVERIFY(messages.texts.first().contains("inner (master=x)"));
+        }
+    }
+
+    void unknownTypeGoesToTheHost()
+    {
+        Fixture f;
+        MessageCapture messages;
+        f.write("struct_main.txt", formSection + "[w]\ntype=Widget\nmaster=frm\nsize=3\n");
+        auto e = std::make_unique<TSkStract>(f.form.get(), "struct_main.txt");
+        QStringList seen;
+        QWidget *seenParent = nullptr;
+        e->OnMakeObject = [&](QWidget *parent, const QString &name, const QStringList &values, const QString &type) {
+            seenParent = parent;
+            seen << name << type << values;
+        };
+        e->LoadDescription();
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(seenParent, e->Page());
+        QCOMPARE(seen, QStringList({"w", "Widget", "type=Widget", "master=frm", "size=3"}));
+    }
+
+    void commonKeys()
+    {
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", formSection + "[b]\ntype=button\nleft=10\ntop=20\nwidth=80\nheight=25\n"
+                                                               "visible=no\nenabled=0\ncursor=crHandPoint\n"
+                                                               "[h]\ntype=button\nvisible=false\ncursor=-11\n");
+        TSkButton *b = e->GetButton("b");
+        QCOMPARE(b->geometry(), QRect(10, 20, 80, 25));
+        QVERIFY(!b->isHidden());
+        QVERIFY(!b->isEnabled());
+        QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(e->GetButton("h")->isHidden());
+        QCOMPARE(e->GetButton("h")->cursor().shape(), Qt::WaitCursor);
+    }
+
+    void skins()
+    {
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", formSection + "[b1]\ntype=button\nskin=big*blue.skn\n"
+                                                               "[b2]\ntype=button\nskin=big*SKINS\\BLUE.SKN\n"
+                                                               "[l]\ntype=label\nskin=big*red.skn\n"
+                                                               "[b3]\ntype=button\n");
+        QCOMPARE(e->GetButton("b1")->property("skin").toString(), QString("big"));
+        QCOMPARE(e->GetButton("b1")->property("skinFile").toString(), ProgramPath("blue.skn"));
+        QCOMPARE(e->GetButton("b2")->property("skin").toString(), QString("big"));
+        QVERIFY(!e->GetButton("b2")->property("skinFile").isValid());
+        QCOMPARE(e->GetLabel("l")->property("skin").toString(), QString("big"));
+        QVERIFY(!e->GetLabel("l")->property("skinFile").isValid());
+        QCOMPARE(e->GetButton("b3")->property("skin").toString(), QString("default"));
+    }
+
+    void formKeys()
+    {
+        Fixture f;
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\ncaption=Tutor\nwidth=500\nheight=300\n"
+                                                 "dialog=1\nhide_caption=maybe\nhelp_id=intro\nsave_pos=1\n"
+                                                 "but_max=b_restore\nreg_dat=\\Software\\Test\naction=test*started\n"
+                                                 "[b]\ntype=button\n");
+        TSkForm *w = f.form.get();
+        QCOMPARE(w->windowTitle(), QString("Tutor"));
+        QCOMPARE(w->size(), QSize(500, 300));
+        QVERIFY(w->IsDialog);
+        QVERIFY(w->EscClose);
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(e->HelpId, QString("intro"));
+        QVERIFY(e->SavePos);
+        QCOMPARE(e->RegistryPath, QString("\\Software\\Test"));
+        QCOMPARE(w->MaxButtons, QString("b_restore;"));
+        QCOMPARE(w->NormalButtons, QString());
+        // The start action runs once every object exists.
+        QCOMPARE(messages.texts, QStringList({"started*"}));
+
+        // The caption comes back with the dialog's buttons only.
+        w->SetHideCaption(false);
+        QVERIFY(!w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+
+        w->SetDialog(false);
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!w->EscClose);
+        QVERIFY(w->minimumSize() != w->maximumSize());
+        w->SetSizeable(false);
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    }
+
+    void escClosesOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("esc_close=1") << "esc_close=1" << true;
+        QTest::newRow("no key") << "caption=x" << false;
+    }
+    void escClosesOnlyWhenAsked()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, closes);
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\n" + key + "\n[ed]\ntype=edit_box\n");
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        // The key goes to the focused control; the window sees it first.
+        QWidget *edit = qobject_cast<QWidget *>(e->GetControl("ed"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(f.form->isVisible(), !closes);
+    }
+
+    void hotKeySectionRunsItsCommands()
+    {
+        Fixture f;
+        MessageCapture messages;
+        f.load("struct_main.txt", formSection + "[keys]\ntype=hot_key\nmaster=frm\nk1=F5*test*five\nk2=F5*test*second\n"
+                                                "k3=Ctrl+F6*test*six\n");
+        QCOMPARE(f.form->HotKeys->Count(), 4); // master is registered too, and never matches
+        QTest::keyClick(f.form.get(), Qt::Key_F5);
+        QTest::keyClick(f.form.get(), Qt::Key_F6, Qt::ControlModifier);
+        QTest::keyClick(f.form.get(), Qt::Key_F6);
+        QCOMPARE(messages.texts, QStringList({"five*", "six*"}));
+    }
+
+    void windowSide()
+    {
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\naction_resize=1\nbut_max=b_restore*b_max\n"
+                                                 "[b_restore]\ntype=sp_button\n[b_max]\ntype=sp_button\n");
+        QStringList host;
+        e->OnCommand = [&](const RHelpAction &action) { host << action.Action; };
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        e->ActivateForm();
+        QVERIFY(!e->GetSpeedButton("b_max")->isHidden());
+        QVERIFY(e->GetSpeedButton("b_restore")->isHidden());
+
+        host.clear();
+        f.form->resize(800, 600);
+        QTRY_COMPARE(host, QStringList({"resize_form*800*600"}));
+
+        e->ExecuteCommandString("form_maxi");
+        QVERIFY(e->GetSpeedButton("b_max")->isHidden());
+        QVERIFY(!e->GetSpeedButton("b_restore")->isHidden());
+        e->ExecuteCommandString("form_maxi");
+        QVERIFY(!e->GetSpeedButton("b_max")->isHidden());
+        QVERIFY(e->GetSpeedButton("b_restore")->isHidden());
+    }
+
+    void releaseFreesEveryObject()
+    {
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", formSection + "[p]\ntype=panel\n[b]\ntype=button\nmaster=p\n"
+                                                               "[m]\ntype=pop_menu\ncaption=A\naction=nil\n");
+        QList<QPointer<QObject>> objects;
+        for (QObject *object : e->AllObjects())
+            objects << object;
+        QCOMPARE(objects.size(), 3);
+        f.engines.clear();
+        for (const QPointer<QObject> &object : objects)
+            QVERIFY(object.isNull());
+    }
+};
+
+QTEST_MAIN(TestEngine)
+#include "tst_engine.moc"
