@@ -5,8 +5,10 @@ TUTOR_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-pdf-dev
   qt6-multimedia-dev libqt6svg6 qt6-image-formats-plugins
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa
   libpugixml-dev libjpeg62-turbo-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
+  cups printer-driver-cups-pdf poppler-utils
 )
 
 tutor_install_deps() {

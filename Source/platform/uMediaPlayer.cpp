@@ -1,0 +1,266 @@
+#include "uMediaPlayer.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoWidget>
+#include <QWidget>
+
+#include "gPack.h"
+#include "uPaths.h"
+
+namespace {
+
+// Loading from memory settles within tens of milliseconds; this only bounds a backend that hangs.
+constexpr int kOpenTimeoutMs = 5000;
+
+// Qt 6.4's FFmpeg backend crashes when it is given an audio output and the machine has no sound
+// device; the GStreamer backend needs the output attached and plays silently without a device.
+bool attachAudioOutput()
+{
+    if (TMediaPlayer::SoundDeviceAvailable())
+        return true;
+    return qgetenv("QT_MEDIA_BACKEND").trimmed().toLower() != "ffmpeg";
+}
+
+} // namespace
+
+struct TMediaPlayer::Medium {
+    QString fileName;
+    std::unique_ptr<TPack> data;
+    std::unique_ptr<QAudioOutput> audio;
+    // Declared last so it goes first, while the bytes it reads still exist.
+    std::unique_ptr<QMediaPlayer> player;
+    QString error;
+};
+
+bool TMediaPlayer::SoundDeviceAvailable()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+TMediaPlayer::TMediaPlayer(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TMediaPlayer::~TMediaPlayer()
+{
+    Close();
+}
+
+bool TMediaPlayer::Open(const QString &fileName)
+{
+    // A second open from inside the wait of the first would pull the medium out from under it.
+    if (fileName.isEmpty() || m_opening)
+        return false;
+    m_opening = true;
+    std::unique_ptr<Medium> medium = load(fileName);
+    m_opening = false;
+    if (!medium)
+        return false;
+    Close();
+    m_medium = std::move(medium);
+    m_error.clear();
+    attach(*m_medium);
+    placeVideo();
+    emit lengthChanged(Length());
+    emit positionChanged(0);
+    return true;
+}
+
+std::unique_ptr<TMediaPlayer::Medium> TMediaPlayer::load(const QString &fileName)
+{
+    auto medium = std::make_unique<Medium>();
+    medium->fileName = fileName;
+    medium->data = std::make_unique<TPack>(fileName);
+    if (medium->data->bytes().isEmpty() && !PackFileExists(fileName)) {
+        // The archive has shown "Не найден файл" already, as it does for every reader.
+        m_error = QStringLiteral("Не найден файл \r\n") + fileName;
+        return nullptr;
+    }
+
+    medium->player = std::make_unique<QMediaPlayer>();
+    QMediaPlayer *player = medium->player.get();
+    if (attachAudioOutput()) {
+        medium->audio = std::make_unique<QAudioOutput>();
+        player->setAudioOutput(medium->audio.get());
+    }
+
+    QEventLoop wait;
+    bool settled = false;
+    auto settle = [&] {
+        settled = true;
+        wait.quit();
+    };
+    connect(player, &QMediaPlayer::mediaStatusChanged, &wait, [&](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia
+            || status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
+            settle();
+    });
+    connect(player, &QMediaPlayer::errorOccurred, &wait, [&](QMediaPlayer::Error, const QString &text) {
+        // The first error names the cause; the ones after it only say that the stream broke.
+        if (medium->error.isEmpty())
+            medium->error = text.isEmpty() ? player->errorString() : text;
+        settle();
+    });
+    QTimer::singleShot(kOpenTimeoutMs, &wait, settle);
+
+    // The name goes along only for its extension, which some backends read as the format hint.
+    const QUrl hint = QUrl::fromLocalFile(ExtractFileName(fileName));
+    player->setSourceDevice(medium->data.get(), hint);
+    if (!settled)
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+
+    if (medium->error.isEmpty() && player->mediaStatus() == QMediaPlayer::InvalidMedia)
+        medium->error = player->errorString();
+    if (!medium->error.isEmpty() || player->mediaStatus() == QMediaPlayer::InvalidMedia) {
+        fail(medium->error, fileName);
+        return nullptr;
+    }
+    // A backend still loading after the wait gets the benefit of the doubt; a later failure is
+    // signalled like any error during playback.
+    return medium;
+}
+
+void TMediaPlayer::fail(const QString &reason, const QString &fileName)
+{
+    m_error = (reason.isEmpty() ? QStringLiteral("The file cannot be played.") : reason) + QStringLiteral("\r\n") + fileName;
+    emit errorOccurred(m_error);
+}
+
+void TMediaPlayer::attach(Medium &medium)
+{
+    QMediaPlayer *player = medium.player.get();
+    connect(player, &QMediaPlayer::positionChanged, this, &TMediaPlayer::positionChanged);
+    connect(player, &QMediaPlayer::durationChanged, this, &TMediaPlayer::lengthChanged);
+    connect(player, &QMediaPlayer::hasVideoChanged, this, &TMediaPlayer::placeVideo);
+    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia)
+            emit mediaEnded();
+    });
+    connect(player, &QMediaPlayer::errorOccurred, this, [this, &medium](QMediaPlayer::Error, const QString &text) {
+        if (!medium.error.isEmpty())
+            return;
+        medium.error = text.isEmpty() ? medium.player->errorString() : text;
+        fail(medium.error, medium.fileName);
+    });
+    if (m_video)
+        player->setVideoOutput(m_video.data());
+}
+
+void TMediaPlayer::Close()
+{
+    if (!m_medium)
+        return;
+    std::unique_ptr<Medium> medium = std::move(m_medium);
+    disconnect(medium->player.get(), nullptr, this, nullptr);
+    medium->player->stop();
+    medium->player->setVideoOutput(nullptr);
+    medium.reset();
+    placeVideo();
+}
+
+void TMediaPlayer::Play()
+{
+    if (m_medium)
+        m_medium->player->play();
+}
+
+void TMediaPlayer::Pause()
+{
+    if (Playing())
+        m_medium->player->pause();
+    else if (Paused())
+        m_medium->player->play();
+}
+
+void TMediaPlayer::Stop()
+{
+    if (!m_medium)
+        return;
+    m_medium->player->stop();
+    m_medium->player->setPosition(0);
+}
+
+void TMediaPlayer::Seek(qint64 ms)
+{
+    if (!m_medium)
+        return;
+    const qint64 length = Length();
+    m_medium->player->setPosition(qBound<qint64>(0, ms, length > 0 ? length : ms));
+}
+
+qint64 TMediaPlayer::Position() const
+{
+    return m_medium ? m_medium->player->position() : 0;
+}
+
+qint64 TMediaPlayer::Length() const
+{
+    return m_medium ? m_medium->player->duration() : 0;
+}
+
+bool TMediaPlayer::Playing() const
+{
+    return m_medium && m_medium->player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+bool TMediaPlayer::Paused() const
+{
+    return m_medium && m_medium->player->playbackState() == QMediaPlayer::PausedState;
+}
+
+bool TMediaPlayer::HasVideo() const
+{
+    return m_medium && m_medium->player->hasVideo();
+}
+
+QString TMediaPlayer::FileName() const
+{
+    return m_medium ? m_medium->fileName : QString();
+}
+
+void TMediaPlayer::SetDisplay(QWidget *surface)
+{
+    if (surface == m_surface && (m_video || !surface))
+        return;
+    if (m_surface)
+        m_surface->removeEventFilter(this);
+    if (m_medium)
+        m_medium->player->setVideoOutput(nullptr);
+    delete m_video.data();
+    m_surface = surface;
+    if (surface) {
+        auto *video = new QVideoWidget(surface);
+        video->setAspectRatioMode(Qt::KeepAspectRatio);
+        m_video = video;
+        surface->installEventFilter(this);
+        if (m_medium)
+            m_medium->player->setVideoOutput(video);
+    }
+    placeVideo();
+}
+
+void TMediaPlayer::placeVideo()
+{
+    if (!m_video || !m_surface)
+        return;
+    m_video->setGeometry(m_surface->rect());
+    const bool show = HasVideo();
+    if (show)
+        m_video->raise();
+    m_video->setVisible(show);
+}
+
+bool TMediaPlayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_surface && event->type() == QEvent::Resize)
+        placeVideo();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,297 @@
+// The media layer: sounds and video read through the archive, played to their end on a machine
+// with or without a sound device, pause and stop, files the player rejects, and the video display.
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+#include "aviwriter.h"
+#include "gPack.h"
+#include "testsupport.h"
+#include "uMediaPlayer.h"
+#include "uPaths.h"
+#include "wavwriter.h"
+
+namespace {
+const QString kTone = QStringLiteral("snd\\tone.wav");
+const QString kClip = QStringLiteral("video\\clip.avi");
+} // namespace
+
+class TestMedia : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void playsToTheEnd();
+    void pauseTwiceResumes();
+    void stopAndSeek();
+    void nothingLoaded();
+    void unplayableFile_data();
+    void unplayableFile();
+    void videoFillsTheDisplay();
+    void displayGoneWhilePlaying();
+    void otherBackendWithoutSoundDevice();
+    void openAndPlayBriefly();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestMedia::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    SetProgramFolder(m_dir.path());
+    const QString archive = m_dir.filePath(QStringLiteral("interface.dat"));
+    WriteTestArchive(archive, {
+        {QStringLiteral("snd\\tone.wav"), MakeSineWav(500)},
+        {QStringLiteral("video\\clip.avi"), MakeRawAvi(10, 10)},
+        {QStringLiteral("snd\\text.mp3"), QByteArray("this is a page of text, not a sound\r\n").repeated(40)},
+        {QStringLiteral("snd\\noise.wav"), QByteArray("RIFF\x10\x00\x00\x00WAVEjunk", 16) + QByteArray(3000, '\x5a')},
+        {QStringLiteral("snd\\empty.wav"), QByteArray()},
+    });
+    QVERIFY(OpenArchive(archive));
+    qInfo() << "sound device:" << TMediaPlayer::SoundDeviceAvailable();
+}
+
+void TestMedia::cleanupTestCase()
+{
+    CloseArchive();
+}
+
+// This machine has no sound device; the tone still plays in real time to its end.
+void TestMedia::playsToTheEnd()
+{
+    TMediaPlayer player;
+    QSignalSpy ended(&player, &TMediaPlayer::mediaEnded);
+    QSignalSpy errors(&player, &TMediaPlayer::errorOccurred);
+    QVERIFY2(player.Open(kTone), qPrintable(player.ErrorText()));
+    QVERIFY(player.IsOpen());
+    QCOMPARE(player.FileName(), kTone);
+    QVERIFY(!player.HasVideo());
+    QVERIFY(!player.Playing());
+    QVERIFY2(qAbs(player.Length() - 500) <= 20, qPrintable(QString::number(player.Length())));
+
+    QElapsedTimer clock;
+    clock.start();
+    player.Play();
+    QVERIFY(player.Playing());
+    QVERIFY(ended.wait(5000));
+    QVERIFY2(clock.elapsed() >= 400, "a silent sink must still keep time");
+    QVERIFY(!player.Playing());
+    QCOMPARE(errors.count(), 0);
+
+    // Played again after its end, the medium starts over.
+    player.Play();
+    QVERIFY(player.Playing());
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(ended.count(), 2);
+}
+
+void TestMedia::pauseTwiceResumes()
+{
+    TMediaPlayer player;
+    QVERIFY(player.Open(kTone));
+    player.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() > 0, 3000);
+
+    player.Pause();
+    QVERIFY(player.Paused());
+    QVERIFY(!player.Playing());
+    const qint64 held = player.Position();
+    QTest::qWait(200);
+    QVERIFY2(qAbs(player.Position() - held) <= 20, "a paused medium must not move on");
+
+    player.Pause();
+    QVERIFY(player.Playing());
+    QSignalSpy ended(&player, &TMediaPlayer::mediaEnded);
+    QVERIFY(ended.wait(5000));
+}
+
+void TestMedia::stopAndSeek()
+{
+    TMediaPlayer player;
+    QVERIFY(player.Open(kTone));
+    player.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 100, 3000);
+    player.Stop();
+    QVERIFY(!player.Playing());
+    QVERIFY(!player.Paused());
+    QTRY_COMPARE_WITH_TIMEOUT(player.Position(), qint64(0), 1000);
+    QVERIFY(player.IsOpen());
+
+    // A slider released while stopped: the medium plays on from the chosen place.
+    QSignalSpy ended(&player, &TMediaPlayer::mediaEnded);
+    player.Seek(350);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(player.Position() - 350) <= 20, 1000);
+    QElapsedTimer clock;
+    clock.start();
+    player.Play();
+    QVERIFY(ended.wait(5000));
+    QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
+
+    // A seek past the end is held at the end.
+    player.Seek(100000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() <= player.Length(), 1000);
+}
+
+void TestMedia::nothingLoaded()
+{
+    TMediaPlayer player;
+    QSignalSpy positions(&player, &TMediaPlayer::positionChanged);
+    QSignalSpy errors(&player, &TMediaPlayer::errorOccurred);
+    player.Stop();
+    player.Pause();
+    player.Seek(100);
+    player.Play();
+    player.Close();
+    QVERIFY(!player.IsOpen());
+    QVERIFY(!player.Playing());
+    QVERIFY(!player.Paused());
+    QCOMPARE(player.Position(), qint64(0));
+    QCOMPARE(player.Length(), qint64(0));
+    QVERIFY(player.FileName().isEmpty());
+    QVERIFY(!player.Open(QString()));
+    QVERIFY(player.ErrorText().isEmpty());
+    QCOMPARE(positions.count(), 0);
+    QCOMPARE(errors.count(), 0);
+}
+
+void TestMedia::unplayableFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("text named as a sound") << QStringLiteral("snd\\text.mp3") << false;
+    QTest::newRow("broken wave") << QStringLiteral("snd\\noise.wav") << false;
+    QTest::newRow("empty file") << QStringLiteral("snd\\empty.wav") << false;
+    QTest::newRow("missing file") << QStringLiteral("snd\\nowhere.wav") << true;
+}
+
+// A file the player rejects is reported once and leaves the playing sound alone.
+void TestMedia::unplayableFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, missing);
+    MessageCapture messages;
+    TMediaPlayer player;
+    QVERIFY(player.Open(kTone));
+    player.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.Position() > 0, 3000);
+    QSignalSpy errors(&player, &TMediaPlayer::errorOccurred);
+    QSignalSpy lengths(&player, &TMediaPlayer::lengthChanged);
+
+    QVERIFY(!player.Open(name));
+    QVERIFY(player.ErrorText().endsWith(QStringLiteral("\r\n") + name));
+    if (missing) {
+        // The archive has told the user; a second message would repeat it.
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("Не найден файл \r\n") + name});
+        QCOMPARE(errors.count(), 0);
+    } else {
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).toString(), player.ErrorText());
+        QVERIFY(player.ErrorText().size() > name.size() + 2);
+    }
+    QCOMPARE(player.FileName(), kTone);
+    QVERIFY(player.IsOpen());
+    QVERIFY(player.Playing());
+    QCOMPARE(lengths.count(), 0);
+    QTest::qWait(100);
+    QCOMPARE(errors.count(), missing ? 0 : 1);
+}
+
+void TestMedia::videoFillsTheDisplay()
+{
+    QWidget surface;
+    surface.resize(200, 150);
+    surface.show();
+    TMediaPlayer player;
+    player.SetDisplay(&surface);
+    QCOMPARE(player.Display(), &surface);
+    QWidget *video = player.VideoWidget();
+    QVERIFY(video);
+    QCOMPARE(video->parentWidget(), &surface);
+    QVERIFY(!video->isVisible());
+
+    QVERIFY2(player.Open(kClip), qPrintable(player.ErrorText()));
+    QVERIFY(player.HasVideo());
+    QVERIFY2(qAbs(player.Length() - 1000) <= 50, qPrintable(QString::number(player.Length())));
+    QVERIFY(video->isVisible());
+    QCOMPARE(video->geometry(), surface.rect());
+    surface.resize(320, 240);
+    QCOMPARE(video->geometry(), QRect(0, 0, 320, 240));
+
+    QSignalSpy ended(&player, &TMediaPlayer::mediaEnded);
+    player.Play();
+    QVERIFY(ended.wait(5000));
+
+    // A sound leaves the surface to whatever it shows itself.
+    QVERIFY(player.Open(kTone));
+    QVERIFY(!video->isVisible());
+    QVERIFY(player.Open(kClip));
+    QVERIFY(video->isVisible());
+    player.Close();
+    QVERIFY(!video->isVisible());
+
+    player.SetDisplay(nullptr);
+    QVERIFY(!player.VideoWidget());
+    QVERIFY(surface.findChildren<QWidget *>().isEmpty());
+}
+
+// The display belongs to the window; it may go before the player does.
+void TestMedia::displayGoneWhilePlaying()
+{
+    TMediaPlayer player;
+    auto *surface = new QWidget;
+    surface->resize(100, 80);
+    surface->show();
+    player.SetDisplay(surface);
+    QVERIFY(player.Open(kClip));
+    player.Play();
+    QTest::qWait(200);
+    delete surface;
+    QVERIFY(!player.Display());
+    QVERIFY(!player.VideoWidget());
+    QSignalSpy ended(&player, &TMediaPlayer::mediaEnded);
+    QVERIFY(ended.wait(5000));
+    QVERIFY(player.Open(kClip));
+    player.Close();
+}
+
+// Qt's FFmpeg backend, chosen through the environment, crashed here when given an audio output
+// without a sound device. The backend is fixed per process, so a child run checks it.
+void TestMedia::otherBackendWithoutSoundDevice()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the FFmpeg backend is a Linux matter here");
+#else
+    if (TMediaPlayer::SoundDeviceAvailable())
+        QSKIP("this machine has a sound device");
+    if (qEnvironmentVariableIsSet("TUTOR_MEDIA_CHILD"))
+        QSKIP("already the child");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("ffmpeg"));
+    env.insert(QStringLiteral("TUTOR_MEDIA_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("openAndPlayBriefly")});
+    QVERIFY(child.waitForFinished(60000));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+#endif
+}
+
+// Run alone by the child above; harmless in the ordinary run.
+void TestMedia::openAndPlayBriefly()
+{
+    TMediaPlayer player;
+    QVERIFY2(player.Open(kTone), qPrintable(player.ErrorText()));
+    player.Play();
+    QTest::qWait(300);
+    player.Pause();
+    player.Stop();
+    player.Close();
+}
+
+QTEST_MAIN(TestMedia)
+#include "tst_media.moc"
