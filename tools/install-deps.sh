@@ -10,6 +10,9 @@ TUTOR_PACKAGES=(
   xvfb xauth fonts-dejavu-core fonts-liberation
   cups printer-driver-cups-pdf poppler-utils
 )
+# The Flash movie player comes from the npm registry at build time; a machine with its own Node.js
+# keeps it, a fresh one gets Debian's.
+command -v npm >/dev/null 2>&1 || TUTOR_PACKAGES+=(npm)
 
 tutor_install_deps() {
   local missing=()
