@@ -1,0 +1,612 @@
+// Laying HTML documents out into printed pages and printing them: print scale, paper shape and
+// orientation, page events and stopping, the page header, page ranges, the print dialog, and a
+// real print queue when the machine can run one.
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfDocument>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "uHtmlViewer.h"
+#include "uPageRecorder.h"
+#include "uPaths.h"
+#include "uPrinter.h"
+#include "uSchemeHandler.h"
+
+namespace {
+
+constexpr int loadTimeout = 120000; // the engine's first start is slow on a busy machine
+
+QString linesPage(int lines)
+{
+    QString html = QStringLiteral("<html><body>");
+    for (int i = 0; i < lines; ++i)
+        html += QStringLiteral("<p>line %1</p>\n").arg(i);
+    return html + QStringLiteral("</body></html>");
+}
+
+// Exactly `pages` pages, whatever the paper.
+QString brokenPage(int pages)
+{
+    QString html = QStringLiteral("<html><body>");
+    for (int i = 1; i <= pages; ++i)
+        html += QStringLiteral("<div%1>Page %2</div>")
+                    .arg(i < pages ? QStringLiteral(" style=\"page-break-after: always\"") : QString())
+                    .arg(i);
+    return html + QStringLiteral("</body></html>");
+}
+
+int pdfPageCount(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QPdfDocument document;
+    if (document.load(fileName) != QPdfDocument::Error::None)
+        return -1;
+    return document.pageCount();
+}
+
+// Records the page events of a job; stops at stopAt (never when -1).
+struct TEventLog {
+    QList<int> pages;
+    int stopAt = -1;
+    TPageEvent event()
+    {
+        return [this](int page, bool &stop) {
+            pages << page;
+            if (page == stopAt)
+                stop = true;
+        };
+    }
+};
+
+QList<int> upTo(int first, int last)
+{
+    QList<int> pages{0};
+    for (int page = first; page <= last; ++page)
+        pages << page;
+    return pages;
+}
+
+bool isDark(QRgb pixel)
+{
+    return qGray(pixel) < 64;
+}
+
+bool hasDarkPixel(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isDark(image.pixel(x, y)))
+                return true;
+    return false;
+}
+
+QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromLocal8Bit(process.readAll());
+}
+
+QString tool(const QString &name)
+{
+    QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    return path;
+}
+
+// A print server for one test: a cups-pdf queue made the default, on the scheduler that runs or on
+// one started here. Everything it set up goes when it does, the scheduler it started included.
+class TPdfQueue {
+public:
+    QString name = QStringLiteral("tutor-test-%1").arg(QCoreApplication::applicationPid());
+    QString error;
+
+    ~TPdfQueue()
+    {
+        if (m_added)
+            run(m_lpadmin, {QStringLiteral("-x"), name});
+        if (!m_previousDefault.isEmpty())
+            run(m_lpadmin, {QStringLiteral("-d"), m_previousDefault});
+        if (m_scheduler) {
+            m_scheduler->terminate();
+            if (!m_scheduler->waitForFinished(30000)) {
+                m_scheduler->kill();
+                m_scheduler->waitForFinished(10000);
+            }
+        }
+    }
+
+    bool start(const QString &cupsd, const QString &lpadmin, const QString &lpstat, const QString &ppd)
+    {
+        m_lpadmin = lpadmin;
+        m_lpstat = lpstat;
+        if (!schedulerRuns()) {
+            m_scheduler = std::make_unique<QProcess>();
+            m_scheduler->setProcessChannelMode(QProcess::MergedChannels);
+            m_scheduler->start(cupsd, {QStringLiteral("-f")}); // in the foreground, so its id is ours
+            if (!m_scheduler->waitForStarted(30000)) {
+                error = QStringLiteral("cupsd did not start");
+                return false;
+            }
+            QDeadlineTimer deadline(60000);
+            while (!schedulerRuns()) {
+                if (m_scheduler->state() != QProcess::Running || deadline.hasExpired()) {
+                    error = QStringLiteral("cupsd did not come up: ") + QString::fromLocal8Bit(m_scheduler->readAll());
+                    return false;
+                }
+                QTest::qWait(250);
+            }
+        }
+        const QString current = run(lpstat, {QStringLiteral("-d")});
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("destination:\\s*(\\S+)")).match(current);
+        if (match.hasMatch())
+            m_previousDefault = match.captured(1);
+        int code = 0;
+        const QString added = run(lpadmin, {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
+                                            QStringLiteral("-E"), QStringLiteral("-P"), ppd},
+                                  &code);
+        if (code != 0) {
+            error = QStringLiteral("lpadmin could not add the queue: ") + added;
+            return false;
+        }
+        m_added = true;
+        const QString madeDefault = run(lpadmin, {QStringLiteral("-d"), name}, &code);
+        if (code != 0) {
+            error = QStringLiteral("lpadmin could not make the queue the default: ") + madeDefault;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool schedulerRuns() const
+    {
+        int code = 0;
+        return run(m_lpstat, {QStringLiteral("-r")}, &code).contains(QStringLiteral("is running")) && code == 0;
+    }
+
+    QString m_lpadmin, m_lpstat, m_previousDefault;
+    std::unique_ptr<QProcess> m_scheduler;
+    bool m_added = false;
+};
+
+// Where cups-pdf puts the files of a job of root's.
+QStringList pdfOutputFolders()
+{
+    QString out = QStringLiteral("${HOME}/PDF");
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (conf.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString &line : QString::fromLocal8Bit(conf.readAll()).split(u'\n')) {
+            const QString trimmed = line.trimmed();
+            if (trimmed.startsWith(QStringLiteral("Out ")) || trimmed.startsWith(QStringLiteral("Out\t")))
+                out = trimmed.mid(4).trimmed();
+        }
+    }
+    QStringList folders;
+    for (const QString &home : {QStringLiteral("/root"), QDir::homePath()}) {
+        const QString folder = QString(out).replace(QStringLiteral("${HOME}"), home);
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
+
+QSet<QString> pdfFilesIn(const QStringList &folders)
+{
+    QSet<QString> files;
+    for (const QString &folder : folders)
+        for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+            files.insert(info.absoluteFilePath());
+    return files;
+}
+
+int countPages(const QString &fileName)
+{
+    const QString pdfinfo = tool(QStringLiteral("pdfinfo"));
+    if (!pdfinfo.isEmpty()) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+                .match(run(pdfinfo, {fileName}));
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    }
+    return pdfPageCount(fileName);
+}
+
+} // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<THtmlViewer> m_viewer;
+
+    bool show(const QString &html)
+    {
+        QSignalSpy spy(m_viewer.get(), &THtmlViewer::loadFinished);
+        m_viewer->LoadFromString(html);
+        if (spy.isEmpty() && !spy.wait(loadTimeout))
+            return false;
+        return spy.constFirst().constFirst().toBool();
+    }
+    // Pages of the document shown at a print scale, laid out by a recorder of its own.
+    int pagesAt(double scale)
+    {
+        TPageRecorder recorder(m_viewer.get());
+        recorder.SetPrintScale(scale);
+        return recorder.LayoutNow(loadTimeout) == TPageRecorder::Done ? recorder.PageCount() : -1;
+    }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void printScaleChangesPageCount();
+    void pageImagesHaveThePapersShape();
+    void pageEventsAndStop_data();
+    void pageEventsAndStop();
+    void headerPainterDrawsOnEveryPage();
+    void landscapeTurnsThePaper();
+    void pageStillLoadingIsWaitedFor();
+    void printsPageRanges_data();
+    void printsPageRanges();
+    void cancelStopsPrintingAndStays();
+    void pageRangeDialog();
+    void printsToRealQueue();
+};
+
+void TestPrinting::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    SetProgramFolder(m_dir.path());
+    m_viewer = std::make_unique<THtmlViewer>();
+    m_viewer->resize(800, 600);
+    m_viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer.get()));
+}
+
+void TestPrinting::cleanupTestCase()
+{
+    m_viewer.reset();
+}
+
+void TestPrinting::printScaleChangesPageCount()
+{
+    QVERIFY(show(linesPage(300)));
+    const int normal = pagesAt(1.0);
+    const int half = pagesAt(2.0);    // content at 50 %
+    const int larger = pagesAt(0.8);  // content at 125 %
+    QVERIFY2(half >= 1 && normal > half && larger > normal,
+             qPrintable(QStringLiteral("pages at 50%: %1, 100%: %2, 125%: %3").arg(half).arg(normal).arg(larger)));
+    // The scale stays with the view for whoever prints it next.
+    QCOMPARE(PrintScale(*m_viewer), 0.8);
+    TPageRecorder later(m_viewer.get());
+    QCOMPARE(later.PrintScale(), 0.8);
+    SetPrintScale(*m_viewer, 1.0);
+}
+
+void TestPrinting::pageImagesHaveThePapersShape()
+{
+    QVERIFY(show(brokenPage(3)));
+    TPageRecorder recorder(m_viewer.get());
+    QCOMPARE(recorder.PageCount(), 0);
+    QVERIFY(recorder.PageImage(0, 72).isNull());
+    QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
+    QCOMPARE(recorder.PageCount(), 3);
+
+    const QSizeF paper = recorder.PaperSizeMM();
+    QVERIFY(paper.width() > 0 && paper.height() > paper.width());
+    const QSize printerPixels = recorder.PaperSize();
+    QCOMPARE(printerPixels, recorder.PaperSize(recorder.PixelsPerInch()));
+    QVERIFY(qAbs(printerPixels.width() / (paper.width() / 25.4) - recorder.PixelsPerInch()) < 2);
+    const QPoint offset = recorder.PrintableOffset(recorder.PixelsPerInch());
+    QVERIFY(offset.x() >= 0 && offset.y() >= 0 && offset.x() < printerPixels.width() / 4);
+
+    for (int i = 0; i < recorder.PageCount(); ++i) {
+        const QImage image = recorder.PageImage(i, 60);
+        QVERIFY(!image.isNull());
+        QVERIFY2(qAbs(double(image.width()) / image.height() - paper.width() / paper.height()) < 0.01,
+                 qPrintable(QStringLiteral("page %1 is %2x%3").arg(i).arg(image.width()).arg(image.height())));
+        QVERIFY2(hasDarkPixel(image), "the page's text is drawn");
+    }
+    const QImage sized = recorder.PageImage(1, QSize(210, 297));
+    QCOMPARE(sized.size(), QSize(210, 297));
+    QVERIFY(recorder.PageImage(3, 60).isNull());
+    QVERIFY(recorder.PageImage(-1, 60).isNull());
+}
+
+void TestPrinting::pageEventsAndStop_data()
+{
+    QTest::addColumn<int>("stopAt");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<int>>("events");
+    QTest::newRow("runs to the end") << -1 << int(TPageRecorder::Done) << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("stopped at the start") << 0 << int(TPageRecorder::Stopped) << QList<int>{0};
+    QTest::newRow("stopped at page 2") << 2 << int(TPageRecorder::Stopped) << QList<int>{0, 1, 2};
+}
+
+void TestPrinting::pageEventsAndStop()
+{
+    QFETCH(int, stopAt);
+    QFETCH(int, result);
+    QFETCH(QList<int>, events);
+    TPageRecorder recorder(m_viewer.get());
+    QVERIFY(show(brokenPage(2)));
+    QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
+
+    QVERIFY(show(brokenPage(4)));
+    TEventLog log;
+    log.stopAt = stopAt;
+    recorder.SetPageEvent(log.event());
+    QSignalSpy finished(&recorder, &TPageRecorder::layoutFinished);
+    QCOMPARE(int(recorder.LayoutNow(loadTimeout)), result);
+    QCOMPARE(log.pages, events);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!recorder.IsBusy());
+    // A stopped layout keeps the pages it had.
+    QCOMPARE(recorder.PageCount(), result == TPageRecorder::Done ? 4 : 2);
+}
+
+void TestPrinting::headerPainterDrawsOnEveryPage()
+{
+    QVERIFY(show(brokenPage(2)));
+    TPageRecorder recorder(m_viewer.get());
+    QList<int> painted;
+    recorder.SetOnPrintHeader([&](QPainter &painter, int page, const QRect &printable) {
+        painted << page;
+        // A square of a fifth of an inch in the printable area's top right corner.
+        const int side = painter.device()->logicalDpiX() / 5;
+        painter.fillRect(QRect(printable.right() - side, printable.top(), side, side), Qt::black);
+    });
+    QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
+    QVERIFY(recorder.HasPrintHeader());
+
+    const int dpi = 72;
+    const QRect printable = recorder.PageLayout().paintRectPixels(dpi);
+    const QPoint inSquare(printable.right() - dpi / 10, printable.top() + dpi / 10);
+    for (int i = 0; i < recorder.PageCount(); ++i) {
+        const QImage image = recorder.PageImage(i, dpi);
+        QVERIFY(isDark(image.pixel(inSquare)));
+        QVERIFY2(!isDark(image.pixel(image.width() - 2, 2)), "the margin stays white");
+    }
+    QCOMPARE(painted, (QList<int>{1, 2}));
+    QVERIFY(!isDark(recorder.RenderPage(0, recorder.PaperSize(dpi)).pixel(inSquare)));
+
+    recorder.SetOnPrintHeader({});
+    QVERIFY(!isDark(recorder.PageImage(0, dpi).pixel(inSquare)));
+}
+
+void TestPrinting::landscapeTurnsThePaper()
+{
+    QVERIFY(show(linesPage(300)));
+    TPageRecorder recorder(m_viewer.get());
+    QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
+    const int portraitPages = recorder.PageCount();
+    const QSizeF portrait = recorder.PaperSizeMM();
+
+    QCOMPARE(recorder.SetOrientation(QPageLayout::Landscape), QPageLayout::Landscape);
+    QCOMPARE(recorder.Orientation(), QPageLayout::Landscape);
+    QCOMPARE(recorder.PaperSizeMM(), portrait); // the pages recorded keep their paper until laid out
+    QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
+    const QSizeF landscape = recorder.PaperSizeMM();
+    QVERIFY(qAbs(landscape.width() - portrait.height()) < 0.5 && qAbs(landscape.height() - portrait.width()) < 0.5);
+    const QImage image = recorder.PageImage(0, 50);
+    QVERIFY2(image.width() > image.height(), qPrintable(QStringLiteral("%1x%2").arg(image.width()).arg(image.height())));
+    QVERIFY(qAbs(double(image.width()) / image.height() - landscape.width() / landscape.height()) < 0.01);
+    QVERIFY2(recorder.PageCount() > portraitPages, "a lower sheet holds fewer lines");
+
+    recorder.SetOrientation(QPageLayout::Portrait);
+    QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
+    QCOMPARE(recorder.PageCount(), portraitPages);
+}
+
+void TestPrinting::pageStillLoadingIsWaitedFor()
+{
+    QVERIFY(show(brokenPage(1)));
+    TPageRecorder recorder(m_viewer.get());
+    m_viewer->LoadFromString(brokenPage(3));
+    QVERIFY(m_viewer->IsLoading());
+    QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
+    QCOMPARE(recorder.PageCount(), 3);
+}
+
+void TestPrinting::printsPageRanges_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<int>>("events");
+    QTest::newRow("all pages") << 1 << AllPages << int(TPrintResult::Printed) << upTo(1, 5);
+    QTest::newRow("a range") << 2 << 4 << int(TPrintResult::Printed) << upTo(2, 4);
+    QTest::newRow("one page") << 5 << 5 << int(TPrintResult::Printed) << upTo(5, 5);
+    QTest::newRow("past the end") << 4 << 7 << int(TPrintResult::Printed) << upTo(4, 5);
+    QTest::newRow("from below one") << 0 << 2 << int(TPrintResult::Printed) << upTo(1, 2);
+    QTest::newRow("empty range") << 4 << 2 << int(TPrintResult::NoPages) << QList<int>{0};
+    QTest::newRow("beyond the document") << 6 << AllPages << int(TPrintResult::NoPages) << QList<int>{0};
+}
+
+void TestPrinting::printsPageRanges()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, result);
+    QFETCH(QList<int>, events);
+    QVERIFY(show(brokenPage(5)));
+    TPageRecorder recorder(m_viewer.get());
+    QList<int> headers;
+    recorder.SetOnPrintHeader([&](QPainter &, int page, const QRect &) { headers << page; });
+    // Not laid out yet: printing lays the document out first.
+    const QString file = QDir(m_dir.path()).filePath(QStringLiteral("range.pdf"));
+    QFile::remove(file);
+    TEventLog log;
+    QCOMPARE(int(PrintPages(recorder, from, to, 1, log.event(), {QString(), file, QStringLiteral("range")})), result);
+    QCOMPARE(log.pages, events);
+    QCOMPARE(headers, events.mid(1));
+    if (result == int(TPrintResult::Printed))
+        QCOMPARE(pdfPageCount(file), events.size() - 1);
+    else
+        QVERIFY(!QFile::exists(file));
+}
+
+void TestPrinting::cancelStopsPrintingAndStays()
+{
+    QVERIFY(show(brokenPage(3)));
+    TPageRecorder recorder(m_viewer.get());
+    QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
+    const QString file = QDir(m_dir.path()).filePath(QStringLiteral("cancel.pdf"));
+    QFile::remove(file);
+
+    // A status window's Cancel: set once, seen at the next page event, and never reset.
+    bool cancelled = false;
+    QList<int> seen;
+    const TPageEvent event = [&](int page, bool &stop) {
+        seen << page;
+        if (page == 2)
+            cancelled = true;
+        stop = cancelled;
+    };
+    QCOMPARE(PrintPages(recorder, 1, AllPages, 1, event, {QString(), file, {}}), TPrintResult::Cancelled);
+    QCOMPARE(seen, (QList<int>{0, 1, 2}));
+    QVERIFY2(pdfPageCount(file) <= 1, "no page from the cancel on is printed");
+
+    seen.clear();
+    for (int page = 1; page <= recorder.PageCount(); page += 2)
+        QCOMPARE(PrintPages(recorder, page, page, 1, event, {QString(), file, {}}), TPrintResult::Cancelled);
+    QCOMPARE(seen, (QList<int>{0, 0}));
+}
+
+void TestPrinting::pageRangeDialog()
+{
+    // The dialog is answered as a user would: by its own controls, once it is up.
+    auto answer = [](std::function<void(QPrintDialog *)> act) {
+        auto *timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+                timer->deleteLater();
+                timer->stop();
+                act(dialog);
+            }
+        });
+        timer->start(50);
+    };
+
+    answer([](QPrintDialog *dialog) { dialog->accept(); });
+    std::optional<TPageRangeChoice> all = AskPageRange(nullptr, 1, 4, 4);
+    QVERIFY(all.has_value());
+    QVERIFY(!all->pageRange);
+    QCOMPARE(all->fromPage, 1);
+    QCOMPARE(all->toPage, AllPages);
+    QVERIFY(all->copies >= 1);
+
+    answer([](QPrintDialog *dialog) { dialog->reject(); });
+    QVERIFY(!AskPageRange(nullptr, 1, 4, 4).has_value());
+
+    bool found = false;
+    answer([&found](QPrintDialog *dialog) {
+        auto *range = dialog->findChild<QRadioButton *>(QStringLiteral("printRange"));
+        auto *from = dialog->findChild<QSpinBox *>(QStringLiteral("from"));
+        auto *to = dialog->findChild<QSpinBox *>(QStringLiteral("to"));
+        found = range && from && to;
+        if (found) {
+            range->setChecked(true);
+            from->setValue(2);
+            to->setValue(3);
+            found = from->maximum() == 9999;
+        }
+        dialog->accept();
+    });
+    std::optional<TPageRangeChoice> some = AskPageRange(nullptr, 1, 5, AllPages);
+    QVERIFY2(found, "the dialog offers a page range up to the highest page given");
+    QVERIFY(some.has_value());
+    QVERIFY(some->pageRange);
+    QCOMPARE(some->fromPage, 2);
+    QCOMPARE(some->toPage, 3);
+}
+
+void TestPrinting::printsToRealQueue()
+{
+    if (run(QStringLiteral("id"), {QStringLiteral("-u")}).trimmed() != QStringLiteral("0"))
+        QSKIP("a print server of our own needs root");
+    const QString cupsd = tool(QStringLiteral("cupsd"));
+    const QString lpadmin = tool(QStringLiteral("lpadmin"));
+    const QString lpstat = tool(QStringLiteral("lpstat"));
+    const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+    if (cupsd.isEmpty() || lpadmin.isEmpty() || lpstat.isEmpty())
+        QSKIP("cupsd, lpadmin or lpstat is not installed (package cups)");
+    if (!QFile::exists(ppd) || !QFile::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")))
+        QSKIP("the PDF printer is not installed (package printer-driver-cups-pdf)");
+
+    TPdfQueue queue;
+    QVERIFY2(queue.start(cupsd, lpadmin, lpstat, ppd), qPrintable(queue.error));
+    QTRY_COMPARE_WITH_TIMEOUT(QPrinterInfo::defaultPrinter().printerName(), queue.name, 30000);
+    QVERIFY(HasDefaultPrinter());
+
+    QVERIFY(show(brokenPage(5)));
+    TPageRecorder recorder(m_viewer.get());
+    QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
+    QCOMPARE(recorder.PageCount(), 5);
+
+    const QStringList folders = pdfOutputFolders();
+    const QSet<QString> before = pdfFilesIn(folders);
+    const QString marker = QStringLiteral("tutorqueuetest%1").arg(QDateTime::currentMSecsSinceEpoch());
+    TEventLog log;
+    QCOMPARE(PrintPages(recorder, 2, 4, 1, log.event(), {QString(), QString(), marker}), TPrintResult::Printed);
+    QCOMPARE(log.pages, upTo(2, 4));
+
+    // The queue converts and writes the file on its own time; a busy machine takes a while.
+    QString printed;
+    int pages = -1;
+    QDeadlineTimer deadline(90000);
+    while (!deadline.hasExpired()) {
+        for (const QString &file : pdfFilesIn(folders) - before) {
+            if (printed.isEmpty() || QFileInfo(file).fileName().contains(marker))
+                printed = file;
+        }
+        if (!printed.isEmpty()) {
+            pages = countPages(printed);
+            if (pages > 0 && run(lpstat, {QStringLiteral("-o"), queue.name}).trimmed().isEmpty())
+                break;
+        }
+        QTest::qWait(500);
+    }
+    if (!printed.isEmpty())
+        QFile::remove(printed);
+    QVERIFY2(!printed.isEmpty(), qPrintable(QStringLiteral("no PDF came out in ") + folders.join(u' ')));
+    QCOMPARE(pages, 3);
+}
+
+int main(int argc, char *argv[])
+{
+    RegisterTutorScheme();
+    QApplication app(argc, argv);
+    TestPrinting test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_printing.moc"
