@@ -4,7 +4,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <cmath>
+#include <stdexcept>
 
+#include "gPack.h"
 #include "skControlUtil.h"
 #include "uMessages.h"
 #include "uPaths.h"
@@ -19,10 +21,13 @@ QFont verdana()
     return font;
 }
 
-// A value as the platform's general float conversion writes it: integers without a fraction.
-QString valueText(double value)
+// The system's number conversions, without thousands separators in either direction, as the
+// values of a data file are plain numbers.
+QLocale numberLocale()
 {
-    return QString::number(value, 'g', 15);
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return locale;
 }
 
 } // namespace
@@ -33,6 +38,12 @@ TPoloska::TPoloska(QWidget *parent)
     , NumberFont(verdana())
 {
     resize(150, 20);
+}
+
+QString TPoloska::ValueToText(double value)
+{
+    // The general format: integers without a fraction, the system's decimal separator.
+    return numberLocale().toString(value, 'g', 15);
 }
 
 void TPoloska::SetValue(double value)
@@ -68,6 +79,8 @@ void TPoloska::paintEvent(QPaintEvent *event)
 {
     (void)event;
     QPainter painter(this);
+    // Texts are drawn with a transparent background, over the bar and the strip alike.
+    painter.setBackgroundMode(Qt::TransparentMode);
     painter.fillRect(rect(), BackColor);
     if (Value != 0)
         painter.fillRect(BarRect, BarColor);
@@ -77,7 +90,8 @@ void TPoloska::paintEvent(QPaintEvent *event)
     painter.drawText(TextRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Caption);
     painter.setFont(NumberFont);
     painter.setPen(NumberColor);
-    painter.drawText(TextRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, valueText(Value));
+    ValueText = ValueToText(Value);
+    painter.drawText(TextRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, ValueText);
 }
 
 TskDiagram::TskDiagram(QWidget *parent)
@@ -101,10 +115,17 @@ bool TskDiagram::SetKey(TSkStract &engine, const QString &key, const QString &va
     } else if (key == QLatin1String("color_polosa")) {
         if (const auto color = SkControl::colorOf(value))
             BarColor = *color;
-    } else if (key == QLatin1String("font_caption")) {
-        SkControl::applyFont(CaptionFont, CaptionColor, value);
-    } else if (key == QLatin1String("font_number")) {
-        SkControl::applyFont(NumberFont, NumberColor, value);
+    } else if (key == QLatin1String("font_caption") || key == QLatin1String("font_number")) {
+        const bool caption = key == QLatin1String("font_caption");
+        SkControl::applyFont(caption ? CaptionFont : NumberFont, caption ? CaptionColor : NumberColor, value);
+        // The strips share the diagram's fonts: a font given after the load reaches them too.
+        for (TPoloska *bar : std::as_const(Bars)) {
+            bar->CaptionFont = CaptionFont;
+            bar->CaptionColor = CaptionColor;
+            bar->NumberFont = NumberFont;
+            bar->NumberColor = NumberColor;
+            bar->update();
+        }
     } else if (key == QLatin1String("margin")) {
         Margin = StrToInt(value);
     } else if (key == QLatin1String("separate")) {
@@ -119,33 +140,42 @@ bool TskDiagram::SetKey(TSkStract &engine, const QString &key, const QString &va
 
 void TskDiagram::LoadFile(const QString &fileName)
 {
+    // The data are written by the program itself beside it, so a relative name is taken from the
+    // program folder rather than from wherever the program was started; a course packed into
+    // the archive may carry its own data file there.
     QByteArray bytes;
-    if (!ReadDiskFile(fileName, bytes)) {
-        ShowMessage(QStringLiteral("Не найден файл ") + fileName, MessageKind::Error);
-        return;
+    const QString onDisk = IsAbsoluteName(fileName) ? fileName : ProgramPath(fileName);
+    if (!ReadDiskFile(onDisk, bytes) && !ReadDiskFile(fileName, bytes)) {
+        if (!PackFileExists(fileName))
+            throw std::runtime_error(QStringLiteral("Не удается открыть файл \"%1\"").arg(fileName).toLocal8Bit().toStdString());
+        bytes = TPack(fileName).bytes();
     }
     LoadFromList(SplitLines(DecodeText(bytes)));
 }
 
+double TskDiagram::ParseValue(const QString &text)
+{
+    bool ok = false;
+    const double value = numberLocale().toDouble(text.trimmed(), &ok);
+    return ok ? value : 0.0;
+}
+
 void TskDiagram::LoadFromList(const QStringList &lines)
 {
-    const auto parse = [](const QString &line, QString &name) {
-        const int equals = line.indexOf(QLatin1Char('='));
+    const auto split = [](const QString &line, QString &name) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
         name = equals < 0 ? line : line.left(equals);
-        bool ok = false;
-        // The decimal separator of the system, as the values were written; what does not convert is 0.
-        const double value = QLocale::system().toDouble(equals < 0 ? QString() : line.mid(equals + 1).trimmed(), &ok);
-        return ok ? value : 0.0;
+        return ParseValue(equals < 0 ? QString() : line.mid(equals + 1));
     };
     hide();
     ClearBars();
     double largest = 0;
     QString name;
     for (const QString &line : lines)
-        largest = qMax(largest, parse(line, name));
+        largest = qMax(largest, split(line, name));
     SetMax(largest);
     for (const QString &line : lines) {
-        const double value = parse(line, name);
+        const double value = split(line, name);
         AddBar(name, value);
     }
     FitHeight();

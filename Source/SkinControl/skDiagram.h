@@ -17,6 +17,7 @@ public:
     explicit TPoloska(QWidget *parent);
 
     void SetValue(double value);
+    static QString ValueToText(double value);
     void LayoutBar(int width, int height);
     void Relayout();
 
@@ -24,6 +25,7 @@ public:
     double MaxValue = 100.0;
     double PixelsPerUnit = 0;
     QString Caption = QStringLiteral("TPoloska");
+    QString ValueText; // renewed at every paint
     QFont CaptionFont;
     QColor CaptionColor = Qt::white;
     QFont NumberFont;
@@ -47,8 +49,11 @@ public:
 
     bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
 
-    // Lines read straight from disk; a missing file shows a message and changes nothing.
+    // Lines read from disk (a relative name from the program folder), else from the archive; a
+    // file found nowhere throws, which ends the loading of the description with its message.
     void LoadFile(const QString &fileName);
+    // A value of the data file by the system's conversion; what does not convert is 0.
+    static double ParseValue(const QString &text);
     void LoadFromList(const QStringList &lines);
     TPoloska *AddBar(const QString &name, double value);
     // Raises the common maximum; a smaller value changes nothing.

@@ -5,13 +5,16 @@
 #include <QStyledItemDelegate>
 
 #include "skControlUtil.h"
+#include "uGridHtml.h"
 #include "uMessages.h"
 #include "uValues.h"
 
 namespace {
 
-// The coloured cell painter: fixed cells (row 0 and column 0) in ColorFixed and
-// FixedFont, others striped in CellFont; the text moved 1 down and 3 right, wrapped.
+// The cell painter. With a colour key given (ColorDrawing): fixed cells (row 0 and column 0) in
+// ColorFixed and FixedFont, others striped in CellFont, an unset colour painting as the view's
+// base. Without one, the string grid's own look: fixed cells in the button colour. Either way
+// the text is moved 1 down and 3 right and wrapped at word boundaries.
 class TGridDelegate : public QStyledItemDelegate {
 public:
     explicit TGridDelegate(TSkGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -19,13 +22,26 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const bool fixed = index.row() == 0 || index.column() == 0;
-        const bool even = m_grid->StripeRows ? index.row() % 2 == 0 : index.column() % 2 == 0;
-        const QColor fill = fixed ? m_grid->ColorFixed : even ? m_grid->ColorEven : m_grid->ColorOdd;
+        QColor fill, text;
+        QFont font = m_grid->font();
+        if (m_grid->ColorDrawing) {
+            const bool even = m_grid->StripeRows ? index.row() % 2 == 0 : index.column() % 2 == 0;
+            fill = fixed ? m_grid->ColorFixed : even ? m_grid->ColorEven : m_grid->ColorOdd;
+            font = fixed ? m_grid->FixedFont : m_grid->CellFont;
+            text = fixed ? m_grid->FixedFontColor : m_grid->CellFontColor;
+        } else if (fixed) {
+            fill = option.palette.color(QPalette::Button);
+        }
+        if (!fill.isValid())
+            fill = option.palette.color(QPalette::Base);
+        if (!text.isValid())
+            text = option.palette.color(fixed && !m_grid->ColorDrawing ? QPalette::ButtonText : QPalette::Text);
         painter->save();
-        painter->fillRect(option.rect, fill.isValid() ? fill : option.palette.color(QPalette::Base));
-        painter->setFont(fixed ? m_grid->FixedFont : m_grid->CellFont);
-        const QColor text = fixed ? m_grid->FixedFontColor : m_grid->CellFontColor;
-        painter->setPen(text.isValid() ? text : option.palette.color(QPalette::Text));
+        painter->fillRect(option.rect, fill);
+        if (!fixed && (option.state & QStyle::State_Selected) && !m_grid->ColorDrawing)
+            painter->fillRect(option.rect, option.palette.color(QPalette::Highlight));
+        painter->setFont(font);
+        painter->setPen(text);
         painter->drawText(option.rect.adjusted(3, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                           index.data().toString());
         painter->restore();
@@ -49,7 +65,13 @@ TSkGrid::TSkGrid(QWidget *parent)
     , FixedFont(font())
     , CellFont(font())
 {
+    // A new grid has the string grid's own 5 x 5 cells, as descriptions expect.
+    setRowCount(5);
+    setColumnCount(5);
     setShowGrid(false);
+    setItemDelegate(new TGridDelegate(this));
+    horizontalHeader()->setDefaultSectionSize(64);
+    verticalHeader()->setDefaultSectionSize(24);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -79,6 +101,8 @@ bool TSkGrid::SetKey(TSkStract &engine, const QString &key, const QString &value
         PrintColumns = StrToInt(value);
     } else if (key == QLatin1String("width_cell")) {
         SetCellWidth(StrToInt(value));
+    } else if (key == QLatin1String("load")) {
+        LoadData(value);
     } else {
         return false;
     }
@@ -104,32 +128,33 @@ void TSkGrid::SetCellWidth(int width)
 
 void TSkGrid::SetColorDrawing(bool on)
 {
-    if (on == ColorDrawing)
-        return;
     ColorDrawing = on;
-    setItemDelegate(on ? new TGridDelegate(this) : new QStyledItemDelegate(this));
+    viewport()->update();
 }
 
 QStringList TSkGrid::PrintLines() const
 {
     if (rowCount() > MaxPrintSize || columnCount() > MaxPrintSize)
         return {};
-    QStringList page = {QStringLiteral("<html>"), QStringLiteral("<head></head>"), QStringLiteral("<body>")};
     const int dataColumns = qMax(0, columnCount() - 1);
     const int group = PrintColumns > 0 ? PrintColumns : qMax(1, dataColumns);
-    const auto cellText = [this](int r, int c) {
-        const QTableWidgetItem *cell = item(r, c);
-        const QString text = cell ? cell->text() : QString();
-        return text.isEmpty() ? QStringLiteral("&nbsp") : text;
-    };
+    // Groups of data columns, each printed after column 0. A grid of column 0 alone still
+    // prints that column rather than an empty page.
+    QList<QList<int>> tables;
     for (int first = 1; first <= dataColumns; first += group) {
-        const int last = qMin(dataColumns, first + group - 1);
+        QList<int> columns{0};
+        for (int c = first; c <= qMin(dataColumns, first + group - 1); ++c)
+            columns.append(c);
+        tables.append(columns);
+    }
+    if (tables.isEmpty() && columnCount() == 1)
+        tables.append(QList<int>{0});
+
+    QStringList page = {QStringLiteral("<html>"), QStringLiteral("<head></head>"), QStringLiteral("<body >")};
+    for (const QList<int> &columns : std::as_const(tables)) {
         page.append(QStringLiteral("<table width=100% border=\"1\" cellpadding=\"2\" cellspacing=\"0\">"));
         for (int r = 0; r < rowCount(); ++r) {
             page.append(QStringLiteral("  <tr>"));
-            QList<int> columns{0};
-            for (int c = first; c <= last; ++c)
-                columns.append(c);
             for (int c : columns) {
                 QColor color;
                 if (c == 0 || r == 0)
@@ -138,8 +163,10 @@ QStringList TSkGrid::PrintLines() const
                     color = ColorEven;
                 else
                     color = ColorOdd;
+                // Cell texts go out as written: data may carry its own markup and entities.
+                const QString text = Cell(r, c);
                 page.append(QStringLiteral("     <td") + bgcolor(color) + QLatin1Char('>'));
-                page.append(cellText(r, c));
+                page.append(text.isEmpty() ? QStringLiteral("&nbsp") : text);
                 page.append(QStringLiteral("      </td>"));
             }
             page.append(QStringLiteral("  </tr>"));
@@ -149,6 +176,36 @@ QStringList TSkGrid::PrintLines() const
     page.append(QStringLiteral("</body>"));
     page.append(QStringLiteral("</html>"));
     return page;
+}
+
+QString TSkGrid::Cell(int row, int column) const
+{
+    const QTableWidgetItem *cell = item(row, column);
+    return cell ? cell->text() : QString();
+}
+
+void TSkGrid::SetCell(int row, int column, const QString &text)
+{
+    if (QTableWidgetItem *cell = item(row, column))
+        cell->setText(text);
+    else
+        setItem(row, column, new QTableWidgetItem(text));
+}
+
+void TSkGrid::LoadData(const QString &fileName)
+{
+    TGridHtml data;
+    data.LoadFromPack(fileName);
+    if (data.RowCount == 0 || data.ColCount == 0)
+        return;
+    setRowCount(data.RowCount);
+    setColumnCount(data.ColCount);
+    for (int r = 0; r < data.RowCount; ++r) {
+        for (int c = 0; c < data.ColCount; ++c)
+            SetCell(r, c, data.Cells.at(r).at(c));
+    }
+    if (FixedWidth != 0)
+        setColumnWidth(0, FixedWidth);
 }
 
 void TSkGrid::PrintGrid()

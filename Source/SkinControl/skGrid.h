@@ -19,10 +19,15 @@ public:
     void SetFixedWidth(int width);
     void SetCellWidth(int width);
     void SetColorDrawing(bool on);
+    QString Cell(int row, int column) const; // empty for a cell never written
+    void SetCell(int row, int column, const QString &text);
+    // Cells from a data file of the HTML tables' format ("rows#cols", then one line per cell).
+    void LoadData(const QString &fileName);
     // The page of the printout; empty for a grid above 500 rows or columns.
     QStringList PrintLines() const;
     // Shows "Слишком большая таблица" for a grid too large, else hands the page to the print
-    // preview of the application, which installs this handler.
+    // preview of the application, which installs this handler; the preview's viewer takes
+    // CellFont as its default font and the grid's parent as owner.
     void PrintGrid();
     static inline std::function<void(TSkGrid *grid, const QStringList &page)> PrintHandler;
 

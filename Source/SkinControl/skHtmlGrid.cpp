@@ -1,10 +1,13 @@
 #include "skHtmlGrid.h"
 
+#include "uHtmlViewer.h"
 #include "uValues.h"
 
 TskHtmlGrid::TskHtmlGrid(QWidget *parent)
     : TSkHtml(parent)
 {
+    DefaultBackground = Qt::white;
+    Viewer()->SetDefaultBackground(Qt::white);
 }
 
 bool TskHtmlGrid::SetKey(TSkStract &engine, const QString &key, const QString &value)
@@ -31,17 +34,19 @@ bool TskHtmlGrid::SetKey(TSkStract &engine, const QString &key, const QString &v
         g.StripeRows = ParseBool(value, true);
     else if (key == QLatin1String("size_bordur"))
         g.CellSpacing = StrToInt(value);
-    else if (key == QLatin1String("font_name"))
-        FontName = value;
-    else if (key == QLatin1String("font_size"))
-        FontSize = StrToInt(value);
+    else if (key == QLatin1String("font_name") || key == QLatin1String("font_size")) {
+        if (key == QLatin1String("font_name"))
+            FontName = value;
+        else
+            FontSize = StrToInt(value);
+        ApplyDefaultFont();
+    }
     else if (key == QLatin1String("width_one_row"))
         g.FirstColWidth = StrToInt(value);
     else if (key == QLatin1String("width_row"))
         g.ColWidth = StrToInt(value);
     else
         return false;
-    Build();
     return true;
 }
 
@@ -61,12 +66,9 @@ void TskHtmlGrid::Build()
 {
     if (!AutoBuild)
         return;
-    const QStringList &lines = GridHtml.BuildHtml();
-    if (Centered) {
-        // The view's centred fragment: the table in the middle of a full-size table.
-        m_page = {QStringLiteral("<table width=\"100%\" height=\"100%\" border=\"0\"><tr><td><div align=\"center\">"),
-                  lines.join(QLatin1Char('\n')), QStringLiteral("</div></td></tr></table>")};
-    } else {
-        m_page = lines;
-    }
+    m_page = GridHtml.BuildHtml();
+    if (Centered)
+        ShowCentered(m_page.join(QLatin1Char('\n')), QStringLiteral("center"));
+    else
+        LoadLines(m_page);
 }

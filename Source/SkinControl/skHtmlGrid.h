@@ -13,9 +13,9 @@ public:
 
     void SetAutoBuild(bool on); // building again when switched on
     void LoadData(const QString &fileName);
-    // The table's page: its lines, or the centred fragment with Centered.
+    // Shows the table: its lines as the page, or in the middle of the view with Centered.
     void Build();
-    QStringList PageLines() const { return m_page; }
+    QStringList TableLines() const { return m_page; } // the lines last shown
 
     bool AutoBuild = true;
     bool Centered = false;

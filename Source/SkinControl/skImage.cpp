@@ -1,20 +1,59 @@
 #include "skImage.h"
 
-#include "uValues.h"
-
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <cmath>
 
+#include "StretchPicture.h"
 #include "skLayout.h"
 #include "skPopMenu.h"
 #include "skUseStract.h"
 #include "uFolders.h"
 #include "uMessages.h"
+#include "uPaths.h"
 #include "uPicture.h"
+#include "uValues.h"
 #include "uWallpaper.h"
+
+QImage LoadPictureOrSay(const QString &fileName)
+{
+    try {
+        return LoadPicture(fileName);
+    } catch (const EPictureError &error) {
+        ShowMessage(fileName + QStringLiteral("\r\n") + QString::fromLocal8Bit(error.what()), MessageKind::Error);
+        return QImage();
+    }
+}
+
+bool InstallWallpaper(const QString &pictureFile, const QString &bitmapName)
+{
+    const QImage picture = LoadPictureOrSay(pictureFile);
+    if (picture.isNull())
+        return false;
+#ifdef Q_OS_WIN
+    const QString folder = WindowsFolder();
+#else
+    // Outside Windows the system folder is no place for a user's file.
+    const QString folder = SpecialFolder(SpecialFolderId::AppData);
+#endif
+    QDir().mkpath(folder);
+    const QString file = folder + bitmapName;
+    if (!picture.save(file, "BMP")) {
+        ShowMessage(QStringLiteral("Не удалось записать файл ") + file, MessageKind::Error);
+        return false;
+    }
+    if (!SetWallpaper(file, false)) {
+        // The choice is recorded in the settings all the same; only this desktop refused it.
+        ShowMessage(QStringLiteral("Рисунок записан в файл ") + file
+                        + QStringLiteral(", но сделать его фоном рабочего стола не удалось."),
+                    MessageKind::Warning);
+        return false;
+    }
+    return true;
+}
 
 TSkImage::TSkImage(QWidget *parent)
     : QLabel(parent)
@@ -50,16 +89,6 @@ bool TSkImage::SetKey(TSkStract &engine, const QString &key, const QString &valu
         return false;
     }
     return true;
-}
-
-QImage TSkImage::load(const QString &fileName) const
-{
-    try {
-        return LoadPicture(fileName);
-    } catch (const EPictureError &error) {
-        ShowMessage(fileName + QStringLiteral("\r\n") + QString::fromLocal8Bit(error.what()), MessageKind::Error);
-        return QImage();
-    }
 }
 
 void TSkImage::showPicture(const QImage &picture)
@@ -101,8 +130,11 @@ bool TSkImage::FitBitmap(QImage &bitmap, bool onlyIfScale)
     resize(target);
     if (target == bitmap.size())
         return false;
-    if (resample)
-        bitmap = bitmap.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (resample) {
+        QImage stretched(target, QImage::Format_RGB32);
+        StretchBitmap(bitmap, stretched, 1);
+        bitmap = stretched;
+    }
     return true;
 }
 
@@ -121,7 +153,7 @@ void TSkImage::SetPicture(const QString &fileName)
     if (fileName.isEmpty() || fileName == FileName)
         return;
     FileName = fileName;
-    QImage picture = load(fileName);
+    QImage picture = LoadPictureOrSay(fileName);
     OrigWidth = picture.width();
     OrigHeight = picture.height();
     if (FitBitmap(picture, true))
@@ -163,17 +195,25 @@ void TSkImage::resizeEvent(QResizeEvent *event)
     if (Busy)
         return;
     Busy = true;
-    if (QWidget *parent = parentWidget()) {
-        const QPoint centred((parent->width() - width()) / 2, (parent->height() - height()) / 2);
-        if (pos() != centred)
-            SkLayout::SetBounds(this, QRect(centred, size()));
-    }
+    centreInParent();
     if (!FileName.isEmpty() && NeedsRescale()) {
-        QImage picture = load(FileName);
+        QImage picture = LoadPictureOrSay(FileName);
         if (FitBitmap(picture, true))
             showPicture(picture);
+        // The refit changed the size while this handler was busy: centre the new size too.
+        centreInParent();
     }
     Busy = false;
+}
+
+void TSkImage::centreInParent()
+{
+    const QWidget *parent = parentWidget();
+    if (!parent)
+        return;
+    const QPoint centred((parent->width() - width()) / 2, (parent->height() - height()) / 2);
+    if (pos() != centred)
+        SkLayout::SetBounds(this, QRect(centred, size()));
 }
 
 void TSkImage::mouseReleaseEvent(QMouseEvent *event)
@@ -183,41 +223,46 @@ void TSkImage::mouseReleaseEvent(QMouseEvent *event)
         emit actionEvent();
 }
 
-void TSkImage::SaveAs()
+void TSkImage::SaveAsJpeg()
 {
     if (FileName.isEmpty())
         return;
-    QString target = QFileDialog::getSaveFileName(parentWidget(), QString(), QString(), QStringLiteral("*.jpg;;*.*"));
-    if (target.isEmpty())
+    QFileDialog dialog(parentWidget());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("*.jpg"), QStringLiteral("*.*")});
+    dialog.setDefaultSuffix(QStringLiteral("jpg"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (!target.contains(QLatin1Char('.')))
-        target += QStringLiteral(".jpg");
-    const QByteArray jpeg = CompressJpeg(load(FileName), 90);
+    SaveJpegTo(dialog.selectedFiles().constFirst());
+}
+
+bool TSkImage::SaveJpegTo(const QString &target)
+{
+    const QImage picture = LoadPictureOrSay(FileName);
+    if (picture.isNull())
+        return false;
+    const QByteArray jpeg = CompressJpeg(picture, 90);
     QFile file(target);
-    if (jpeg.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
-        ShowMessage(QStringLiteral("Не удалось сохранить файл ") + target, MessageKind::Error);
+    if (jpeg.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size()) {
+        ShowMessage(QStringLiteral("Не удалось записать файл ") + target, MessageKind::Error);
+        return false;
+    }
+    return true;
 }
 
 void TSkImage::SetAsWallpaper()
 {
-    if (FileName.isEmpty())
-        return;
-    const QImage picture = load(FileName);
-    if (picture.isNull())
-        return;
-#ifdef Q_OS_WIN
-    const QString folder = WindowsFolder();
-#else
-    // Outside Windows the system folder is no place for a user's file.
-    const QString folder = SpecialFolder(SpecialFolderId::AppData);
-#endif
-    const QString file = folder + QStringLiteral("wallp.bmp");
-    if (!picture.save(file, "BMP") || !SetWallpaper(file, false))
-        ShowMessage(QStringLiteral("Не удалось установить рисунок рабочего стола"), MessageKind::Error);
+    if (!FileName.isEmpty())
+        InstallWallpaper(FileName, QStringLiteral("wallp.bmp"));
+}
+
+QStringList TSkImage::PrintPage() const
+{
+    return {QStringLiteral("<img src=\"") + ResolvePath(FileName, ProgramFolder()) + QStringLiteral("\">")};
 }
 
 void TSkImage::PrintPicture()
 {
     if (PrintHandler && !FileName.isEmpty())
-        PrintHandler(this);
+        PrintHandler(this, PrintPage());
 }

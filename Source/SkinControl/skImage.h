@@ -1,15 +1,22 @@
 #pragma once
 // TSkImage is the described picture: it shows one picture file of the archive, fitted into its
 // parent within a minimum and maximum scale when Scale is on, centred in the parent; it can
-// save the picture as JPEG and make it the desktop wallpaper.
+// print it, save it as JPEG and make it the desktop wallpaper.
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 #include "skObject.h"
 
 class TSkPopMenu;
+
+// The picture file as a bitmap; a null image after a message when it cannot be read.
+QImage LoadPictureOrSay(const QString &fileName);
+// Writes the picture as the bitmap file of that name in the folder for wallpapers and makes it
+// the desktop wallpaper, not tiled; says what failed, including a desktop that cannot be set.
+bool InstallWallpaper(const QString &pictureFile, const QString &bitmapName);
 
 class TSkImage : public QLabel, public TSkObject {
     Q_OBJECT
@@ -22,11 +29,16 @@ public:
     void SetScale(bool on);
     void SuspendScale();
     void ResumeScale();
-    void SaveAs();
+    // Asks for a name, then writes the picture file as JPEG at quality 90.
+    void SaveAsJpeg();
+    bool SaveJpegTo(const QString &target); // false after a message
     void SetAsWallpaper();
-    // Printing goes through the print preview of the application, which installs this handler.
+    // The one-line page that shows the picture, its name resolved against the program folder.
+    QStringList PrintPage() const;
+    // Hands PrintPage to the print preview of the application, which installs this handler
+    // (the image's parent owns the preview).
     void PrintPicture();
-    static inline std::function<void(TSkImage *image)> PrintHandler;
+    static inline std::function<void(TSkImage *image, const QStringList &page)> PrintHandler;
 
     // Fits the bitmap into the parent (only when Scale is on, if asked); true when it was
     // replaced by one of another size. The control takes the fitted size.
@@ -56,8 +68,8 @@ protected:
 
 private:
     QSize fittedSize(QSize picture, bool *resample) const;
+    void centreInParent();
     void showPicture(const QImage &picture);
-    QImage load(const QString &fileName) const;
 
     QImage m_picture;
 };

@@ -1,10 +1,15 @@
 #include "skListImg.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QToolTip>
 
 #include "skButton.h"
 #include "skControlUtil.h"
+#include "skCursors.h"
 #include "skUseStract.h"
+#include "uHtmlViewer.h"
 #include "uIniFiles.h"
 #include "uPaths.h"
 #include "uValues.h"
@@ -13,6 +18,20 @@ TListImg::TListImg(QWidget *parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    View = new THtmlViewer(this);
+    View->SetNoSelect(true);
+    View->SetScrollBarsVisible(Scroll);
+    connect(View, &THtmlViewer::linkClicked, this, [this](const QString &link) {
+        // The strip's own arrows are "$prev" and "$next"; a thumbnail's link is its link name.
+        CommandFromView(link.startsWith(QLatin1Char('$')) ? link.mid(1) : link);
+    });
+    connect(View, &THtmlViewer::linkHovered, this, [this](const QString &link) { HoverLink(link); });
+    connect(View, &THtmlViewer::keyPressed, this, [this](QKeyEvent *event) { StripKeyDown(event->key()); });
+}
+
+TListImg::~TListImg()
+{
+    setZoomCursor(false);
 }
 
 bool TListImg::SetKey(TSkStract &engine, const QString &key, const QString &value)
@@ -23,11 +42,13 @@ bool TListImg::SetKey(TSkStract &engine, const QString &key, const QString &valu
         if (const auto color = SkControl::colorOf(value)) {
             Background = *color;
             SkControl::setBackground(this, *color);
+            View->SetDefaultBackground(*color);
         }
     } else if (key == QLatin1String("center")) {
         Centered = ParseBool(value, false);
     } else if (key == QLatin1String("scroll")) {
         Scroll = ParseBool(value, false);
+        View->SetScrollBarsVisible(Scroll);
     } else if (key == QLatin1String("next_button") || key == QLatin1String("prev_button")) {
         TSkButton *button = engine.GetButton(value);
         (key == QLatin1String("next_button") ? NextButton : PrevButton) = button;
@@ -52,34 +73,37 @@ void TListImg::linkButton(TSkButton *button)
 
 void TListImg::LoadFile(const QString &fileName)
 {
-    m_lines = LoadList(fileName);
+    Thumbs = LoadList(fileName);
     PrepareItems();
+    BuildPage();
 }
 
 void TListImg::PrepareItems()
 {
-    if (m_lines.isEmpty())
+    if (Thumbs.isEmpty())
         return;
-    Thumbs.clear();
     Hints.clear();
     const QString folder = ProgramFolder();
-    for (QString rest : std::as_const(m_lines)) {
+    QStringList items;
+    for (QString rest : std::as_const(Thumbs)) {
         const QString thumb = SplitFirst(rest, QStringLiteral("="));
         const QString link = SplitFirst(rest, QStringLiteral(";"));
         const QString linkName = ResolvePath(link, folder).toLower();
-        Thumbs.append(linkName + QLatin1Char('=') + ResolvePath(thumb, folder).toLower());
+        items.append(linkName + QLatin1Char('=') + ResolvePath(thumb, folder).toLower());
         Hints.append(linkName + QLatin1Char('=') + rest);
     }
+    Thumbs = items;
 }
 
 QString TListImg::LinkName(int index) const
 {
-    return Thumbs.value(index).section(QLatin1Char('='), 0, 0);
+    const QString &line = Thumbs.value(index);
+    return line.left(line.indexOf(QLatin1Char('=')));
 }
 
 int TListImg::IndexOfName(const QString &name) const
 {
-    for (int i = int(Thumbs.size()) - 1; i >= 0; --i) {
+    for (int i = ItemCount() - 1; i >= 0; --i) {
         if (LinkName(i) == name)
             return i;
     }
@@ -98,7 +122,11 @@ void TListImg::SelectByName(const QString &name)
 {
     CurIndex = IndexOfName(name);
     Current = name;
+    // Every selection rebuilds the page; the strip stays where the user scrolled it.
+    const QPoint scrolled = View->ScrollPosition();
+    BuildPage();
     UpdateButtons();
+    View->SetScrollPosition(QPoint(scrolled.x(), 0));
 }
 
 void TListImg::UpdateButtons()
@@ -107,6 +135,60 @@ void TListImg::UpdateButtons()
         PrevButton->setEnabled(CurIndex != 0);
     if (NextButton)
         NextButton->setEnabled(CurIndex < ItemCount() - 1);
+}
+
+void TListImg::BuildPage()
+{
+    if (Thumbs.isEmpty())
+        return;
+    const QString folder = ProgramFolder();
+    QStringList page = {QStringLiteral("<html>"), QStringLiteral("<head></head>"),
+                        QStringLiteral("<body Link=FFFFFF leftMargin=%1 topMargin=%2 rigthMargin=%3>")
+                            .arg(LeftMargin)
+                            .arg(TopMargin)
+                            .arg(RightMargin)};
+    if (Centered)
+        page.append(QStringLiteral("<center>"));
+    page.append(QStringLiteral("<table border=\"0\"><tr>"));
+    if (!PrevGif.isEmpty()) {
+        if (CurIndex != 0 || PrevGifOff.isEmpty())
+            page.append(QStringLiteral("<td><a href=\"$prev\"><img src=\"") + PrevGif + QStringLiteral("\" Active></a></td>"));
+        else
+            page.append(QStringLiteral("<td><img src=\"") + PrevGifOff + QStringLiteral("\"></td>"));
+    }
+    for (int i = 0; i < ItemCount(); ++i) {
+        const QString link = LinkName(i);
+        const QString thumb = Thumbs.at(i).mid(link.size() + 1);
+        const QString img = QStringLiteral("<img src=\"") + folder + thumb + QStringLiteral("\">");
+        QString cell;
+        if (link.isEmpty())
+            cell = img;
+        else if (link == Current)
+            cell = QStringLiteral("<table width=\"52\" height=\"52\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\" "
+                                  "bordercolor=\"#FF0000\"><tr><td>")
+                   + img + QStringLiteral("</td></tr></table>");
+        else
+            cell = QStringLiteral("<table width=\"52\" height=\"52\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\"  "
+                                  "bordercolor=\"#FFFFFF\"><tr><td>")
+                   + QStringLiteral("<a href=\"") + link + QStringLiteral("\">") + img + QStringLiteral("</a>")
+                   + QStringLiteral("</td></tr></table>");
+        page.append(QStringLiteral("<td>"));
+        page.append(cell);
+        page.append(QStringLiteral("</td>"));
+    }
+    if (!NextGif.isEmpty()) {
+        if (CurIndex == ItemCount() - 1 && !NextGifOff.isEmpty())
+            page.append(QStringLiteral("<td><img src=\"") + NextGifOff + QStringLiteral("\"></td>"));
+        else
+            page.append(QStringLiteral("<td><a href=\"$next\"><img src=\"") + NextGif + QStringLiteral("\" Active></a></td>"));
+    }
+    page.append(QStringLiteral("</tr></table>"));
+    if (Centered)
+        page.append(QStringLiteral("</center>"));
+    page.append(QStringLiteral("</body>"));
+    page.append(QStringLiteral("</html>"));
+    m_page = page;
+    View->LoadFromString(page.join(QLatin1Char('\n')), folder);
 }
 
 void TListImg::CommandFromView(const QString &action)
@@ -119,6 +201,8 @@ void TListImg::CommandFromView(const QString &action)
         SelectIndex(CurIndex - 1);
         name = Current;
     }
+    // A click that arrives while the command runs (a slow picture, say) must not start another.
+    View->setEnabled(false);
     SelectByName(name);
     if (CommandHandler) {
         RHelpAction out;
@@ -126,6 +210,9 @@ void TListImg::CommandFromView(const QString &action)
         out.Sender = this;
         CommandHandler(out);
     }
+    View->setEnabled(true);
+    if (isVisible())
+        View->setFocus();
 }
 
 void TListImg::ButtonClick(QObject *sender)
@@ -148,6 +235,47 @@ void TListImg::StripKeyDown(int key)
         SelectIndex(CurIndex - 1);
         CommandFromView(Current);
     }
+    if (isVisible())
+        View->setFocus();
+}
+
+QString TListImg::hintOf(const QString &link) const
+{
+    const QString prefix = link + QLatin1Char('=');
+    for (const QString &line : Hints) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return {};
+}
+
+void TListImg::HoverLink(const QString &link)
+{
+    if (!link.isEmpty()) {
+        setZoomCursor(true);
+        m_hint = hintOf(link);
+        View->setToolTip(m_hint);
+        if (!m_hint.isEmpty() && isVisible())
+            QToolTip::showText(QCursor::pos(), m_hint, View);
+    } else {
+        setZoomCursor(false);
+        m_hint.clear();
+        View->setToolTip(QString());
+        QToolTip::hideText();
+    }
+}
+
+void TListImg::setZoomCursor(bool on)
+{
+    // The browser draws its own link cursor; over the strip's links the program's zoom cursor
+    // stands in for it until the mouse leaves the link.
+    if (on == m_zoomCursor)
+        return;
+    m_zoomCursor = on;
+    if (on)
+        QApplication::setOverrideCursor(CursorFromNumber(crZoomIn));
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void TListImg::keyPressEvent(QKeyEvent *event)
@@ -156,4 +284,17 @@ void TListImg::keyPressEvent(QKeyEvent *event)
         StripKeyDown(event->key());
     else
         QWidget::keyPressEvent(event);
+}
+
+void TListImg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    View->setGeometry(rect());
+}
+
+void TListImg::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (m_zoomCursor)
+        HoverLink(QString());
 }

@@ -1,6 +1,8 @@
 #pragma once
-// TListImg is the described strip of thumbnails with previous and next arrows: exactly one item
-// is selected, and selecting one sends the action with the item's link name.
+// TListImg is the described strip of thumbnails with previous and next arrows, drawn as a page
+// in an inner HTML viewer: exactly one item is selected (framed in red), and selecting one sends
+// the action with the item's link name.
+#include <QColor>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -9,16 +11,19 @@
 #include "skCommand.h"
 #include "skObject.h"
 
+class QKeyEvent;
 class TSkButton;
+class THtmlViewer;
 
 class TListImg : public QWidget, public TSkObject {
     Q_OBJECT
 public:
     explicit TListImg(QWidget *parent);
+    ~TListImg() override;
 
     bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
 
-    // Lines "thumbnail=link;hint"; the selection is kept.
+    // Lines "thumbnail=link;hint", read through the archive; the selection is kept.
     void LoadFile(const QString &fileName);
     void PrepareItems();
     int ItemCount() const { return int(Thumbs.size()); }
@@ -28,18 +33,24 @@ public:
     void SelectIndex(int index);
     void SelectByName(const QString &name);
     void UpdateButtons();
+    void BuildPage();
+    QStringList PageLines() const { return m_page; } // the page last built
     // "next", "prev" or a link name, as the strip's links give them; sends the outgoing command.
     void CommandFromView(const QString &action);
     void ButtonClick(QObject *sender);
     void StripKeyDown(int key);
+    // The link under the mouse, empty when the mouse is over no link.
+    void HoverLink(const QString &link);
+    QString HoverHint() const { return m_hint; }
 
+    THtmlViewer *View = nullptr;
     std::function<void(const RHelpAction &)> CommandHandler;
     QStringList Thumbs; // link=thumbnail
     QStringList Hints;  // link=hint
     QString Current;
     int CurIndex = 0;
     bool Centered = false;
-    bool Scroll = false;
+    bool Scroll = true;
     QColor Background;
     QPointer<TSkButton> NextButton;
     QPointer<TSkButton> PrevButton;
@@ -48,8 +59,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void linkButton(TSkButton *button);
-    QStringList m_lines; // the file as read
+    QString hintOf(const QString &link) const;
+    void setZoomCursor(bool on);
+
+    QStringList m_page;
+    QString m_hint;
+    bool m_zoomCursor = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -10,6 +11,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <memory>
 
 #include "gPack.h"
 #include "uPaths.h"
@@ -19,6 +21,7 @@ namespace {
 const QByteArray schemeName = QByteArrayLiteral("tutor");
 const QString courseHost = QStringLiteral("course");
 const QString diskHost = QStringLiteral("disk");
+const QString playerHost = QStringLiteral("player");
 
 struct TGeneratedPage {
     QByteArray bytes;
@@ -42,6 +45,28 @@ QString slashed(QString name)
     return name;
 }
 
+// Generated pages may write full names with the program folder in front once more (the image
+// strip's thumbnails do), which a page in the program folder turns into a course name that
+// repeats the folder. Dropping the repeated folder gives the archive's own name back.
+QString withoutProgramFolder(QString name)
+{
+    QString folder = ProgramFolder();
+    folder.replace(u'/', u'\\');
+    while (!folder.isEmpty() && folder.front() == u'\\')
+        folder.remove(0, 1);
+    if (folder.isEmpty())
+        return name;
+    for (;;) {
+        while (!name.isEmpty() && IsPathDelimiter(name.front()))
+            name.remove(0, 1);
+        QString slashedName = name;
+        slashedName.replace(u'/', u'\\');
+        if (!slashedName.startsWith(folder, Qt::CaseInsensitive))
+            return name;
+        name.remove(0, folder.size());
+    }
+}
+
 class TTutorSchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
@@ -53,9 +78,15 @@ public:
             reply(job, it->mimeType, it->bytes);
             return;
         }
+        if (url.host().compare(playerHost, Qt::CaseInsensitive) == 0) {
+            replyPlayerFile(job, url);
+            return;
+        }
         // Pictures and style sheets that a page lacks fail quietly; only a page load is reported,
         // and that is checked before the view navigates.
-        const QString name = ContentName(url);
+        QString name = ContentName(url);
+        if (!name.isEmpty() && !PackFileExists(name))
+            name = withoutProgramFolder(name);
         if (name.isEmpty() || !PackFileExists(name)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
@@ -65,6 +96,21 @@ public:
     }
 
 private:
+    // The player's files lie flat in their one folder: a name with a folder part is not one of them.
+    static void replyPlayerFile(QWebEngineUrlRequestJob *job, const QUrl &url)
+    {
+        const QString name = url.path(QUrl::FullyDecoded).mid(1);
+        auto file = std::make_unique<QFile>(PlayerFolder() + name);
+        if (name.isEmpty() || name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\')
+            || !file->open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        QFile *device = file.release();
+        QObject::connect(job, &QObject::destroyed, device, &QObject::deleteLater);
+        job->reply(ContentMimeType(name, {}), device);
+    }
+
     static void reply(QWebEngineUrlRequestJob *job, const QByteArray &mimeType, const QByteArray &bytes)
     {
         auto *buffer = new QBuffer;
@@ -103,6 +149,20 @@ QWebEngineProfile *TutorWebProfile()
         return created;
     }();
     return profile;
+}
+
+QString PlayerFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/ruffle/");
+}
+
+QUrl PlayerUrl(const QString &fileName)
+{
+    QUrl url;
+    url.setScheme(QString::fromLatin1(schemeName));
+    url.setHost(playerHost);
+    url.setPath(u'/' + fileName, QUrl::DecodedMode);
+    return url;
 }
 
 QUrl ContentUrl(const QString &fileName)

@@ -1,0 +1,46 @@
+#pragma once
+// TfrmViewPic is the enlarged picture window that picture links of HTML views open: the picture
+// in the HTML view of its own description (struct_viewpic.txt), with saving and wallpaper commands.
+#include <QString>
+#include <memory>
+
+#include "skCommand.h"
+#include "skForm.h"
+
+class TSkHtml;
+class TSkStract;
+
+class TfrmViewPic : public TSkForm {
+    Q_OBJECT
+public:
+    explicit TfrmViewPic(QWidget *owner = nullptr);
+    ~TfrmViewPic() override;
+
+    // Shows the link resolved against the folder of the base path (the program folder when the
+    // base is empty), takes the caption of its ".cap" file and sizes the window to the picture.
+    void ShowImage(const QString &basePath, const QString &link);
+    // "save_as" and "wallpaper" of the description; any other word is shown as a message.
+    void ViewPicCommand(const RHelpAction &action);
+    void SaveAs();
+    bool SaveTo(const QString &target) const; // the archived file byte for byte; false after a message
+    void MakeWallpaper();
+
+    // The first line of the ".cap" file beside the picture; empty when there is none.
+    static QString PictureCaption(const QString &resolvedPicture);
+
+    QString PicFile;  // the link exactly as the page holds it
+    QString BasePath; // the page that held the link
+    QString ResolvedPicture;
+    TSkHtml *html = nullptr;
+
+private:
+    void FormCreate();
+    void fitToPicture();
+
+    std::unique_ptr<TSkStract> m_engine;
+};
+
+// Opens the picture window modally for a picture link of a page and frees it afterwards.
+void OpenPictureWindow(const QString &basePath, const QString &link);
+// Makes every HTML view open picture links in the picture window.
+void InstallPictureWindow();

@@ -1,0 +1,409 @@
+// Pictures: fitting into the parent and refitting on resize, the commands of images, saving and
+// printing, the picture window's caption and saving, and the image strip's page, selection,
+// hints and thumbnails served from the archive.
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "skButton.h"
+#include "skForm.h"
+#include "skHTML.h"
+#include "skImage.h"
+#include "skListImg.h"
+#include "skUseStract.h"
+#include "testsupport.h"
+#include "StretchPicture.h"
+#include "gPack.h"
+#include "uHtmlViewer.h"
+#include "uPaths.h"
+#include "uPicture.h"
+#include "uSchemeHandler.h"
+#include "uTextCodec.h"
+#include "uViewPic.h"
+
+namespace {
+
+QByteArray jpegOf(QSize size, QColor color = Qt::blue)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return CompressJpeg(image, 90);
+}
+
+// A page that the image's parent stands in for, in a program folder of its own.
+class Fixture {
+public:
+    Fixture()
+    {
+        SetProgramFolder(dir.path());
+        WriteTestFile(dir.filePath(QStringLiteral("pics/big.jpg")), jpegOf(QSize(400, 300)));
+    }
+    QTemporaryDir dir;
+};
+
+// The items of the strip in program-folder form: "/folder/pics/x.jpg", lower case.
+QString full(const QString &name)
+{
+    return (ProgramFolder() + name).toLower();
+}
+
+} // namespace
+
+class TestPictures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void setPictureFitsAndSkipsTheSameName()
+    {
+        Fixture f;
+        MessageCapture messages;
+        QWidget page;
+        page.resize(202, 1000);
+        TSkForm form;
+        TSkStract engine(&form, QStringLiteral("x.txt"));
+        auto *image = new TSkImage(&page);
+        image->SetKey(engine, QStringLiteral("scale"), QStringLiteral("1"));
+        image->SetKey(engine, QStringLiteral("load"), QStringLiteral("pics\\big.jpg"));
+        QCOMPARE(image->OrigWidth, 400);
+        QCOMPARE(image->OrigHeight, 300);
+        QCOMPARE(image->Picture().size(), QSize(200, 150));
+        QCOMPARE(image->size(), QSize(200, 150));
+
+        // The same name again does not read the file: with the file gone nothing is reported.
+        QFile::remove(f.dir.filePath(QStringLiteral("pics/big.jpg")));
+        image->SetPicture(QStringLiteral("pics\\big.jpg"));
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(image->Picture().size(), QSize(200, 150));
+    }
+
+    void resizeRefitsOnlyWhenNeeded()
+    {
+        Fixture f;
+        QWidget page;
+        page.resize(202, 1000);
+        auto *image = new TSkImage(&page);
+        page.show(); // hidden widgets get their resize events only when shown
+        image->Scale = true;
+        image->SetPicture(QStringLiteral("pics/big.jpg"));
+        QCOMPARE(image->size(), QSize(200, 150));
+
+        // Unscaled the picture fits a parent of 402: no refit is needed.
+        page.resize(402, 1000);
+        QVERIFY(!image->NeedsRescale());
+        page.resize(302, 1000);
+        QVERIFY(image->NeedsRescale());
+        image->resize(image->width() + 1, image->height()); // the control's own resize refits and centres
+        QCOMPARE(image->Picture().size(), QSize(300, 225));
+        QCOMPARE(image->size(), QSize(300, 225));
+        QCOMPARE(image->pos(), QPoint(1, (1000 - 225) / 2));
+        QVERIFY(!image->NeedsRescale());
+        image->hide();
+        page.resize(152, 1000);
+        QVERIFY(!image->NeedsRescale());
+    }
+
+    void suspendAndResumeScale()
+    {
+        Fixture f;
+        QWidget page;
+        page.resize(202, 1000);
+        auto *image = new TSkImage(&page);
+        image->Scale = true;
+        image->SuspendScale();
+        QVERIFY(!image->Scale);
+        QVERIFY(image->ScaleSuspended);
+        image->ResumeScale();
+        QVERIFY(image->Scale);
+        QVERIFY(!image->ScaleSuspended);
+        // Resuming twice changes nothing.
+        image->Scale = false;
+        image->ResumeScale();
+        QVERIFY(!image->Scale);
+    }
+
+    void stretchKeepsTheTargetSize()
+    {
+        QImage source(4, 4, QImage::Format_Indexed8);
+        source.setColorCount(1);
+        source.setColor(0, qRgb(255, 0, 0));
+        source.fill(0);
+        QImage target(9, 3, QImage::Format_RGB32);
+        StretchBitmap(source, target, 1);
+        QCOMPARE(target.size(), QSize(9, 3));
+        QCOMPARE(QColor(target.pixel(4, 1)), QColor(Qt::red));
+    }
+
+    void imageCommandsThroughTheEngine()
+    {
+        Fixture f;
+        MessageCapture messages;
+        WriteTestFile(f.dir.filePath(QStringLiteral("struct_main.txt")),
+                      EncodeText(QStringLiteral("[frm]\ntype=form\nwidth=600\nheight=400\n"
+                                                "[pic]\ntype=image\nwidth=10\nheight=10\n")));
+        TfrmFORM form;
+        TSkStract engine(&form, QStringLiteral("struct_main.txt"));
+        engine.LoadDescription();
+        TSkImage *image = engine.GetImage(QStringLiteral("pic"));
+        QVERIFY(image);
+        engine.ExecuteCommandString(QStringLiteral("img_load*pic*pics\\big.jpg"));
+        QCOMPARE(image->FileName, QStringLiteral("pics\\big.jpg"));
+        QCOMPARE(image->Picture().size(), QSize(400, 300));
+        engine.ExecuteCommandString(QStringLiteral("img_visible*pic*0"));
+        QVERIFY(image->isHidden());
+        engine.ExecuteCommandString(QStringLiteral("img_visible*pic"));
+        QVERIFY(!image->isHidden());
+
+        QStringList printed;
+        TSkImage::PrintHandler = [&printed](TSkImage *, const QStringList &page) { printed = page; };
+        engine.ExecuteCommandString(QStringLiteral("img_print*pic"));
+        TSkImage::PrintHandler = nullptr;
+        QCOMPARE(printed, QStringList{QStringLiteral("<img src=\"") + ProgramFolder() + QStringLiteral("pics\\big.jpg\">")});
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u'\n')));
+    }
+
+    void saveAsJpegWritesQuality90()
+    {
+        Fixture f;
+        QWidget page;
+        auto *image = new TSkImage(&page);
+        image->SetPicture(QStringLiteral("pics\\big.jpg"));
+        const QString target = f.dir.filePath(QStringLiteral("out.jpg"));
+        QVERIFY(image->SaveJpegTo(target));
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), CompressJpeg(LoadPicture(QStringLiteral("pics\\big.jpg")), 90));
+
+        MessageCapture messages;
+        QVERIFY(!image->SaveJpegTo(f.dir.filePath(QStringLiteral("no/such/folder/out.jpg"))));
+        QCOMPARE(messages.texts.size(), 1);
+    }
+
+    void wallpaperSaysWhenTheDesktopCannotBeSet()
+    {
+        if (!QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty())
+            QSKIP("this desktop can set its background");
+        QStandardPaths::setTestModeEnabled(true);
+        Fixture f;
+        MessageCapture messages;
+        QVERIFY(!InstallWallpaper(QStringLiteral("pics\\big.jpg"), QStringLiteral("wallp.bmp")));
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY(messages.texts.first().contains(QStringLiteral("фоном рабочего стола")));
+        QVERIFY(QFile::exists(AddBackslash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)) + QStringLiteral("wallp.bmp")));
+    }
+
+    void pictureWindowCaptionAndSaving()
+    {
+        Fixture f;
+        MessageCapture messages;
+        WriteTestFile(f.dir.filePath(QStringLiteral("pics/big.cap")), EncodeText(QStringLiteral("Большая картина\r\nвторая строка")));
+        QCOMPARE(TfrmViewPic::PictureCaption(ProgramFolder() + QStringLiteral("pics\\big.jpg")), QStringLiteral("Большая картина"));
+        QCOMPARE(TfrmViewPic::PictureCaption(ProgramFolder() + QStringLiteral("pics\\none.jpg")), QString());
+
+        // Without its description the window still knows its picture and its caption.
+        TfrmViewPic window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Увеличенное изображение"));
+        window.ShowImage(ProgramFolder() + QStringLiteral("pages\\a.htm"), QStringLiteral("..\\pics\\big.jpg"));
+        QCOMPARE(window.PicFile, QStringLiteral("..\\pics\\big.jpg"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Большая картина"));
+
+        const QString target = f.dir.filePath(QStringLiteral("copy.jpg"));
+        QVERIFY(window.SaveTo(target));
+        QFile copy(target), original(f.dir.filePath(QStringLiteral("pics/big.jpg")));
+        QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), original.readAll());
+
+        RHelpAction other;
+        other.Action = QStringLiteral("hello*world");
+        window.ViewPicCommand(other);
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("hello")});
+    }
+
+    void pictureWindowSizesToThePicture()
+    {
+        Fixture f;
+        MessageCapture messages;
+        QFile::copy(DemoPath(QStringLiteral("struct_viewpic.txt")), f.dir.filePath(QStringLiteral("struct_viewpic.txt")));
+        WriteTestFile(f.dir.filePath(QStringLiteral("pics/huge.jpg")), jpegOf(QSize(3000, 2000)));
+        const QString base = ProgramFolder() + QStringLiteral("pages\\a.htm");
+        {
+            TfrmViewPic window;
+            QVERIFY2(window.html, qPrintable(messages.texts.join(u'\n')));
+            window.ShowImage(base, QStringLiteral("../pics/big.jpg"));
+            QCOMPARE(DiskName(window.ResolvedPicture), DiskName(f.dir.filePath(QStringLiteral("pics/big.jpg"))));
+            // The page holds the picture and the body's margins; the window adds its frame and buttons.
+            QVERIFY2(window.minimumWidth() > 400 && window.minimumHeight() > 300 + 40,
+                     qPrintable(QStringLiteral("%1x%2").arg(window.minimumWidth()).arg(window.minimumHeight())));
+            QVERIFY(window.minimumWidth() < 500 && window.minimumHeight() < 420);
+            QVERIFY(!(window.windowState() & Qt::WindowMaximized));
+        }
+        {
+            // Larger than the screen: maximised, frameless and on top.
+            TfrmViewPic window;
+            window.ShowImage(base, QStringLiteral("../pics/huge.jpg"));
+            QVERIFY(window.windowState() & Qt::WindowMaximized);
+            QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+            QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        }
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u'\n')));
+    }
+
+    void pictureLinksOpenThePictureWindow()
+    {
+        InstallPictureWindow();
+        QWidget page;
+        auto *view = new TSkHtml(&page);
+        QVERIFY(!view->PictureHandler);
+        view->ensurePolished();
+        QVERIFY(view->PictureHandler);
+    }
+
+    void stripPageOfThreeItems()
+    {
+        Fixture f;
+        WriteTestFile(f.dir.filePath(QStringLiteral("strip.txt")),
+                      EncodeText(QStringLiteral("pics\\t1.jpg=pics\\p1.jpg;Первая\r\npics\\T2.jpg=pics\\p2.jpg;Вторая\r\n"
+                                                "pics\\t3.jpg=pics\\p3.jpg;Третья")));
+        QWidget page;
+        auto *strip = new TListImg(&page);
+        auto *prev = new TSkButton(&page);
+        auto *next = new TSkButton(&page);
+        strip->PrevButton = prev;
+        strip->NextButton = next;
+        strip->LoadFile(QStringLiteral("strip.txt"));
+        QCOMPARE(strip->ItemCount(), 3);
+        QCOMPARE(strip->Thumbs.at(1), full(QStringLiteral("pics\\p2.jpg")) + u'=' + full(QStringLiteral("pics\\t2.jpg")));
+        QCOMPARE(strip->Hints.at(2), full(QStringLiteral("pics\\p3.jpg")) + QStringLiteral("=Третья"));
+
+        strip->SelectIndex(1);
+        QVERIFY(prev->isEnabled());
+        QVERIFY(next->isEnabled());
+        const QString folder = ProgramFolder();
+        const auto white = [&](int i) {
+            return QStringLiteral("<table width=\"52\" height=\"52\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\"  "
+                                  "bordercolor=\"#FFFFFF\"><tr><td><a href=\"%1\"><img src=\"%2\"></a></td></tr></table>")
+                .arg(full(QStringLiteral("pics\\p%1.jpg").arg(i)), folder + full(QStringLiteral("pics\\t%1.jpg").arg(i)));
+        };
+        const QStringList expected = {
+            QStringLiteral("<html>"), QStringLiteral("<head></head>"),
+            QStringLiteral("<body Link=FFFFFF leftMargin=0 topMargin=1 rigthMargin=0>"),
+            QStringLiteral("<table border=\"0\"><tr>"),
+            QStringLiteral("<td>"), white(1), QStringLiteral("</td>"),
+            QStringLiteral("<td>"),
+            QStringLiteral("<table width=\"52\" height=\"52\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\" "
+                           "bordercolor=\"#FF0000\"><tr><td><img src=\"")
+                + folder + full(QStringLiteral("pics\\t2.jpg")) + QStringLiteral("\"></td></tr></table>"),
+            QStringLiteral("</td>"),
+            QStringLiteral("<td>"), white(3), QStringLiteral("</td>"),
+            QStringLiteral("</tr></table>"), QStringLiteral("</body>"), QStringLiteral("</html>")};
+        QCOMPARE(strip->PageLines(), expected);
+
+        strip->SelectIndex(0);
+        QVERIFY(!prev->isEnabled());
+        QVERIFY(next->isEnabled());
+        strip->SelectIndex(7); // outside the strip: nothing
+        QCOMPARE(strip->CurIndex, 0);
+    }
+
+    void stripArrowsAndCommands()
+    {
+        Fixture f;
+        WriteTestFile(f.dir.filePath(QStringLiteral("strip.txt")),
+                      EncodeText(QStringLiteral("t1.jpg=p1.jpg;a\r\nt2.jpg=p2.jpg;b\r\nt3.jpg=p3.jpg;c")));
+        QWidget page;
+        auto *strip = new TListImg(&page);
+        strip->Action = QStringLiteral("img_load*big");
+        strip->PrevGif = QStringLiteral("prev.gif");
+        strip->PrevGifOff = QStringLiteral("prev_off.gif");
+        strip->NextGif = QStringLiteral("next.gif");
+        strip->NextGifOff = QStringLiteral("next_off.gif");
+        QStringList sent;
+        strip->CommandHandler = [&sent](const RHelpAction &action) { sent << action.Action; };
+        strip->LoadFile(QStringLiteral("strip.txt"));
+
+        // Right after loading nothing carries the red frame.
+        QVERIFY(!strip->PageLines().join(u'\n').contains(QStringLiteral("#FF0000")));
+
+        strip->CommandFromView(full(QStringLiteral("p1.jpg")));
+        QCOMPARE(sent, QStringList{QStringLiteral("img_load*big*") + full(QStringLiteral("p1.jpg"))});
+        QVERIFY(strip->PageLines().contains(QStringLiteral("<td><img src=\"prev_off.gif\"></td>")));
+        QVERIFY(strip->PageLines().contains(QStringLiteral("<td><a href=\"$next\"><img src=\"next.gif\" Active></a></td>")));
+
+        sent.clear();
+        strip->CommandFromView(QStringLiteral("next"));
+        strip->StripKeyDown(Qt::Key_Right);
+        strip->StripKeyDown(Qt::Key_Right); // at the end: the last item once more
+        QCOMPARE(sent, QStringList({QStringLiteral("img_load*big*") + full(QStringLiteral("p2.jpg")),
+                                    QStringLiteral("img_load*big*") + full(QStringLiteral("p3.jpg")),
+                                    QStringLiteral("img_load*big*") + full(QStringLiteral("p3.jpg"))}));
+        QVERIFY(strip->PageLines().contains(QStringLiteral("<td><img src=\"next_off.gif\"></td>")));
+        QVERIFY(strip->PageLines().contains(QStringLiteral("<td><a href=\"$prev\"><img src=\"prev.gif\" Active></a></td>")));
+
+        sent.clear();
+        strip->StripKeyDown(Qt::Key_Left);
+        QCOMPARE(sent, QStringList{QStringLiteral("img_load*big*") + full(QStringLiteral("p2.jpg"))});
+
+        // A name not in the list: index 0, and no item framed.
+        strip->SelectByName(QStringLiteral("nothing"));
+        QCOMPARE(strip->CurIndex, 0);
+        QVERIFY(!strip->PageLines().join(u'\n').contains(QStringLiteral("#FF0000")));
+
+        strip->HoverLink(full(QStringLiteral("p2.jpg")));
+        QCOMPARE(strip->HoverHint(), QStringLiteral("b"));
+        QCOMPARE(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor, Qt::BitmapCursor);
+        strip->HoverLink(QString());
+        QCOMPARE(strip->HoverHint(), QString());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void stripButtonsStepTheSelection()
+    {
+        Fixture f;
+        WriteTestFile(f.dir.filePath(QStringLiteral("strip.txt")), EncodeText(QStringLiteral("t1.jpg=p1.jpg;a\r\nt2.jpg=p2.jpg;b")));
+        QWidget page;
+        auto *strip = new TListImg(&page);
+        auto *next = new TSkButton(&page);
+        strip->NextButton = next;
+        QStringList sent;
+        strip->CommandHandler = [&sent](const RHelpAction &action) { sent << action.Action; };
+        strip->LoadFile(QStringLiteral("strip.txt"));
+        strip->ButtonClick(next);
+        QCOMPARE(strip->CurIndex, 1);
+        QCOMPARE(sent, QStringList{full(QStringLiteral("p2.jpg"))});
+        QVERIFY(!next->isEnabled());
+        strip->ButtonClick(&page); // not a linked button
+        QCOMPARE(sent.size(), 1);
+    }
+
+    void archivedThumbnailsShow()
+    {
+        // The strip writes the program folder before names that already hold it; the pictures
+        // must still come out of the archive.
+        QTemporaryDir dir;
+        SetProgramFolder(dir.path());
+        QImage thumb(40, 30, QImage::Format_RGB32);
+        thumb.fill(Qt::green);
+        WriteTestArchive(dir.filePath(QStringLiteral("interface.dat")),
+                         {{QStringLiteral("strip.txt"), QByteArrayLiteral("pics\\t1.jpg=pics\\p1.jpg;a")},
+                          {QStringLiteral("pics\\t1.jpg"), CompressJpeg(thumb, 90)}});
+        QVERIFY(OpenArchive(dir.filePath(QStringLiteral("interface.dat"))));
+        QWidget page;
+        page.resize(300, 80);
+        auto *strip = new TListImg(&page);
+        strip->resize(300, 80);
+        strip->LoadFile(QStringLiteral("strip.txt"));
+        page.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!strip->View->IsLoading(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(strip->View->RunScriptNow(QStringLiteral("document.images[0].naturalWidth")).toInt(), 40, 20000);
+        CloseArchive();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The page scheme must be known before the application object exists.
+    RegisterTutorScheme();
+    QApplication app(argc, argv);
+    TestPictures test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_pictures.moc"
