@@ -1,8 +1,7 @@
 #include "skHTML.h"
 
-#include "uValues.h"
-
-#include <QRegularExpression>
+#include <QMouseEvent>
+#include <QUrl>
 
 #include "gPack.h"
 #include "skControlUtil.h"
@@ -11,31 +10,58 @@
 #include "skTreeView.h"
 #include "skTreeViewEx.h"
 #include "skUseStract.h"
-#include "uIniFiles.h"
-#include "uMessages.h"
+#include "uHtmlViewer.h"
 #include "uPaths.h"
+#include "uSchemeHandler.h"
 #include "uShell.h"
+#include "uValues.h"
+
+std::function<void(TSkHtml &)> TSkHtml::PrintHandler;
+std::function<void(TSkHtml &, QWidget *)> TSkHtml::PreviewHandler;
 
 namespace {
 
-QString pageTitle(const QString &file)
+QString linkFile(const QString &link)
 {
-    static const QRegularExpression title(QStringLiteral("<title[^>]*>(.*?)</title>"),
-                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = title.match(LoadText(file));
-    return match.hasMatch() ? match.captured(1).simplified() : QString();
+    const qsizetype hash = link.indexOf(u'#');
+    return hash < 0 ? link : link.left(hash);
+}
+
+bool isPicture(const QString &ext)
+{
+    return ext == QLatin1String(".jpg") || ext == QLatin1String(".gif") || ext == QLatin1String(".bmp")
+        || ext == QLatin1String(".png");
+}
+
+bool isPage(const QString &ext)
+{
+    return ext == QLatin1String(".htm") || ext == QLatin1String(".html");
+}
+
+// Tree values are names relative to the program folder.
+QString programRelative(const QString &name)
+{
+    return IsAbsoluteName(name) ? RelativeToProgram(name) : name;
 }
 
 } // namespace
 
 TSkHtml::TSkHtml(QWidget *parent)
-    : QWidget(parent)
+    : THtmlEx(parent)
 {
-    SkControl::setBackground(this, DefaultBackground);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        if (PopupMenu)
-            PopupMenu->popup(mapToGlobal(pos));
+    THtmlViewer *viewer = Viewer();
+    connect(viewer, &THtmlViewer::linkClicked, this, &TSkHtml::linkClicked);
+    connect(viewer, &THtmlViewer::historyChanged, this, &TSkHtml::historyChanged);
+    connect(viewer, &THtmlViewer::mousePressed, this, &TSkHtml::mousePressed);
+    connect(viewer, &THtmlViewer::mouseMoved, this, &TSkHtml::mouseMoved);
+    connect(viewer, &THtmlViewer::mouseReleased, this, [this] { m_dragging = false; });
+    // The engine may give the page a new input widget with a new page.
+    connect(viewer, &THtmlViewer::loadFinished, this, &TSkHtml::installMoveHandler);
+    connect(viewer, &THtmlViewer::contextMenuRequested, this, [this](const QPoint &globalPosition) {
+        if (!PopupMenu)
+            return;
+        PopupMenu->RebuildHistoryMenu();
+        PopupMenu->Popup(globalPosition);
     });
 }
 
@@ -44,13 +70,13 @@ bool TSkHtml::SetKey(TSkStract &engine, const QString &key, const QString &value
     if (key == QLatin1String("load")) {
         LoadPage(value);
     } else if (key == QLatin1String("move_cursor")) {
-        MoveCursor = ParseBool(value, false);
+        SetMoveCursor(ParseBool(value, false));
     } else if (key == QLatin1String("menu")) {
         PopupMenu = engine.GetPopMenu(value);
     } else if (key == QLatin1String("color")) {
         if (const auto color = SkControl::colorOf(value)) {
             DefaultBackground = *color;
-            SkControl::setBackground(this, *color);
+            Viewer()->SetDefaultBackground(*color);
         }
     } else if (key == QLatin1String("link_tree_ex")) {
         LinkedTreeEx = engine.GetTreeEx(value);
@@ -58,18 +84,21 @@ bool TSkHtml::SetKey(TSkStract &engine, const QString &key, const QString &value
         LinkedTree = engine.GetTree(value);
     } else if (key == QLatin1String("label_title")) {
         TitleLabel = engine.GetLabel(value);
+        historyChanged();
     } else if (key == QLatin1String("font_name")) {
         FontName = value;
+        ApplyDefaultFont();
     } else if (key == QLatin1String("font_size")) {
         FontSize = StrToInt(value);
+        ApplyDefaultFont();
     } else if (key == QLatin1String("min_width")) {
         MinWidth = StrToInt(value);
     } else if (key == QLatin1String("min_height")) {
         MinHeight = StrToInt(value);
     } else if (key == QLatin1String("move")) {
         Move = ParseBool(value, false);
-        if (Move)
-            engine.InstallMoveHandler(this);
+        m_engine = &engine;
+        installMoveHandler();
     } else if (key == QLatin1String("action")) {
         ActionPrefix = value;
         Action = value;
@@ -79,80 +108,141 @@ bool TSkHtml::SetKey(TSkStract &engine, const QString &key, const QString &value
     return true;
 }
 
-bool TSkHtml::LoadPage(const QString &page)
+QString TSkHtml::CurrentFile() const
 {
-    const int hash = page.indexOf(QLatin1Char('#'));
-    const QString name = hash < 0 ? page : page.left(hash);
-    if (!PackFileExists(name)) {
-        ShowMessage(QStringLiteral("Не найден файл (HtmlView): ") + name, MessageKind::Error);
-        return false;
-    }
-    QString file = ResolvePath(name, ExtractFolder(CurrentFile()));
-    if (!PackFileExists(file))
-        file = ResolvePath(name, ProgramFolder());
-    m_anchor = hash < 0 ? QString() : page.mid(hash + 1);
+    return Viewer()->CurrentFile();
+}
 
-    if (m_history.isEmpty() || file.compare(CurrentFile(), Qt::CaseInsensitive) != 0) {
-        // Following a page from an older entry drops the newer ones, as a browser does.
-        m_history = m_history.mid(m_historyIndex);
-        m_titles = m_titles.mid(m_historyIndex);
-        m_history.prepend(file);
-        m_titles.prepend(pageTitle(file));
-        while (m_history.size() > MaxHistory) {
-            m_history.removeLast();
-            m_titles.removeLast();
-        }
-        m_historyIndex = 0;
-        historyChanged();
+void TSkHtml::SyncTree(const QString &pageName)
+{
+    if (!LinkedTreeEx && !LinkedTree)
+        return;
+    const QString page = linkFile(pageName);
+    if (page.isEmpty())
+        return;
+    // Names in commands are relative to the program folder, names in links to the page shown.
+    QString name = ResolvePath(page, ProgramFolder());
+    if (!PackFileExists(name))
+        name = ResolvePath(page, Viewer()->BaseFolder());
+    name = programRelative(name);
+    if (LinkedTreeEx) {
+        if (name.compare(LinkedTreeEx->SelectedValue(), Qt::CaseInsensitive) != 0)
+            LinkedTreeEx->GoValue(name);
+    } else if (name.compare(LinkedTree->SelectedValue(), Qt::CaseInsensitive) != 0) {
+        LinkedTree->GoKey(name);
     }
-    return true;
+}
+
+int TSkHtml::HistoryIndex() const
+{
+    return Viewer()->HistoryIndex();
 }
 
 void TSkHtml::SetHistoryIndex(int index)
 {
-    if (index < 0 || index >= m_history.size() || index == m_historyIndex)
-        return;
-    m_historyIndex = index;
-    m_anchor.clear();
-    historyChanged();
+    Viewer()->SetHistoryIndex(index);
 }
 
-void TSkHtml::historyChanged()
+int TSkHtml::HistoryCount() const
 {
-    if (TitleLabel)
-        TitleLabel->SetText(m_titles.value(m_historyIndex));
+    return int(Viewer()->HistoryFiles().size());
 }
 
-void TSkHtml::SyncTree(const QString &page)
+QString TSkHtml::HistoryFile(int index) const
 {
-    const QString folder = ExtractFolder(CurrentFile());
-    if (LinkedTreeEx) {
-        const QString name = RelativeToProgram(ResolvePath(page, folder.isEmpty() ? ProgramFolder() : folder));
-        if (name.compare(LinkedTreeEx->SelectedValue(), Qt::CaseInsensitive) != 0)
-            LinkedTreeEx->GoValue(name);
-    } else if (LinkedTree) {
-        QString name = ResolvePath(page, ProgramFolder());
-        if (!PackFileExists(name) && !folder.isEmpty())
-            name = ResolvePath(page, folder);
-        name = RelativeToProgram(name);
-        if (name.compare(LinkedTree->SelectedValue(), Qt::CaseInsensitive) != 0)
-            LinkedTree->GoKey(name);
-    }
+    return Viewer()->HistoryFiles().value(index);
+}
+
+QString TSkHtml::HistoryTitle(int index) const
+{
+    return Viewer()->HistoryTitles().value(index);
 }
 
 void TSkHtml::GoTop()
 {
-    // Nothing is scrolled yet: the view shows no page content of its own.
+    SetPosition(0);
 }
 
 void TSkHtml::CopyToClipboard()
 {
-    // Without page content nothing can be selected, so there is nothing to copy.
+    Viewer()->Copy();
 }
 
 void TSkHtml::SelectAll()
 {
-    setFocus();
+    Viewer()->SelectAll();
+}
+
+void TSkHtml::LinkClick(const QString &link, bool &handled)
+{
+    const QString file = linkFile(link);
+    const QString ext = ExtractFileExt(file).toLower();
+
+    if (link.startsWith(u'$')) {
+        sendCommand(prefixed(link.mid(1)));
+        return;
+    }
+    if (ext == QLatin1String(".swf")) {
+        // No word of the engine plays it: the host answers it.
+        sendCommand(QStringLiteral("swf*") + ResolvePath(link, Viewer()->BaseFolder()));
+        return;
+    }
+    if (isPicture(ext)) {
+        if (!ViewPictures)
+            sendCommand(prefixed(link));
+        else if (PictureHandler)
+            PictureHandler(CurrentFile(), link);
+        handled = true;
+        return;
+    }
+    if (isPage(ext)) {
+        SyncTree(file);
+        return;
+    }
+    if (file.isEmpty())
+        return; // a place in the page shown, which the view goes to itself
+    // Documents that a page links to usually lie beside it.
+    const QString nearPage = ResolvePath(link, Viewer()->BaseFolder());
+    ShellOpen(DiskFileExists(nearPage) ? nearPage : link);
+}
+
+void TSkHtml::linkClicked(const QString &link, const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("javascript"))
+        return; // page scripts are off
+    // A one-letter scheme is a drive letter, a name like any other.
+    if (scheme.size() > 1 && scheme != QLatin1String("tutor") && !link.startsWith(u'$')) {
+        // Web and mail addresses go to the desktop as they are written.
+        ShellOpen(link);
+        return;
+    }
+    bool handled = false;
+    LinkClick(link, handled);
+    const QString file = linkFile(link);
+    // The viewer never follows links itself: pages and places in the page are loaded here.
+    if (!handled && (file.isEmpty() || isPage(ExtractFileExt(file).toLower())))
+        LoadPage(link);
+}
+
+QString TSkHtml::ShowPicture(const QString &basePage, const QString &picture)
+{
+    const QString resolved = ResolvePath(picture, ExtractFolder(basePage));
+    // Pictures reach the view only through the page scheme, whatever folder they lie in.
+    LoadLines({QStringLiteral("<img src=\"") + QString::fromLatin1(ContentUrl(resolved).toEncoded())
+               + QStringLiteral("\">")});
+    return resolved;
+}
+
+void TSkHtml::SetMoveCursor(bool value)
+{
+    m_moveCursor = value;
+    Viewer()->SetNoSelect(value);
+}
+
+void TSkHtml::ApplyDefaultFont()
+{
+    Viewer()->SetDefaultFont(FontName, FontSize);
 }
 
 void TSkHtml::sendCommand(const QString &command)
@@ -165,35 +255,49 @@ void TSkHtml::sendCommand(const QString &command)
     CommandHandler(action);
 }
 
-bool TSkHtml::LinkClick(const QString &link)
+QString TSkHtml::prefixed(const QString &command) const
 {
-    const QString file = link.section(QLatin1Char('#'), 0, 0);
-    const QString ext = ExtractFileExt(file).toLower();
-    const QString base = ExtractFolder(CurrentFile());
+    return ActionPrefix.isEmpty() ? command : ActionPrefix + QLatin1Char('*') + command;
+}
 
-    if (link.startsWith(QLatin1Char('$'))) {
-        const QString command = link.mid(1);
-        sendCommand(ActionPrefix.isEmpty() ? command : ActionPrefix + QLatin1Char('*') + command);
-        return false;
-    }
-    if (ext == QLatin1String(".swf")) {
-        sendCommand(QStringLiteral("swf*") + ResolvePath(link, base.isEmpty() ? ProgramFolder() : base));
-        return false;
-    }
-    if (ext == QLatin1String(".jpg") || ext == QLatin1String(".gif") || ext == QLatin1String(".bmp")
-        || ext == QLatin1String(".png")) {
-        if (ViewPictures) {
-            if (PictureHandler)
-                PictureHandler(CurrentFile(), link);
-        } else {
-            sendCommand(ActionPrefix.isEmpty() ? link : ActionPrefix + QLatin1Char('*') + link);
-        }
-        return true;
-    }
-    if (ext == QLatin1String(".htm") || ext == QLatin1String(".html")) {
-        SyncTree(file);
-        return false;
-    }
-    ShellOpen(link);
-    return false;
+void TSkHtml::historyChanged()
+{
+    if (TitleLabel)
+        TitleLabel->SetText(HistoryTitle(HistoryIndex()));
+    UpdateScrollBars();
+}
+
+void TSkHtml::mousePressed(QMouseEvent *event)
+{
+    if (!m_moveCursor)
+        return;
+    const QPoint at = event->position().toPoint();
+    m_dragStartX = at.x();
+    m_dragStartY = at.y();
+    m_panPosition = Viewer()->ScrollPosition();
+    m_dragging = true;
+}
+
+void TSkHtml::mouseMoved(QMouseEvent *event)
+{
+    if (!m_moveCursor || !m_dragging)
+        return;
+    // The further from the press point, the faster the page goes.
+    const QPoint at = event->position().toPoint();
+    const int x = m_panPosition.x() + (m_dragStartX - at.x()) / 10;
+    const int y = m_panPosition.y() + (m_dragStartY - at.y()) / 10;
+    m_panPosition = QPoint(qBound(0, x, ViewerBar(Qt::Horizontal).Max), qBound(0, y, ViewerBar(Qt::Vertical).Max));
+    Viewer()->SetScrollPosition(m_panPosition);
+    UpdateScrollBars();
+}
+
+void TSkHtml::installMoveHandler()
+{
+    if (!Move || !m_engine)
+        return;
+    QWidget *target = Viewer()->InputWidget();
+    if (target == m_moveTarget)
+        return;
+    m_engine->InstallMoveHandler(target);
+    m_moveTarget = target;
 }

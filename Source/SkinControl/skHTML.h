@@ -1,55 +1,72 @@
 #pragma once
-// TSkHtml is the described HTML view: it loads pages through the archive, keeps their history
-// (newest first, at most 20), turns link clicks into commands and keeps a linked tree and a
-// title label in step with the page shown. The page itself is drawn by the browser view later.
+// TSkHtml is the described HTML view: it turns link clicks into commands, shows pictures in the
+// picture window, keeps a linked tree and a title label in step with the page, and pans by dragging.
 #include <QColor>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 
 #include "skCommand.h"
+#include "skHtmlEx.h"
 #include "skObject.h"
 
+class QMouseEvent;
+class QUrl;
 class TSkLabel;
 class TSkPopMenu;
+class TSkStract;
 class TSkTree;
 class TSkTreeEx;
 
-class TSkHtml : public QWidget, public TSkObject {
+class TSkHtml : public THtmlEx, public TSkObject {
     Q_OBJECT
 public:
     explicit TSkHtml(QWidget *parent);
 
     bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
 
-    // "name#anchor"; false, after the message "Не найден файл (HtmlView): ", when the page exists
-    // neither in the archive nor on disk (the page shown before stays).
-    bool LoadPage(const QString &page);
-    QString CurrentFile() const { return m_historyIndex < m_history.size() ? m_history.at(m_historyIndex) : QString(); }
-    QString CurrentAnchor() const { return m_anchor; }
-    void SyncTree(const QString &page);
-    int HistoryIndex() const { return m_historyIndex; }
+    // The page shown, as the viewer resolved it; empty for a page built in memory.
+    QString CurrentFile() const;
+    // Selects the linked tree's entry for a page; nothing when no tree is linked.
+    void SyncTree(const QString &pageName);
+
+    // Index 0 is the page shown last, at most 20 pages; setting the index shows that page.
+    int HistoryIndex() const;
     void SetHistoryIndex(int index);
-    int HistoryCount() const { return int(m_history.size()); }
-    QString HistoryFile(int index) const { return m_history.value(index); }
-    QString HistoryTitle(int index) const { return m_titles.value(index); }
+    int HistoryCount() const;
+    QString HistoryFile(int index) const;
+    QString HistoryTitle(int index) const;
+
     void GoTop();
     void CopyToClipboard();
     void SelectAll();
-    // What a click on the link does; true when the view must not follow it.
-    bool LinkClick(const QString &link);
+
+    // What a click on a link does; handled: the view must not follow the link.
+    void LinkClick(const QString &link, bool &handled);
+    // Shows the picture alone, its name resolved against the folder of basePage; returns that name.
+    QString ShowPicture(const QString &basePage, const QString &picture);
+
+    // With panning on, text cannot be selected.
+    void SetMoveCursor(bool value);
+    bool MoveCursor() const { return m_moveCursor; }
+
+    // The default font face and size of the view's pages (`font_name`, `font_size`).
+    void ApplyDefaultFont();
 
     std::function<void(const RHelpAction &)> CommandHandler;
     // Opens the picture window for a picture link (the window belongs to the application).
     std::function<void(const QString &basePage, const QString &picture)> PictureHandler;
+    // Printing and its preview belong to the print windows, which install these; without them
+    // html_print and html_preview do nothing.
+    static std::function<void(TSkHtml &view)> PrintHandler;
+    static std::function<void(TSkHtml &view, QWidget *owner)> PreviewHandler;
 
     QPointer<TSkTree> LinkedTree;
     QPointer<TSkTreeEx> LinkedTreeEx;
     QPointer<TSkLabel> TitleLabel;
     QString ActionPrefix;
     QPointer<TSkPopMenu> PopupMenu;
-    bool MoveCursor = false;
     bool Move = false;
     bool ViewPictures = true;
     int MinWidth = 0;
@@ -61,11 +78,20 @@ public:
     static constexpr int MaxHistory = 20;
 
 private:
+    void linkClicked(const QString &link, const QUrl &url);
     void sendCommand(const QString &command);
+    QString prefixed(const QString &command) const;
     void historyChanged();
+    void mousePressed(QMouseEvent *event);
+    void mouseMoved(QMouseEvent *event);
+    void installMoveHandler();
 
-    QStringList m_history; // index 0 is the newest page
-    QStringList m_titles;
-    int m_historyIndex = 0;
-    QString m_anchor;
+    int m_dragStartX = 0;
+    int m_dragStartY = 0;
+    bool m_dragging = false;
+    bool m_moveCursor = false;
+    // Where panning has taken the page; the engine reports scrolling a moment later.
+    QPoint m_panPosition;
+    QPointer<TSkStract> m_engine;       // for the window dragging of the `move` key
+    QPointer<QWidget> m_moveTarget;     // the input widget that drags the window
 };
