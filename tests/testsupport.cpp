@@ -6,7 +6,17 @@
 #include <QtTest>
 
 #include "gPackFormat.h"
+#include "uSchemeHandler.h"
 #include "uTextCodec.h"
+
+namespace {
+// Every test program may build web views, and the page scheme has to be known before the
+// application object exists; test programs with a main of their own register it again harmlessly.
+const bool schemeRegistered = [] {
+    RegisterTutorScheme();
+    return true;
+}();
+} // namespace
 
 MessageCapture::MessageCapture()
 {

@@ -18,7 +18,8 @@
 
 namespace {
 
-const QByteArray schemeName = QByteArrayLiteral("tutor");
+// A plain array, so registration from another unit's static initialiser finds it ready.
+constexpr char schemeName[] = "tutor";
 const QString courseHost = QStringLiteral("course");
 const QString diskHost = QStringLiteral("disk");
 const QString playerHost = QStringLiteral("player");
