@@ -2,9 +2,14 @@
 
 #include "uValues.h"
 
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "gPack.h"
 #include "skTrackBar.h"
 #include "skUseStract.h"
 #include "uDriveKind.h"
+#include "uFlashPlayer.h"
 #include "uMessages.h"
 #include "uPaths.h"
 #include "uSettings.h"
@@ -14,19 +19,28 @@ TSkFlash::TSkFlash(QWidget *parent)
     : QWidget(parent)
 {
     TrackTimer.setInterval(600);
-    connect(&TrackTimer, &QTimer::timeout, this, &TSkFlash::updateTrack);
+    connect(&TrackTimer, &QTimer::timeout, this, &TSkFlash::UpdateTrack);
+    if (TFlashPlayer::Installed()) {
+        m_player = new TFlashPlayer(this);
+        m_player->SetLoop(m_loop);
+        connect(m_player, &TFlashPlayer::fsCommand, this, &TSkFlash::FlashCommand);
+        connect(m_player, &TFlashPlayer::movieLoaded, this, [this] {
+            if (TrackBar)
+                TrackBar->setMaximum(m_player->TotalFrames());
+        });
+    } else {
+        m_notice = new QLabel(QStringLiteral("Проигрыватель Flash-роликов не установлен"), this);
+        m_notice->setAlignment(Qt::AlignCenter);
+        m_notice->setWordWrap(true);
+    }
 }
 
 bool TSkFlash::SetKey(TSkStract &engine, const QString &key, const QString &value)
 {
     if (key == QLatin1String("load")) {
-        LoadMovie(ProgramPath(value));
-        if (!MovieFile.isEmpty()) {
-            GotoFrame(1);
-            Play();
-        }
+        LoadMovie(value.isEmpty() ? QString() : ProgramPath(value));
     } else if (key == QLatin1String("loop")) {
-        Loop = ParseBool(value, false);
+        SetLoop(ParseBool(value, false));
     } else if (key == QLatin1String("track_bar")) {
         if (TSkTrackBar *bar = engine.GetTrackBar(value))
             SetTrackBar(bar);
@@ -40,67 +54,98 @@ void TSkFlash::LoadMovie(const QString &fileName)
 {
     if (fileName.isEmpty())
         return;
-    const QString path = ProgramPath(fileName);
-    if (!DiskFileExists(path)) {
+    // Movies are read through the archive like pages, so one packed with the course counts.
+    if (!PackFileExists(ProgramPath(fileName))) {
         ShowMessage(QStringLiteral("Не найден файл ") + fileName);
         return;
     }
     MovieFile = fileName;
-    m_path = path;
-    FrameNum = 0;
+    if (m_player)
+        m_player->Load(fileName);
     if (TrackBar) {
-        TrackBar->setMaximum(TotalFrames);
+        TrackBar->setMaximum(TotalFrames());
         TrackTimer.start();
     }
 }
 
 void TSkFlash::Play()
 {
-    if (!MovieFile.isEmpty())
-        Playing = true;
+    if (m_player)
+        m_player->Play();
 }
 
 void TSkFlash::Stop()
 {
-    Playing = false;
-    FrameNum = 0;
+    if (m_player)
+        m_player->Restart(false);
 }
 
 void TSkFlash::Pause()
 {
-    if (Playing) {
-        Playing = false;
+    // The player cannot step a frame back, so a suspended movie resumes where it stood.
+    if (Playing()) {
+        m_player->Suspend();
         return;
     }
-    GotoFrame(FrameNum - 1);
     Play();
-}
-
-void TSkFlash::GotoFrame(int frame)
-{
-    FrameNum = qMax(0, TotalFrames > 0 ? qMin(frame, TotalFrames) : frame);
 }
 
 void TSkFlash::View()
 {
     if (MovieFile.isEmpty() || ProgramDriveKind() == TDriveKind::CdRom)
         return;
+    // Another program can only open a movie that lies on the disk, not one packed in the archive.
+    const QString file = DiskName(ProgramPath(MovieFile));
+    if (file.isEmpty())
+        return;
     const QString viewer = ReadSetting(QStringLiteral("\\Software\\Orvel\\Tesmarin"), QStringLiteral("ViewFlash")).toString();
     if (viewer.isEmpty())
-        ShellOpen(MovieFile);
+        ShellOpen(file);
     else
-        StartProgram(viewer, {MovieFile, QString::number(FrameNum)});
+        StartProgram(viewer, {file, QString::number(FrameNum())});
+}
+
+void TSkFlash::SetLoop(bool loop)
+{
+    m_loop = loop;
+    if (m_player)
+        m_player->SetLoop(loop);
+}
+
+bool TSkFlash::Playing() const
+{
+    return m_player && m_player->Playing();
+}
+
+int TSkFlash::FrameNum() const
+{
+    return m_player ? m_player->CurrentFrame() : 0;
+}
+
+int TSkFlash::TotalFrames() const
+{
+    return m_player ? m_player->TotalFrames() : 0;
 }
 
 void TSkFlash::SetTrackBar(TSkTrackBar *bar)
 {
     if (TrackBar)
-        disconnect(TrackBar, nullptr, this, nullptr);
+        TrackBar->removeEventFilter(this);
     TrackBar = bar;
-    if (!bar)
-        return;
-    connect(bar, &QSlider::sliderPressed, this, &TSkFlash::trackDown);
-    connect(bar, &QSlider::sliderReleased, this, &TSkFlash::trackUp);
+    if (bar)
+        bar->installEventFilter(this);
+}
+
+bool TSkFlash::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TrackBar && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (event->type() == QEvent::MouseButtonPress)
+            TrackMouseDown();
+        else
+            TrackMouseUp();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TSkFlash::FlashCommand(const QString &command, const QString &arguments)
@@ -108,24 +153,43 @@ void TSkFlash::FlashCommand(const QString &command, const QString &arguments)
     send(command + QLatin1Char('*') + arguments);
 }
 
-void TSkFlash::trackDown()
+void TSkFlash::TrackMouseDown()
 {
     TrackTimer.stop();
-    Playing = false;
+    if (m_player)
+        m_player->Suspend();
 }
 
-void TSkFlash::trackUp()
+void TSkFlash::TrackMouseUp()
 {
-    GotoFrame((TrackBar ? TrackBar->value() : 0) - 1);
+    // The player can only go back to the first frame: a slider taken to the start restarts the
+    // movie, anywhere else the movie goes on from where it stood and the slider follows it again.
+    if (m_player) {
+        if (TrackBar && TrackBar->value() <= 1)
+            m_player->Restart(true);
+        else
+            m_player->Play();
+    }
     TrackTimer.start();
-    Play();
-    send(QStringLiteral("flash_track*") + QString::number(FrameNum));
+    send(QStringLiteral("flash_track*") + QString::number(FrameNum()));
 }
 
-void TSkFlash::updateTrack()
+void TSkFlash::UpdateTrack()
 {
     if (TrackBar && TrackBar->isEnabled())
-        TrackBar->setValue(FrameNum);
+        TrackBar->setValue(FrameNum());
+}
+
+void TSkFlash::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Objects described inside the player lie on top of the movie.
+    for (QWidget *w : {static_cast<QWidget *>(m_player), static_cast<QWidget *>(m_notice)}) {
+        if (w) {
+            w->setGeometry(rect());
+            w->lower();
+        }
+    }
 }
 
 void TSkFlash::send(const QString &command)

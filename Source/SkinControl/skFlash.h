@@ -1,7 +1,6 @@
 #pragma once
 // TSkFlash is the described Flash movie player: the commands a movie sends become command
-// strings of the engine, and a track bar can serve as its frame slider. The movie is drawn by
-// the player layer later; this class keeps the movie and its playing state.
+// strings of the engine, and a track bar can follow the movie's frames.
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +9,8 @@
 #include "skCommand.h"
 #include "skObject.h"
 
+class QLabel;
+class TFlashPlayer;
 class TSkTrackBar;
 
 class TSkFlash : public QWidget, public TSkObject {
@@ -19,35 +20,46 @@ public:
 
     bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
 
-    // Only a file that exists on disk is taken; otherwise "Не найден файл " and the name.
+    // A file of the course (archive or disk); otherwise "Не найден файл " and the name, and the
+    // movie shown before stays. A loaded movie starts at its first frame and plays.
     void LoadMovie(const QString &fileName);
+    // Resumes where the movie was suspended.
     void Play();
-    // Stops and goes back to frame 0.
+    // Back to the first frame, held there.
     void Stop();
-    // Stops a playing movie; a stopped one goes one frame back and plays.
+    // Suspends a playing movie and resumes a suspended one.
     void Pause();
     // Opens the movie in the authoring viewer (or the desktop's program), never from a CD-ROM.
     void View();
-    void GotoFrame(int frame);
+    void SetLoop(bool loop);
+    bool Loop() const { return m_loop; }
     void SetTrackBar(TSkTrackBar *bar);
     // A command of the movie: "command*arguments" goes to the command handler.
     void FlashCommand(const QString &command, const QString &arguments);
 
+    bool Playing() const;
+    // The frame the movie's playing time has reached (the player reports no frame of its own).
+    int FrameNum() const;
+    int TotalFrames() const;
+    // Null when the movie player is not installed; the control then shows a notice.
+    TFlashPlayer *Player() const { return m_player; }
+
     QString MovieFile;
-    QString MoviePath() const { return m_path; }
-    bool Loop = false;
-    bool Playing = false;
-    int FrameNum = 0;
-    int TotalFrames = 0;
     QPointer<TSkTrackBar> TrackBar;
     QTimer TrackTimer;
     std::function<void(const RHelpAction &)> CommandHandler;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void trackDown();
-    void trackUp();
-    void updateTrack();
+    void TrackMouseDown();
+    void TrackMouseUp();
+    void UpdateTrack();
     void send(const QString &command);
 
-    QString m_path;
+    TFlashPlayer *m_player = nullptr;
+    QLabel *m_notice = nullptr;
+    bool m_loop = false;
 };

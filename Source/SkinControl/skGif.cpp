@@ -33,11 +33,7 @@ void TSkGif::LoadGif(const QString &fileName)
     setMovie(nullptr);
     m_movie.reset();
     m_buffer.close();
-    {
-        TPack pack(fileName);
-        m_bytes = pack.bytes();
-    }
-    m_buffer.setData(m_bytes);
+    m_buffer.setData(TPack(fileName).bytes());
     m_buffer.open(QIODevice::ReadOnly);
     m_movie = std::make_unique<QMovie>(&m_buffer, QByteArray());
     setMovie(m_movie.get());

@@ -1,8 +1,7 @@
 #pragma once
 // TSkGif is the described animated picture: a GIF file of the archive, animated from the moment
-// it is loaded.
+// it is loaded; the control keeps the file's bytes for as long as it shows them.
 #include <QBuffer>
-#include <QByteArray>
 #include <QLabel>
 #include <memory>
 
@@ -24,7 +23,6 @@ public:
     QString GifFile;
 
 private:
-    QByteArray m_bytes;
     QBuffer m_buffer;
     std::unique_ptr<QMovie> m_movie;
 };

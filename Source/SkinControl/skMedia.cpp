@@ -1,19 +1,38 @@
 #include "skMedia.h"
 
-#include "uValues.h"
-
+#include <QMouseEvent>
 #include <QWidget>
+#include <limits>
 
 #include "skTrackBar.h"
 #include "skUseStract.h"
+#include "uMediaPlayer.h"
+#include "uMessages.h"
 #include "uPaths.h"
+
+namespace {
+int sliderValue(qint64 ms)
+{
+    return int(qBound(qint64(0), ms, qint64(std::numeric_limits<int>::max())));
+}
+} // namespace
 
 TSkMedia::TSkMedia(QObject *owner, QWidget *display)
     : QObject(owner)
+    , m_player(new TMediaPlayer(this))
     , m_display(display)
 {
     TrackTimer.setInterval(300);
-    connect(&TrackTimer, &QTimer::timeout, this, &TSkMedia::updateTrack);
+    connect(&TrackTimer, &QTimer::timeout, this, &TSkMedia::UpdateTrack);
+    m_player->SetDisplay(display);
+    // A missing file has been reported by the archive already; everything else the player
+    // rejects, on opening or later, is its own error.
+    connect(m_player, &TMediaPlayer::errorOccurred, this, [](const QString &text) { ShowMessage(text, MessageKind::Error); });
+    // Some formats give their length only once playing has begun.
+    connect(m_player, &TMediaPlayer::lengthChanged, this, [this](qint64 ms) {
+        if (TrackBar)
+            TrackBar->setMaximum(sliderValue(ms));
+    });
 }
 
 bool TSkMedia::SetKey(TSkStract &engine, const QString &key, const QString &value)
@@ -34,39 +53,33 @@ void TSkMedia::LoadMedia(const QString &fileName)
 {
     if (fileName.isEmpty())
         return;
+    if (!m_player->Open(ProgramPath(fileName)))
+        return;
     MediaFile = fileName;
-    m_path = ProgramPath(fileName);
-    m_open = true;
-    m_position = 0;
-    m_length = 0;
     if (TrackBar) {
-        TrackBar->setMaximum(m_length);
+        TrackBar->setMaximum(sliderValue(m_player->Length()));
         TrackTimer.start();
     }
-    m_playing = true;
+    m_player->Play();
 }
 
 void TSkMedia::PlayMedia()
 {
     TrackTimer.start();
-    if (m_open)
-        m_playing = true;
+    m_player->Play();
 }
 
 void TSkMedia::PauseMedia()
 {
-    if (m_open)
-        m_playing = !m_playing;
+    m_player->Pause();
     TrackTimer.stop();
 }
 
 void TSkMedia::StopMedia()
 {
     TrackTimer.stop();
-    if (m_open) {
-        m_playing = false;
-        m_position = 0;
-    }
+    if (m_player->IsOpen())
+        m_player->Stop();
     if (TrackBar)
         TrackBar->setValue(0);
 }
@@ -74,35 +87,46 @@ void TSkMedia::StopMedia()
 void TSkMedia::SetTrackBar(TSkTrackBar *bar)
 {
     if (TrackBar)
-        disconnect(TrackBar, nullptr, this, nullptr);
+        TrackBar->removeEventFilter(this);
     TrackBar = bar;
-    if (!bar)
-        return;
-    connect(bar, &QSlider::sliderPressed, this, &TSkMedia::trackDown);
-    connect(bar, &QSlider::sliderReleased, this, &TSkMedia::trackUp);
+    if (bar)
+        bar->installEventFilter(this);
 }
 
-void TSkMedia::trackDown()
+bool TSkMedia::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TrackBar && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (event->type() == QEvent::MouseButtonPress)
+            TrackMouseDown();
+        else
+            TrackMouseUp();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TSkMedia::TrackMouseDown()
 {
     TrackTimer.stop();
-    m_playing = false;
+    // Stopping here keeps the place: the slider's release says where playing goes on.
+    if (m_player->Playing())
+        m_player->Pause();
     send(QStringLiteral("media_track_down*") + QString::number(TrackBar ? TrackBar->value() : 0));
 }
 
-void TSkMedia::trackUp()
+void TSkMedia::TrackMouseUp()
 {
     const int position = TrackBar ? TrackBar->value() : 0;
-    m_position = position;
+    m_player->Seek(position);
     TrackTimer.start();
-    if (m_open)
-        m_playing = true;
+    m_player->Play();
     send(QStringLiteral("media_track_up*") + QString::number(position));
 }
 
-void TSkMedia::updateTrack()
+void TSkMedia::UpdateTrack()
 {
     if (TrackBar)
-        TrackBar->setValue(m_position);
+        TrackBar->setValue(sliderValue(m_player->Position()));
 }
 
 void TSkMedia::send(const QString &command)

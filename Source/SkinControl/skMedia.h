@@ -1,7 +1,7 @@
 #pragma once
 // TSkMedia is the described sound or video player: not placed on the page, it draws video into
 // its display object; a track bar can serve as its position slider, whose moves it reports as
-// commands. Playback itself comes with the media layer; this class keeps the player's state.
+// commands. Positions are in milliseconds.
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -11,6 +11,7 @@
 #include "skObject.h"
 
 class QWidget;
+class TMediaPlayer;
 class TSkTrackBar;
 
 class TSkMedia : public QObject, public TSkObject {
@@ -20,6 +21,8 @@ public:
 
     bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
 
+    // Opens the file and plays it. A file the player cannot open shows the player's reason and
+    // leaves the medium loaded before as it was.
     void LoadMedia(const QString &fileName);
     void PlayMedia();
     // Pauses, or resumes a paused medium; the slider stops following either way.
@@ -27,10 +30,7 @@ public:
     void StopMedia();
     void SetTrackBar(TSkTrackBar *bar);
 
-    bool IsOpen() const { return m_open; }
-    bool IsPlaying() const { return m_playing; }
-    int Position() const { return m_position; }
-    int Length() const { return m_length; }
+    TMediaPlayer *Player() const { return m_player; }
     QWidget *Display() const { return m_display; }
 
     QString MediaFile;
@@ -38,16 +38,15 @@ public:
     QTimer TrackTimer;
     std::function<void(const RHelpAction &)> CommandHandler;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void trackDown();
-    void trackUp();
-    void updateTrack();
+    void TrackMouseDown();
+    void TrackMouseUp();
+    void UpdateTrack();
     void send(const QString &command);
 
+    TMediaPlayer *m_player;
     QPointer<QWidget> m_display;
-    QString m_path;
-    bool m_open = false;
-    bool m_playing = false;
-    int m_position = 0;
-    int m_length = 0;
 };

@@ -19,6 +19,11 @@ QUrl ContentUrl(const QString &fileName);
 // The name back: relative with '\' separators for course URLs; empty for a URL not of the scheme.
 QString ContentName(const QUrl &url);
 
+// The movie player's own files, installed in "ruffle" beside the executable whatever folder the
+// course lies in, and their URLs tutor://player/<name>.
+QString PlayerFolder();
+QUrl PlayerUrl(const QString &fileName);
+
 // The charset a page names in its <meta> (or its byte-order mark); windows-1251 when none is valid.
 QByteArray HtmlCharset(const QByteArray &page);
 QByteArray ContentMimeType(const QString &fileName, const QByteArray &bytes);
