@@ -17,6 +17,7 @@ void TPakIniFile::LoadFromPack(const QByteArray &bytes)
 void TPakIniFile::SetLines(const QStringList &lines)
 {
     m_sections.clear();
+    m_index.clear();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines.at(i).trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
@@ -24,6 +25,10 @@ void TPakIniFile::SetLines(const QStringList &lines)
         const int fileLine = int(i + 1);
         if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']')) {
             m_sections.append({line.mid(1, line.size() - 2).trimmed(), {}, fileLine});
+            // The first of two equal names is the one reads find.
+            const QString key = m_sections.last().name.toLower();
+            if (!m_index.contains(key))
+                m_index.insert(key, int(m_sections.size() - 1));
             continue;
         }
         if (m_sections.isEmpty())
@@ -44,11 +49,8 @@ void TPakIniFile::SetLines(const QStringList &lines)
 
 const TPakIniFile::Section *TPakIniFile::find(const QString &section) const
 {
-    for (const Section &candidate : m_sections) {
-        if (candidate.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &candidate;
-    }
-    return nullptr;
+    const auto found = m_index.constFind(section.toLower());
+    return found == m_index.cend() ? nullptr : &m_sections.at(*found);
 }
 
 QStringList TPakIniFile::ReadSections() const
@@ -111,6 +113,26 @@ int TPakIniFile::SectionLine(const QString &section) const
 {
     const Section *found = find(section);
     return found ? found->fileLine : 0;
+}
+
+QList<int> TPakIniFile::SectionLines() const
+{
+    QList<int> lines;
+    lines.reserve(m_sections.size());
+    for (const Section &section : m_sections)
+        lines.append(section.fileLine);
+    return lines;
+}
+
+int TPakIniFile::KeyLine(const QString &section, const QString &key) const
+{
+    if (const Section *found = find(section)) {
+        for (const Line &line : found->lines) {
+            if (key.isEmpty() ? !line.hasEquals : line.hasEquals && line.key.compare(key, Qt::CaseInsensitive) == 0)
+                return line.fileLine;
+        }
+    }
+    return 0;
 }
 
 QStringList LoadList(const QString &fileName)

@@ -2,6 +2,7 @@
 // The in-memory INI file every description file is read into, and the text loaders, all fed
 // through the resource archive. Nothing is cached: every call reads the file anew.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,12 +23,18 @@ public:
     bool ValueExists(const QString &section, const QString &key) const;
     // 1-based line of the section header in the file that was read, 0 when unknown; for messages.
     int SectionLine(const QString &section) const;
+    // Header lines of all sections in file order, beside ReadSections(); for messages.
+    QList<int> SectionLines() const;
+    // 1-based line of the first `key=` line of the section (the one ReadString reads), 0 when none;
+    // an empty key finds the first line without '='.
+    int KeyLine(const QString &section, const QString &key) const;
 
 private:
     struct Line { QString key; QString value; bool hasEquals = false; int fileLine = 0; };
     struct Section { QString name; QList<Line> lines; int fileLine = 0; };
     const Section *find(const QString &section) const;
     QList<Section> m_sections;
+    QHash<QString, int> m_index; // lower-case section name -> its first section
 };
 
 QStringList LoadList(const QString &fileName);
