@@ -3,14 +3,26 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "uCheckCommand.h"
 #include "uCommandLine.h"
+#include "uInstallLayout.h"
 #include "uMain.h"
+#include "PreviewForm.h"
 #include "uMessageDialog.h"
+#include "uMessages.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
+#include "uScript.h"
+#include "uSound.h"
+#include "uValues.h"
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
+    // A course check prints its findings and ends; it opens no window and needs no display.
+    if (IsCourseCheckLine(argc, argv))
+        return RunCourseCheckLine(argc, argv);
     // The page scheme must be known before the application object exists.
     RegisterTutorScheme();
     QApplication app(argc, argv);
@@ -29,9 +41,45 @@ int main(int argc, char *argv[])
     }
     if (!line.Root.isEmpty())
         SetProgramFolder(QFileInfo(line.Root).absoluteFilePath());
+    else if (const QString installed = InstalledCourseFolder(); !installed.isEmpty())
+        SetProgramFolder(installed);
 
-    InstallDialogMessageSink();
-    TfrmMain mainWindow(line.ReturnProgram);
-    mainWindow.show();
+    QStringList script;
+    if (!line.Script.isEmpty()) {
+        QString error;
+        if (!TScriptRunner::LoadScript(line.Script, script, error)) {
+            err << "tutor: " << error << "\n";
+            return 1;
+        }
+        // A script never waits for a click: every message goes to standard error, as if its
+        // default button had been pressed.
+        SetMessageSink([](const QString &text, MessageKind kind) {
+            static const char *const kinds[] = {"information", "warning", "error"};
+            QTextStream(stderr) << "tutor: message (" << kinds[int(kind)] << "): " << text << "\n";
+        });
+        TScriptRunner::AnswerMessageBoxes();
+    } else {
+        InstallDialogMessageSink();
+    }
+    InstallPrinting();
+
+    std::unique_ptr<TfrmMain> mainWindow;
+    try {
+        mainWindow = std::make_unique<TfrmMain>(line.ReturnProgram);
+    } catch (const EConvertError &error) {
+        // A malformed number in options.txt or the main description: the window cannot be built.
+        ShowMessage(error.message(), MessageKind::Error);
+        return 1;
+    }
+    // A second sound window of the application's own; nothing uses it, but courses have always
+    // had their sound description read a second time at start.
+    TfrmSound spareSound(nullptr);
+    mainWindow->show();
+    std::unique_ptr<TScriptRunner> runner;
+    if (!line.Script.isEmpty()) {
+        runner = std::make_unique<TScriptRunner>(mainWindow.get(), script);
+        QObject::connect(runner.get(), &TScriptRunner::quitRequested, &app, [](int code) { QCoreApplication::exit(code); });
+        runner->Start();
+    }
     return app.exec();
 }

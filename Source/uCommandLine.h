@@ -1,13 +1,17 @@
 #pragma once
-// The program's command line: "tutor [--root DIR] [ARG1 [RETURN-PROGRAM]]". The second plain
-// argument names the program to hand back to when the pupil leaves.
+// The program's command line: "tutor [--root DIR] [--script FILE] [ARG1 [RETURN-PROGRAM]]" or
+// "tutor --check [DIR|ARCHIVE]". The second plain argument names the program to hand back to when
+// the pupil leaves.
 #include <QString>
 #include <QStringList>
 
 struct TCommandLine {
     QString Root;          // --root DIR: the program folder instead of the executable's
+    QString Script;        // --script FILE: lines run one by one after start-up
     QString ReturnProgram; // the second plain argument, empty when absent
     bool Help = false;
+    bool Check = false;    // --check [DIR|ARCHIVE]: check the course instead of running it
+    QString CheckTarget;   // the course to check; empty for the program folder
     QString Error;         // a usage error, empty when the line is fine
 };
 

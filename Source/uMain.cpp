@@ -1,28 +1,64 @@
 #include "uMain.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
 
 #include "gPack.h"
+#include "skHTML.h"
+#include "skLabel.h"
+#include "skPopMenu.h"
+#include "skSpeedButton.h"
 #include "skUseStract.h"
+#include "uCountdown.h"
+#include "uHtmlViewer.h"
+#include "uJournal.h"
+#include "uMessages.h"
+#include "uPageView.h"
 #include "uPaths.h"
+#include "uProgress.h"
+#include "uShell.h"
+#include "uSound.h"
+
+QString PlacementText(bool maximised, const QRect &frame)
+{
+    return QStringLiteral("%1#%2#%3#%4#%5")
+        .arg(maximised ? 1 : 0)
+        .arg(frame.left())
+        .arg(frame.top())
+        .arg(frame.width())
+        .arg(frame.height());
+}
 
 TfrmMain::TfrmMain(const QString &returnProgram, QWidget *parent)
     : TSkForm(parent), ReturnProgram(returnProgram)
 {
+    ReturnStarter = [](const QString &program, const QStringList &arguments) { StartProgram(program, arguments); };
     FormCreate();
 }
 
 TfrmMain::~TfrmMain()
 {
-    // The engine saves the window's state while the archive is still open; the archive goes last.
+    // The engine saves the window's state while the archive is still open; the archive goes last,
+    // after the windows that read through it.
+    m_timer->Stop();
     m_engine.reset();
+    delete m_sound;
+    delete m_progress;
     CloseArchive();
 }
 
 void TfrmMain::FormCreate()
 {
     m_activated = false;
+    m_timer = new TTimerClock(this);
+    connect(m_timer, &TCountdownClock::tick, this, &TfrmMain::TimerTimer);
+    CreateActions();
+
     // Without an archive every file comes from the program's folder, so the result is not needed.
     OpenArchive(ProgramPath(QStringLiteral("interface.dat")));
 
@@ -31,13 +67,75 @@ void TfrmMain::FormCreate()
 
     RegisterFlashControl();
 
+    TTutorOptions read = ReadOptions();
+    Options = read.Options;
+    TimerMinutes = read.TimerMinutes;
+    Tests = read.Tests;
+
     m_engine = std::make_unique<TSkStract>(this, QStringLiteral("struct_main.txt"));
     m_engine->LoadDescription();
+    m_engine->OnCommand = [this](const RHelpAction &action) { MainCommand(action); };
+
+    m_html = m_engine->GetHtml(QStringLiteral("html"));
+    if (THtmlViewer *viewer = Viewer()) {
+        viewer->SetNoSelect(true);
+        connect(viewer, &THtmlViewer::loadProgress, this, [this](int percent) { ViewerProgress(1, percent); });
+    }
+    HtmlMenu = m_engine->GetPopMenu(QStringLiteral("menu_html"));
+    TimerLabel = Label(QStringLiteral("label_timer"));
+
+    UpdateJournalButton();
+    SetPrintMode(0);
+    m_engine->ActivateForm();
+    m_engine->CloseSplash();
+
+    m_sound = new TfrmSound(this);
+    ShowInstruction();
+    if (!m_progress)
+        m_progress = new TfrmProgress(this);
+}
+
+void TfrmMain::CreateActions()
+{
+    // Ctrl+1 .. Ctrl+9 build the test from that variant; Ctrl+O fills in the right answers.
+    for (int tag = 1; tag <= 9; ++tag) {
+        auto *action = new QAction(this);
+        action->setObjectName(QStringLiteral("Action%1").arg(tag));
+        action->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(tag)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, tag] { ActionVariantExecute(tag); });
+        addAction(action);
+        m_variantActions.append(action);
+    }
+    m_setAnswersAction = new QAction(this);
+    m_setAnswersAction->setObjectName(QStringLiteral("Action10"));
+    m_setAnswersAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    m_setAnswersAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_setAnswersAction, &QAction::triggered, this, &TfrmMain::ActionSetAnversExecute);
+    addAction(m_setAnswersAction);
 }
 
 void TfrmMain::RegisterFlashControl()
 {
     // Movies play through the program's own player page; there is no system control to register.
+}
+
+THtmlViewer *TfrmMain::Viewer() const
+{
+    return ViewerOf(m_html);
+}
+
+void TfrmMain::SetCountdownClock(TCountdownClock *clock)
+{
+    if (!clock || clock == m_timer)
+        return;
+    const bool active = m_timer->Active();
+    delete m_timer;
+    m_timer = clock;
+    m_timer->setParent(this);
+    connect(m_timer, &TCountdownClock::tick, this, &TfrmMain::TimerTimer);
+    if (active)
+        m_timer->Start();
 }
 
 bool TfrmMain::event(QEvent *event)
@@ -59,12 +157,252 @@ void TfrmMain::FormActivate()
 void TfrmMain::resizeEvent(QResizeEvent *event)
 {
     TSkForm::resizeEvent(event);
-    if (!m_activated || !m_engine)
+    if (m_activated)
+        RefreshPage();
+}
+
+// ---- looked-up objects ----
+
+TSkSpeedButton *TfrmMain::Button(const QString &name)
+{
+    const QString key = QStringLiteral("b:") + name;
+    if (!m_objects.contains(key))
+        m_objects.insert(key, m_engine ? m_engine->GetSpeedButton(name) : nullptr);
+    return qobject_cast<TSkSpeedButton *>(m_objects.value(key).data());
+}
+
+TSkLabel *TfrmMain::Label(const QString &name)
+{
+    const QString key = QStringLiteral("l:") + name;
+    if (!m_objects.contains(key))
+        m_objects.insert(key, m_engine ? m_engine->GetLabel(name) : nullptr);
+    return qobject_cast<TSkLabel *>(m_objects.value(key).data());
+}
+
+void TfrmMain::SetButtonVisible(const QString &name, bool visible)
+{
+    if (TSkSpeedButton *button = Button(name))
+        button->setVisible(visible);
+}
+
+void TfrmMain::SetButtonEnabled(const QString &name, bool enabled)
+{
+    if (TSkSpeedButton *button = Button(name))
+        button->setEnabled(enabled);
+}
+
+void TfrmMain::SetButtonDown(const QString &name, bool down)
+{
+    if (TSkSpeedButton *button = Button(name))
+        button->SetDown(down);
+}
+
+void TfrmMain::HideTitle()
+{
+    if (TSkLabel *title = Label(QStringLiteral("label_title"))) {
+        title->setVisible(false);
+        title->SetText(QString());
+    }
+}
+
+void TfrmMain::SetNoSelect()
+{
+    if (THtmlViewer *viewer = Viewer())
+        viewer->SetNoSelect(true);
+}
+
+// ---- the commands ----
+
+namespace {
+using TMainHandler = void (*)(TfrmMain &window, const QString &param);
+
+const QHash<QString, TMainHandler> &mainCommands()
+{
+    static const QHash<QString, TMainHandler> table = {
+        {QStringLiteral("resize_form"), [](TfrmMain &w, const QString &) { w.RefreshPage(); }},
+        {QStringLiteral("go_examen"), [](TfrmMain &w, const QString &) { w.BuildTest(); }},
+        {QStringLiteral("act_instruction"), [](TfrmMain &w, const QString &) {
+             w.TestRunning = false;
+             w.ShowInstruction();
+         }},
+        {QStringLiteral("play"), [](TfrmMain &w, const QString &p) { w.PlaySound(p); }},
+        {QStringLiteral("clear_diary"), [](TfrmMain &w, const QString &) { w.ClearJournal(); }},
+        {QStringLiteral("read"), [](TfrmMain &w, const QString &p) { w.ShowReading(p); }},
+        {QStringLiteral("go_diary"), [](TfrmMain &w, const QString &) { w.ShowJournal(); }},
+        {QStringLiteral("print"), [](TfrmMain &w, const QString &) { w.PrintPage(); }},
+        {QStringLiteral("test_examen"), [](TfrmMain &w, const QString &) { w.CheckAnswers(); }},
+        {QStringLiteral("test_rep"), [](TfrmMain &w, const QString &) { w.BuildTest(); }},
+        {QStringLiteral("test_go"), [](TfrmMain &w, const QString &) { w.ShowInstruction(); }},
+        {QStringLiteral("show_main"), [](TfrmMain &w, const QString &) { w.ShowMain(); }},
+    };
+    return table;
+}
+} // namespace
+
+void TfrmMain::MainCommand(const RHelpAction &action)
+{
+    // Only the first command counts: whatever is chained behind it stays unrun.
+    const TSkCommand parsed(action.Action);
+    if (parsed.Items.isEmpty())
         return;
-    const bool quiet = m_engine->ShowErrors;
-    m_engine->ShowErrors = false;
-    if (QObject *html = m_engine->GetControl(QStringLiteral("html")))
-        if (auto *view = qobject_cast<QWidget *>(html))
-            view->update();
-    m_engine->ShowErrors = quiet;
+    const RCommand &command = parsed.Items.first();
+    const QString word = command.Name.toLower();
+    const QString param = GetParam(command.Params, 0);
+
+    if ((word == QLatin1String("goto") && param == QLatin1String("2")) || word == QLatin1String("show_test")) {
+        GotoMainPage();
+        return;
+    }
+    if (const auto handler = mainCommands().value(word))
+        handler(*this, param);
+    else
+        ShowMessage(word);
+}
+
+void TfrmMain::GotoMainPage()
+{
+    m_engine->ActivateForm();
+    SetButtonDown(QStringLiteral("but_examen"), true);
+    ShowInstruction();
+}
+
+void TfrmMain::ShowInstruction()
+{
+    TestRunning = false;
+    if (m_html)
+        m_html->PopupMenu = nullptr;
+    m_timer->Stop();
+    if (TimerLabel)
+        TimerLabel->setVisible(false);
+    HideTitle();
+
+    SetButtonVisible(QStringLiteral("but_test_go"), true);
+    SetButtonVisible(QStringLiteral("but_no_test"), false);
+    SetButtonDown(QStringLiteral("but_examen"), false);
+    SetButtonDown(QStringLiteral("but_diary"), false);
+    SetButtonEnabled(QStringLiteral("but_instruction"), false);
+    SetButtonVisible(QStringLiteral("but_test_examen"), false);
+    SetButtonVisible(QStringLiteral("but_rep_test"), false);
+
+    UpdateJournalButton();
+    SetPrintMode(2);
+    // A course without an instruction page keeps whatever the view shows.
+    if (m_html && !Options.before_test.isEmpty())
+        m_html->LoadPage(Options.before_test);
+}
+
+void TfrmMain::ShowReading(const QString &fileName)
+{
+    auto *window = new TfrmFORM(this);
+    auto *engine = new TSkStract(window, QStringLiteral("struct_read.txt"));
+    engine->ActionResize = true;
+    engine->LoadDescription();
+    engine->ActivateForm();
+
+    TSkHtml *html = engine->GetHtml(QStringLiteral("html"));
+    if (html && html->LoadPage(fileName)) {
+        THtmlViewer *viewer = ViewerOf(html);
+        // The window grows until the page fits across, but never beyond the screen.
+        const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
+        const int widest = screen ? screen->availableGeometry().width() : 4096;
+        window->show();
+        // The page's size is known a moment after it has loaded, and again after each widening.
+        const auto settle = [viewer](int timeoutMs) {
+            QEventLoop loop;
+            connect(viewer, &THtmlViewer::documentSizeChanged, &loop, &QEventLoop::quit);
+            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        };
+        if (viewer) {
+            WaitForPage(viewer, 5000);
+            if (viewer->DocumentSize().isEmpty())
+                settle(2000);
+        }
+        for (int round = 0; viewer && round < 20; ++round) {
+            const int excess = viewer->DocumentSize().width() - viewer->VisibleSize().width();
+            if (excess <= 20 || window->width() >= widest)
+                break;
+            const int steps = (excess - 20 + 4) / 5;
+            window->resize(qMin(widest, window->width() + steps * 5), window->height());
+            settle(300);
+        }
+    }
+    window->ShowModal();
+    // The engine saves what it keeps of the window before the window goes.
+    delete engine;
+    delete window;
+}
+
+void TfrmMain::RefreshPage()
+{
+    if (m_html)
+        m_html->repaint();
+}
+
+void TfrmMain::SetPrintMode(int mode)
+{
+    PrintMode = mode;
+    SetButtonEnabled(QStringLiteral("but_print"), mode != 0);
+}
+
+bool TfrmMain::UpdateJournalButton()
+{
+    const bool exists = JournalExists(Options.dir_journal);
+    SetButtonEnabled(QStringLiteral("but_diary"), exists);
+    return exists;
+}
+
+void TfrmMain::PrintPage()
+{
+    // The print preview installs its handler; until it exists printing does nothing.
+    if (PrintMode == 2 && m_html && TSkHtml::PreviewHandler)
+        TSkHtml::PreviewHandler(*m_html, this);
+}
+
+void TfrmMain::ShowMain()
+{
+    const QRect frame(pos(), size());
+    const QString placement = PlacementText(isMaximized(), frame);
+    // Without a calling program the pupil simply leaves.
+    if (!ReturnProgram.isEmpty() && ReturnStarter)
+        ReturnStarter(ReturnProgram, {placement});
+    close();
+}
+
+// ---- the progress window ----
+
+void TfrmMain::ViewerProgress(int stage, int percentDone)
+{
+    Q_UNUSED(stage);
+    if (!m_progress || !m_progress->isVisible())
+        return;
+    m_progress->SetPosition(percentDone);
+    m_progress->RefreshLabel();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmMain::ShowProgress()
+{
+    if (!m_progress)
+        return;
+    m_progress->SetPosition(0);
+    // Centred on the main window, where the pupil looks.
+    m_progress->move(geometry().center() - QPoint(m_progress->width() / 2, m_progress->height() / 2));
+    m_progress->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_progress->RefreshLabel();
+}
+
+void TfrmMain::HideProgress()
+{
+    if (!m_progress)
+        return;
+    m_progress->hide();
+    m_progress->RefreshLabel();
+}
+
+void TfrmMain::RefreshProgress()
+{
+    if (m_progress)
+        m_progress->RefreshLabel();
 }

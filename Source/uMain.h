@@ -1,13 +1,36 @@
 #pragma once
-// TfrmMain, the tutor's main window: its creation brings the whole program up (archive, main
-// description, the objects the tutor drives) and its destruction takes it down, archive last.
+// TfrmMain, the tutor's main window: its creation brings the whole program up (archive, options,
+// main description, the objects the tutor drives) and it answers every command the engine does
+// not know: the instruction, test, report and journal screens, reading, sound and printing.
+#include <QHash>
+#include <QList>
+#include <QMap>
 #include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "skForm.h"
+#include "uArrayInt.h"
+#include "uArrayStr.h"
+#include "uOptions.h"
+#include "uTestBuild.h"
 
+class QAction;
 class QLineEdit;
+class TCountdownClock;
+class TfrmProgress;
+class TfrmSound;
+class THtmlViewer;
+class TSkHtml;
+class TSkLabel;
+class TSkPopMenu;
+class TSkSpeedButton;
 class TSkStract;
+
+// "1" or "0" for a maximised frame, then left, top, width and height, all joined by '#'.
+QString PlacementText(bool maximised, const QRect &frame);
 
 class TfrmMain : public TSkForm {
     Q_OBJECT
@@ -16,9 +39,68 @@ public:
     ~TfrmMain() override;
 
     TSkStract *Engine() const { return m_engine.get(); }
-    QString ReturnProgram;
     bool Activated() const { return m_activated; }
     bool MovedUp() const { return m_movedUp; }
+
+    // The tutor's state, shared by the screens.
+    QString ReturnProgram;
+    TDate Options;
+    int TimerMinutes = 0;
+    TArrayInt Tests;
+    bool TestRunning = false;
+    bool VariantMode = false;
+    int Variant = 0;
+    QStringList TextIds;
+    QStringList TextAnswers;
+    QMap<QString, int> SoundCounts; // listenings left per sound, by lower-case name
+    int SecondsLeft = 0;
+    int ElementId = 0;
+    int PrintMode = 0;
+    TDatGenQuest Templates;
+    int CountA = 0;
+    int CountB = 0;
+    int QuestionCount = 0;
+    TArrayStr QuestionPage;
+    TArrayStr ReportPage;
+    int RightCount = 0;
+    QString MarkA, MarkB, Mark; // of the last check
+    TSkLabel *TimerLabel = nullptr;
+    TSkPopMenu *HtmlMenu = nullptr;
+
+    TSkHtml *Html() const { return m_html; }
+    THtmlViewer *Viewer() const;
+    TfrmSound *SoundWindow() const { return m_sound; }
+    TfrmProgress *ProgressWindow() const { return m_progress; }
+    TCountdownClock *Timer() const { return m_timer; }
+    // The countdown's tick source; the window takes it over. Tests drive a manual clock.
+    void SetCountdownClock(TCountdownClock *clock);
+    QList<QAction *> VariantActions() const { return m_variantActions; }
+    QAction *SetAnswersAction() const { return m_setAnswersAction; }
+    // How show_main starts the calling program; tests watch instead of starting anything.
+    std::function<void(const QString &program, const QStringList &arguments)> ReturnStarter;
+
+    void MainCommand(const RHelpAction &action);
+    void ShowInstruction();
+    void ShowReading(const QString &fileName);
+    void RefreshPage();
+    void SetPrintMode(int mode);
+    bool UpdateJournalButton();
+    void PrintPage();
+    void ViewerProgress(int stage, int percentDone);
+    void BuildTest();
+    void ActionVariantExecute(int tag);
+    void CheckAnswers();
+    void ActionSetAnversExecute();
+    void FillRightAnswers();
+    void ShowJournal();
+    void ClearJournal();
+    void PlaySound(const QString &fileName);
+    void ShowMain();
+    void TimerTimer();
+
+    // A described speed button or label of the main window; a missing one is reported once.
+    TSkSpeedButton *Button(const QString &name);
+    TSkLabel *Label(const QString &name);
 
 protected:
     bool event(QEvent *event) override;
@@ -28,9 +110,27 @@ private:
     void FormCreate();
     void FormActivate();
     void RegisterFlashControl();
+    void CreateActions();
+    void GotoMainPage();
+    void ShowProgress();
+    void HideProgress();
+    void RefreshProgress();
+    void SetButtonVisible(const QString &name, bool visible);
+    void SetButtonEnabled(const QString &name, bool enabled);
+    void SetButtonDown(const QString &name, bool down);
+    void HideTitle();
+    void SetNoSelect();
+    void ShowGeneratedPage(const QString &text);
 
     std::unique_ptr<TSkStract> m_engine;
     QLineEdit *m_hiddenEdit = nullptr;
+    TSkHtml *m_html = nullptr;
+    TfrmSound *m_sound = nullptr;
+    TfrmProgress *m_progress = nullptr;
+    TCountdownClock *m_timer = nullptr;
+    QList<QAction *> m_variantActions;
+    QAction *m_setAnswersAction = nullptr;
+    QHash<QString, QPointer<QObject>> m_objects; // looked up once by name
     bool m_activated = false;
     bool m_movedUp = false;
 };

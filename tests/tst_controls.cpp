@@ -1,22 +1,29 @@
 // The described controls: their own keys, the values their events send, and the behaviour each
 // kind adds (percentage panels, toggling speed buttons, shortened labels, item files, filtered
 // and clamped input, trees from indented files, hot keys).
+#include <QBuffer>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "gPack.h"
 #include "skCheckBox.h"
 #include "skComboBox.h"
 #include "skEditBox.h"
 #include "skForm.h"
 #include "skHotKey.h"
 #include "skImage.h"
+#include "skLayout.h"
 #include "skLabel.h"
 #include "skListBox.h"
 #include "skPanel.h"
 #include "skParentPanel.h"
 #include "skSpeedButton.h"
 #include "skSpinEdit.h"
+#include "skSplitter.h"
+#include "skTrackBar.h"
 #include "skTreeView.h"
 #include "skTreeViewEx.h"
 #include "skUseStract.h"
@@ -86,6 +93,28 @@ private slots:
         box.LoadItems(writeLines(m_dir, QStringLiteral("empty.txt"), {}));
         box.LoadItems(m_dir.filePath(QStringLiteral("missing.txt")));
         QCOMPARE(box.count(), 3);
+    }
+
+    void listBoxHintShowsLongItems()
+    {
+        TSkListBox box(nullptr);
+        box.resize(120, 100);
+        box.setToolTip(QStringLiteral("Lessons"));
+        const QString longText = QStringLiteral("Lesson 12. Fractions with unlike denominators");
+        box.addItems({QStringLiteral("Lesson 1"), longText});
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const auto hintAt = [&](int row) {
+            QToolTip::hideText();
+            const QRect rect = box.visualItemRect(box.item(row));
+            QHelpEvent help(QEvent::ToolTip, rect.center(), box.viewport()->mapToGlobal(rect.center()));
+            QApplication::sendEvent(box.viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(hintAt(1), longText);
+        QCOMPARE(hintAt(0), QStringLiteral("Lessons")); // a short item keeps the box's own hint
+        QCOMPARE(box.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QToolTip::hideText();
     }
 
     void comboBoxItemsAndEvent()
@@ -249,6 +278,171 @@ private slots:
         QVERIFY(second.isChecked());
         QVERIFY(other.isChecked());
         QVERIFY_THROWS_EXCEPTION(EConvertError, first.SetKey(m_engine, QStringLiteral("group"), QStringLiteral("1a")));
+    }
+
+    void speedButtonGlyphsFromTheArchive()
+    {
+        // A strip of four square pictures (up, disabled, clicked, down) and a single picture whose
+        // bottom-left colour is its transparent background.
+        QImage strip(64, 16, QImage::Format_RGB32);
+        const QColor colours[] = {Qt::red, Qt::gray, Qt::blue, Qt::green};
+        strip.fill(Qt::magenta);
+        for (int i = 0; i < 4; ++i)
+            for (int y = 2; y < 14; ++y)
+                for (int x = 2; x < 14; ++x)
+                    strip.setPixelColor(i * 16 + x, y, colours[i]);
+        QImage single(20, 12, QImage::Format_RGB32);
+        single.fill(Qt::magenta);
+        for (int y = 3; y < 9; ++y)
+            for (int x = 5; x < 15; ++x)
+                single.setPixelColor(x, y, Qt::darkRed);
+        const auto bitmap = [](const QImage &image) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "BMP");
+            return bytes;
+        };
+        const QString archive = m_dir.filePath(QStringLiteral("glyphs.dat"));
+        WriteTestArchive(archive, {{QStringLiteral("glyphs\\strip.bmp"), bitmap(strip)},
+                                   {QStringLiteral("glyphs\\single.bmp"), bitmap(single)}});
+        QVERIFY(OpenArchive(archive));
+
+        TSkSpeedButton button(nullptr);
+        button.SetKey(m_engine, QStringLiteral("bmp"), QStringLiteral("glyphs\\strip.bmp"));
+        QCOMPARE(button.iconSize(), QSize(16, 16));
+        const auto colourOf = [&](QIcon::Mode mode, QIcon::State state) {
+            return button.icon().pixmap(QSize(16, 16), mode, state).toImage().pixelColor(8, 8);
+        };
+        QCOMPARE(colourOf(QIcon::Normal, QIcon::Off), QColor(Qt::red));
+        QCOMPARE(colourOf(QIcon::Disabled, QIcon::Off), QColor(Qt::gray));
+        QCOMPARE(colourOf(QIcon::Normal, QIcon::On), QColor(Qt::green));
+        QCOMPARE(button.icon().pixmap(QSize(16, 16)).toImage().pixelColor(0, 0).alpha(), 0);
+
+        button.SetKey(m_engine, QStringLiteral("bmp"), QStringLiteral("glyphs\\single.bmp"));
+        QCOMPARE(button.iconSize(), QSize(20, 12));
+        const QImage shown = button.icon().pixmap(QSize(20, 12)).toImage();
+        QCOMPARE(shown.pixelColor(1, 1).alpha(), 0);
+        QCOMPARE(shown.pixelColor(8, 5), QColor(Qt::darkRed));
+
+        MessageCapture messages;
+        button.SetKey(m_engine, QStringLiteral("bmp"), QStringLiteral("glyphs\\missing.bmp"));
+        QCOMPARE(messages.texts.size(), 1); // the archive's own message; the glyph stays
+        QCOMPARE(button.iconSize(), QSize(20, 12));
+        CloseArchive();
+    }
+
+    void splitterResizesItsNeighbour_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<int>("drag");
+        QTest::addColumn<int>("width");
+        QTest::newRow("left, wider") << int(TAlign::Left) << 50 << 250;
+        QTest::newRow("left, narrower") << int(TAlign::Left) << -60 << 140;
+        QTest::newRow("left, not below the minimum") << int(TAlign::Left) << -400 << 30;
+        QTest::newRow("right, wider") << int(TAlign::Right) << -40 << 240;
+    }
+    void splitterResizesItsNeighbour()
+    {
+        QFETCH(int, align);
+        QFETCH(int, drag);
+        QFETCH(int, width);
+        QWidget page;
+        page.resize(800, 400);
+        SkLayout::Manage(&page);
+        auto *side = new TSkPanel(&page);
+        SkLayout::SetBounds(side, QRect(0, 0, 200, 400));
+        SkLayout::SetAlign(side, TAlign(align));
+        auto *splitter = new TSkSplitter(&page);
+        SkLayout::SetBounds(splitter, QRect(0, 0, 4, 400));
+        SkLayout::SetAlign(splitter, TAlign(align));
+        auto *rest = new TSkPanel(&page);
+        SkLayout::SetAlign(rest, TAlign::Client);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        SkLayout::Realign(&page);
+        QCOMPARE(splitter->cursor().shape(), Qt::SplitHCursor);
+
+        QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(2, 100));
+        QTest::mouseMove(splitter, QPoint(2 + drag, 100));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(2 + drag, 100));
+        QCOMPARE(side->width(), width);
+        // The splitter follows its neighbour, and the client panel takes what is left.
+        if (TAlign(align) == TAlign::Left)
+            QCOMPARE(splitter->x(), width);
+        else
+            QCOMPARE(splitter->geometry().right() + 1, 800 - width);
+        QCOMPARE(rest->width(), 800 - width - 4);
+    }
+
+    void trackBarHasNoTicks()
+    {
+        TSkTrackBar bar(nullptr);
+        QCOMPARE(bar.tickPosition(), QSlider::NoTicks);
+        QCOMPARE(bar.orientation(), Qt::Horizontal);
+    }
+
+    void editableComboAfterTyping()
+    {
+        const QString file = writeLines(m_dir, QStringLiteral("classes.txt"),
+                                        {QStringLiteral("Grade 5;5"), QStringLiteral("Grade 6;6")});
+        TSkComboBox box(nullptr);
+        box.SetKey(m_engine, QStringLiteral("load"), file);
+        box.Action = QStringLiteral("find*insert");
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        // Keys reach the box, which hands them to its edit field, as they do from the keyboard.
+        QStringList sent;
+        connect(&box, &TSkComboBox::actionEvent, &box, [&] { sent << box.EventCommand(); });
+
+        // Typing alone sends nothing; Enter sends the typed text.
+        box.lineEdit()->clear();
+        QTest::keyClicks(&box, QStringLiteral("seventh"));
+        QCOMPARE(sent, QStringList());
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(sent, QStringList({QStringLiteral("find*seventh")}));
+
+        // The caption of an item, in any letter case, chooses that item.
+        sent.clear();
+        box.lineEdit()->setText(QStringLiteral("grade 6"));
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(sent, QStringList({QStringLiteral("find*6")}));
+
+        // Choosing from the list still runs the action after typing.
+        sent.clear();
+        QTest::keyClicks(&box, QStringLiteral("x"));
+        QTest::keyClick(&box, Qt::Key_Up);
+        QCOMPARE(sent, QStringList({QStringLiteral("find*5")}));
+    }
+
+    void minLinkKeepsTheSecondBoxAboveTheFirst()
+    {
+        QWidget window;
+        auto *from = new TSkEditBox(&window);
+        auto *to = new TSkEditBox(&window);
+        from->OnlyNumber = to->OnlyNumber = true;
+        from->MinLink = to;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTest::keyClicks(to, QStringLiteral("3"));
+        from->setFocus();
+        QTest::keyClicks(from, QStringLiteral("5"));
+        QCOMPARE(to->text(), QStringLiteral("3")); // nothing happens while typing
+        QTest::keyClick(from, Qt::Key_Return);
+        QCOMPARE(to->text(), QStringLiteral("5"));
+
+        to->setFocus();
+        to->clear();
+        QTest::keyClicks(to, QStringLiteral("2"));
+        QTest::keyClick(to, Qt::Key_Return);
+        QCOMPARE(to->text(), QStringLiteral("5"));
+        to->clear();
+        QTest::keyClick(to, Qt::Key_Return);
+        QCOMPARE(to->text(), QString()); // an empty box stays empty
+        QTest::keyClicks(to, QStringLiteral("12"));
+        QTest::keyClick(to, Qt::Key_Return);
+        QCOMPARE(to->text(), QStringLiteral("12"));
     }
 
     void labelCutsAtABlank()
@@ -600,6 +794,20 @@ private slots:
         QTest::newRow("BkSp") << "BkSp" << int(Qt::Key_Backspace);
         QTest::newRow("F12") << "F12" << int(Qt::Key_F12);
         QTest::newRow("Ctrl+1") << "Ctrl+1" << (Qt::CTRL | Qt::Key_1).toCombined();
+        QTest::newRow("PgDn") << "PgDn" << int(Qt::Key_PageDown);
+        QTest::newRow("Esc") << "Esc" << int(Qt::Key_Escape);
+        QTest::newRow("Shift+Tab") << "Shift+Tab" << (Qt::SHIFT | Qt::Key_Tab).toCombined();
+        QTest::newRow("Ins") << "Ins" << int(Qt::Key_Insert);
+        QTest::newRow("Ctrl+Del") << "Ctrl+Del" << (Qt::CTRL | Qt::Key_Delete).toCombined();
+        QTest::newRow("Home") << "Home" << int(Qt::Key_Home);
+        QTest::newRow("End") << "End" << int(Qt::Key_End);
+        QTest::newRow("Alt+Left") << "Alt+Left" << (Qt::ALT | Qt::Key_Left).toCombined();
+        QTest::newRow("Up") << "Up" << int(Qt::Key_Up);
+        QTest::newRow("Right") << "Right" << int(Qt::Key_Right);
+        QTest::newRow("Down") << "Down" << int(Qt::Key_Down);
+        QTest::newRow("lower-case letter") << "Ctrl+q" << (Qt::CTRL | Qt::Key_Q).toCombined();
+        QTest::newRow("all modifiers") << "Shift+Ctrl+Alt+F11" << (Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_F11).toCombined();
+        QTest::newRow("unknown key name") << "Ctrl+Foo" << 0;
         QTest::newRow("object name") << "panel1" << 0;
         QTest::newRow("modifier alone") << "Ctrl+" << 0;
         QTest::newRow("F0") << "F0" << 0;

@@ -276,15 +276,14 @@ private slots:
         QCOMPARE(captured.texts, QStringList({"struct_main.txt\r\nGetComponent. Не найден контрол: nopanel", "go*"}));
     }
 
-    void favourites()
+    // Favourites need a menu to live in (their own tests cover the rest).
+    void favouritesWithoutMenu()
     {
         Fixture f;
+        MessageCapture captured;
         f.engine->AddFavorite("Chapter 12=tree1*5");
-        f.engine->AddFavorite("chapter 12=TREE1*5");
-        f.engine->AddFavorite("Chapter 1=tree1*5");
-        QCOMPARE(f.engine->Favorites, QStringList({"Chapter 1=tree1*5", "Chapter 12=tree1*5"}));
-        f.engine->ExecuteCommandString("menu_del_favore*Chapter 12=tree1*5");
-        QCOMPARE(f.engine->Favorites, QStringList({"Chapter 1=tree1*5"}));
+        QVERIFY(f.engine->Favorites.isEmpty());
+        QCOMPARE(captured.texts, QStringList({"struct_main.txt\r\nAddFavorite. Укажите меню которое хранит избранное (favorite)"}));
     }
 
     // The window opened with form_show closes with the code of form_close, and goes with its engine.

@@ -26,6 +26,9 @@
 #include "uPaths.h"
 #include "uPrinter.h"
 #include "uSchemeHandler.h"
+#include "printqueue.h"
+
+using namespace printqueue;
 
 namespace {
 
@@ -48,17 +51,6 @@ QString brokenPage(int pages)
                     .arg(i < pages ? QStringLiteral(" style=\"page-break-after: always\"") : QString())
                     .arg(i);
     return html + QStringLiteral("</body></html>");
-}
-
-int pdfPageCount(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QPdfDocument document;
-    if (document.load(fileName) != QPdfDocument::Error::None)
-        return -1;
-    return document.pageCount();
 }
 
 // Records the page events of a job; stops at stopAt (never when -1).
@@ -95,147 +87,6 @@ bool hasDarkPixel(const QImage &image)
             if (isDark(image.pixel(x, y)))
                 return true;
     return false;
-}
-
-QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromLocal8Bit(process.readAll());
-}
-
-QString tool(const QString &name)
-{
-    QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty())
-        path = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-    return path;
-}
-
-// A print server for one test: a cups-pdf queue made the default, on the scheduler that runs or on
-// one started here. Everything it set up goes when it does, the scheduler it started included.
-class TPdfQueue {
-public:
-    QString name = QStringLiteral("tutor-test-%1").arg(QCoreApplication::applicationPid());
-    QString error;
-
-    ~TPdfQueue()
-    {
-        if (m_added)
-            run(m_lpadmin, {QStringLiteral("-x"), name});
-        if (!m_previousDefault.isEmpty())
-            run(m_lpadmin, {QStringLiteral("-d"), m_previousDefault});
-        if (m_scheduler) {
-            m_scheduler->terminate();
-            if (!m_scheduler->waitForFinished(30000)) {
-                m_scheduler->kill();
-                m_scheduler->waitForFinished(10000);
-            }
-        }
-    }
-
-    bool start(const QString &cupsd, const QString &lpadmin, const QString &lpstat, const QString &ppd)
-    {
-        m_lpadmin = lpadmin;
-        m_lpstat = lpstat;
-        if (!schedulerRuns()) {
-            m_scheduler = std::make_unique<QProcess>();
-            m_scheduler->setProcessChannelMode(QProcess::MergedChannels);
-            m_scheduler->start(cupsd, {QStringLiteral("-f")}); // in the foreground, so its id is ours
-            if (!m_scheduler->waitForStarted(30000)) {
-                error = QStringLiteral("cupsd did not start");
-                return false;
-            }
-            QDeadlineTimer deadline(60000);
-            while (!schedulerRuns()) {
-                if (m_scheduler->state() != QProcess::Running || deadline.hasExpired()) {
-                    error = QStringLiteral("cupsd did not come up: ") + QString::fromLocal8Bit(m_scheduler->readAll());
-                    return false;
-                }
-                QTest::qWait(250);
-            }
-        }
-        const QString current = run(lpstat, {QStringLiteral("-d")});
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("destination:\\s*(\\S+)")).match(current);
-        if (match.hasMatch())
-            m_previousDefault = match.captured(1);
-        int code = 0;
-        const QString added = run(lpadmin, {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-                                            QStringLiteral("-E"), QStringLiteral("-P"), ppd},
-                                  &code);
-        if (code != 0) {
-            error = QStringLiteral("lpadmin could not add the queue: ") + added;
-            return false;
-        }
-        m_added = true;
-        const QString madeDefault = run(lpadmin, {QStringLiteral("-d"), name}, &code);
-        if (code != 0) {
-            error = QStringLiteral("lpadmin could not make the queue the default: ") + madeDefault;
-            return false;
-        }
-        return true;
-    }
-
-private:
-    bool schedulerRuns() const
-    {
-        int code = 0;
-        return run(m_lpstat, {QStringLiteral("-r")}, &code).contains(QStringLiteral("is running")) && code == 0;
-    }
-
-    QString m_lpadmin, m_lpstat, m_previousDefault;
-    std::unique_ptr<QProcess> m_scheduler;
-    bool m_added = false;
-};
-
-// Where cups-pdf puts the files of a job of root's.
-QStringList pdfOutputFolders()
-{
-    QString out = QStringLiteral("${HOME}/PDF");
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    if (conf.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        for (const QString &line : QString::fromLocal8Bit(conf.readAll()).split(u'\n')) {
-            const QString trimmed = line.trimmed();
-            if (trimmed.startsWith(QStringLiteral("Out ")) || trimmed.startsWith(QStringLiteral("Out\t")))
-                out = trimmed.mid(4).trimmed();
-        }
-    }
-    QStringList folders;
-    for (const QString &home : {QStringLiteral("/root"), QDir::homePath()}) {
-        const QString folder = QString(out).replace(QStringLiteral("${HOME}"), home);
-        if (!folders.contains(folder))
-            folders << folder;
-    }
-    return folders;
-}
-
-QSet<QString> pdfFilesIn(const QStringList &folders)
-{
-    QSet<QString> files;
-    for (const QString &folder : folders)
-        for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-            files.insert(info.absoluteFilePath());
-    return files;
-}
-
-int countPages(const QString &fileName)
-{
-    const QString pdfinfo = tool(QStringLiteral("pdfinfo"));
-    if (!pdfinfo.isEmpty()) {
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-                .match(run(pdfinfo, {fileName}));
-        return match.hasMatch() ? match.captured(1).toInt() : -1;
-    }
-    return pdfPageCount(fileName);
 }
 
 } // namespace
@@ -551,19 +402,10 @@ void TestPrinting::pageRangeDialog()
 
 void TestPrinting::printsToRealQueue()
 {
-    if (run(QStringLiteral("id"), {QStringLiteral("-u")}).trimmed() != QStringLiteral("0"))
-        QSKIP("a print server of our own needs root");
-    const QString cupsd = tool(QStringLiteral("cupsd"));
-    const QString lpadmin = tool(QStringLiteral("lpadmin"));
-    const QString lpstat = tool(QStringLiteral("lpstat"));
-    const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
-    if (cupsd.isEmpty() || lpadmin.isEmpty() || lpstat.isEmpty())
-        QSKIP("cupsd, lpadmin or lpstat is not installed (package cups)");
-    if (!QFile::exists(ppd) || !QFile::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")))
-        QSKIP("the PDF printer is not installed (package printer-driver-cups-pdf)");
-
     TPdfQueue queue;
-    QVERIFY2(queue.start(cupsd, lpadmin, lpstat, ppd), qPrintable(queue.error));
+    if (const QString reason = queue.unavailable(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    QVERIFY2(queue.start(), qPrintable(queue.error));
     QTRY_COMPARE_WITH_TIMEOUT(QPrinterInfo::defaultPrinter().printerName(), queue.name, 30000);
     QVERIFY(HasDefaultPrinter());
 
@@ -580,21 +422,8 @@ void TestPrinting::printsToRealQueue()
     QCOMPARE(log.pages, upTo(2, 4));
 
     // The queue converts and writes the file on its own time; a busy machine takes a while.
-    QString printed;
-    int pages = -1;
-    QDeadlineTimer deadline(90000);
-    while (!deadline.hasExpired()) {
-        for (const QString &file : pdfFilesIn(folders) - before) {
-            if (printed.isEmpty() || QFileInfo(file).fileName().contains(marker))
-                printed = file;
-        }
-        if (!printed.isEmpty()) {
-            pages = countPages(printed);
-            if (pages > 0 && run(lpstat, {QStringLiteral("-o"), queue.name}).trimmed().isEmpty())
-                break;
-        }
-        QTest::qWait(500);
-    }
+    const QString printed = queue.waitForPdf(before, marker);
+    const int pages = printed.isEmpty() ? -1 : countPages(printed);
     if (!printed.isEmpty())
         QFile::remove(printed);
     QVERIFY2(!printed.isEmpty(), qPrintable(QStringLiteral("no PDF came out in ") + folders.join(u' ')));

@@ -37,8 +37,12 @@ bool TSkComboBox::SetKey(TSkStract &engine, const QString &key, const QString &v
 
 QString TSkComboBox::EventCommand() const
 {
-    if (ReadOnly && ItemIndex() < 0)
+    const int index = ItemIndex();
+    if (ReadOnly && index < 0)
         return QString();
+    // Text typed into an editable box that names no item is the value the user gave.
+    if (index < 0 && isEditable() && lineEdit())
+        return InsertValue(Action, lineEdit()->text(), false);
     return InsertValue(Action, ItemValue(), false);
 }
 
@@ -85,8 +89,14 @@ void TSkComboBox::SetReadOnly(bool value)
     setEditable(!value);
     if (!value) {
         lineEdit()->setText(index >= 0 ? itemText(index) : QString());
-        connect(lineEdit(), &QLineEdit::textEdited, this, &TSkComboBox::actionEvent, Qt::UniqueConnection);
     }
+}
+
+void TSkComboBox::typedTextEntered()
+{
+    const QString text = lineEdit() ? lineEdit()->text() : QString();
+    if (!text.isEmpty() && ItemIndex() < 0)
+        emit actionEvent();
 }
 
 void TSkComboBox::wheelEvent(QWheelEvent *event)
@@ -99,6 +109,13 @@ void TSkComboBox::keyPressEvent(QKeyEvent *event)
     // A drop-down list takes no typed characters (Qt would jump to a matching item).
     if (ReadOnly && !event->text().isEmpty() && event->text().at(0).isPrint()) {
         event->accept();
+        return;
+    }
+    // Typing alone runs nothing; Enter sends what was typed. Enter on an item's caption chooses
+    // that item (the box activates it while it handles the key), so only other texts are sent.
+    if (!ReadOnly && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        QComboBox::keyPressEvent(event);
+        typedTextEntered();
         return;
     }
     QComboBox::keyPressEvent(event);

@@ -1,6 +1,7 @@
 #pragma once
 // TSkComboBox is the described combo box: items carry values from a "caption;value" file; a
-// read-only box is a plain drop-down list, and the mouse wheel never changes the selection.
+// read-only box is a plain drop-down list, and the mouse wheel never changes the selection. In an
+// editable box, choosing an item always sends its value; typed text is sent on Enter.
 #include <QComboBox>
 #include <QStringList>
 
@@ -26,6 +27,9 @@ public:
 
 signals:
     void actionEvent();
+
+private:
+    void typedTextEntered();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;

@@ -237,7 +237,9 @@ QHash<QString, TCommandHandler> buildCommands()
     add("html_load", [](E &e, C &c) {
         if (TSkHtml *v = e.GetHtml(c.P0)) {
             v->SyncTree(c.P1);
-            v->LoadPage(c.P1);
+            // A page found nowhere has been reported by the view; the rest of the string is dropped.
+            if (!v->LoadPage(c.P1))
+                c.Stop = true;
         }
     });
     add("html_back", [](E &e, C &c) { htmlStep(e, c, +1); });
@@ -260,9 +262,15 @@ QHash<QString, TCommandHandler> buildCommands()
             v->SelectAll();
         }
     });
-    // Printing and its preview come with the print windows; until then the words only find the view.
-    add("html_print", [](E &e, C &c) { e.GetHtml(c.P0); });
-    add("html_preview", [](E &e, C &c) { e.GetHtml(c.P0); });
+    // Printing and its preview belong to the print windows, which install the view's handlers.
+    add("html_print", [](E &e, C &c) {
+        if (TSkHtml *v = e.GetHtml(c.P0); v && TSkHtml::PrintHandler)
+            TSkHtml::PrintHandler(*v);
+    });
+    add("html_preview", [](E &e, C &c) {
+        if (TSkHtml *v = e.GetHtml(c.P0); v && TSkHtml::PreviewHandler)
+            TSkHtml::PreviewHandler(*v, e.Form);
+    });
 
     // Trees.
     add("tree_go", [](E &e, C &c) {
@@ -375,7 +383,7 @@ QHash<QString, TCommandHandler> buildCommands()
     });
     add("img_save_as", [](E &e, C &c) {
         if (TSkImage *i = e.GetImage(c.P0))
-            i->SaveAs();
+            i->SaveAsJpeg();
     });
     add("img_wallpaper", [](E &e, C &c) {
         if (TSkImage *i = e.GetImage(c.P0))

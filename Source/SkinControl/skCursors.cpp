@@ -97,3 +97,18 @@ QCursor CursorFromText(const QString &text)
     }
     return CursorFromNumber(StrToInt(text));
 }
+
+bool IsCursorText(const QString &text)
+{
+    const QString name = text.trimmed().toLower();
+    for (const TCursorName &entry : cursorNames) {
+        if (name == QLatin1String(entry.name))
+            return true;
+    }
+    try {
+        StrToInt(text);
+        return true;
+    } catch (const EConvertError &) {
+        return false;
+    }
+}

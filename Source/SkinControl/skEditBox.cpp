@@ -11,6 +11,31 @@ TSkEditBox::TSkEditBox(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setFrame(true);
+    connect(this, &QLineEdit::editingFinished, this, &TSkEditBox::editingDone);
+}
+
+void TSkEditBox::SetMinValue(qint64 value)
+{
+    MinValue = value;
+    HasMinValue = true;
+    enforceMinimum();
+}
+
+void TSkEditBox::editingDone()
+{
+    enforceMinimum();
+    bool ok = false;
+    const qint64 number = text().trimmed().toLongLong(&ok);
+    if (ok && MinLink && MinLink != this)
+        MinLink->SetMinValue(number);
+}
+
+void TSkEditBox::enforceMinimum()
+{
+    bool ok = false;
+    const qint64 number = text().trimmed().toLongLong(&ok);
+    if (HasMinValue && ok && number < MinValue)
+        setText(QString::number(MinValue));
 }
 
 bool TSkEditBox::SetKey(TSkStract &engine, const QString &key, const QString &value)

@@ -1,6 +1,7 @@
 #pragma once
 // TSkEditBox is the described one-line edit: with OnlyNumber on, every typed character except
-// the digits is dropped (Backspace too; Delete still works); key releases go to the engine.
+// the digits is dropped (Backspace too; Delete still works); key releases go to the engine. Two
+// number boxes can be linked so that the second never holds less than the first.
 #include <QLineEdit>
 #include <QPointer>
 
@@ -14,12 +15,21 @@ public:
     bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
 
     bool OnlyNumber = false;
-    // Another only-number box whose minimum follows this box's number; kept for descriptions
-    // that name one, not enforced, since the key release belongs to the engine.
+    // Another only-number box whose minimum follows this box's number: when this box's editing
+    // ends (focus leaves, Enter), the linked box's minimum becomes the number typed here.
     QPointer<TSkEditBox> MinLink;
+    // The smallest number the box keeps; a smaller one is raised to it when editing ends, or at
+    // once when the minimum grows. An empty box stays empty.
+    qint64 MinValue = 0;
+    bool HasMinValue = false;
+    void SetMinValue(qint64 value);
 
 signals:
     void keyEvent(int key, Qt::KeyboardModifiers modifiers);
+
+private:
+    void editingDone();
+    void enforceMinimum();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -16,6 +16,7 @@
 #include "skHTML.h"
 #include "skHtmlGrid.h"
 #include "skImage.h"
+#include "skKeyTable.h"
 #include "skLabel.h"
 #include "skLayout.h"
 #include "skListBox.h"
@@ -193,6 +194,13 @@ const TTypeRow *FindTypeRow(const QString &type)
     static const QHash<QString, TTypeRow> table = buildTypeTable();
     const auto it = table.constFind(type);
     return it == table.constEnd() ? nullptr : &it.value();
+}
+
+QStringList FactoryTypeNames()
+{
+    QStringList names = buildTypeTable().keys();
+    names.sort();
+    return names;
 }
 
 bool IsPanelKind(const QString &type)

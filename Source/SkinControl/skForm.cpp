@@ -2,19 +2,31 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include "skHotKey.h"
+#include "skPopMenu.h"
+#include "uPaths.h"
+#include "uShell.h"
 
 namespace {
 
 // The window sees every key before the control that has the focus: hot keys and Esc work
-// wherever the focus is.
+// wherever the focus is. The caption's help button reaches the program as a request for
+// context help, which the window with a help action takes for itself.
 class TKeyPreview : public QObject {
 public:
     explicit TKeyPreview(TSkForm *form) : QObject(form), m_form(form) { qApp->installEventFilter(this); }
@@ -22,6 +34,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::EnterWhatsThisMode && m_form->HelpButton && QApplication::activeWindow() == m_form) {
+            m_form->RunHelpAction();
+            return true;
+        }
         if (event->type() != QEvent::KeyPress || watched == m_form || !watched->isWidgetType())
             return false;
         // Tab belongs to the focus chain and to the controls that take it.
@@ -46,12 +62,15 @@ private:
 const char *const sizeableMinimum = "sizeableMinimum";
 
 // The caption buttons a window is meant to have, kept apart from its flags: a frameless window
-// may carry no title hints at all, and gets them back with its caption.
+// may carry no title hints at all, and gets them back with its caption. The frameless state is
+// a property so that skins can draw a border of their own for it (TSkForm[frameless="true"]).
 const char *const captionHints = "captionHints";
 const char *const frameless = "frameless";
 
 constexpr Qt::WindowFlags defaultHints = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                          | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+
+constexpr int modifierMask = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 
 void applyFlags(QWidget *window)
 {
@@ -68,9 +87,14 @@ void applyFlags(QWidget *window)
         window->show();
 }
 
+Qt::WindowFlags captionHintsOf(const QWidget *window)
+{
+    return Qt::WindowFlags::fromInt(window->property(captionHints).toInt());
+}
+
 void setHint(QWidget *window, Qt::WindowType hint, bool on)
 {
-    Qt::WindowFlags hints = Qt::WindowFlags::fromInt(window->property(captionHints).toInt());
+    Qt::WindowFlags hints = captionHintsOf(window);
     hints.setFlag(hint, on);
     window->setProperty(captionHints, int(hints.toInt()));
     applyFlags(window);
@@ -90,17 +114,45 @@ void setResizable(QWidget *window, bool on)
     }
 }
 
+// Only the Windows caption has a help button; elsewhere the window draws one itself.
+bool captionOffersHelp()
+{
+    return QGuiApplication::platformName() == QLatin1String("windows");
+}
+
+void restyle(QWidget *widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
 } // namespace
+
+TFormServices &FormServices()
+{
+    static TFormServices services{
+        [](const QString &program, const QStringList &arguments) { return StartProgram(program, arguments); },
+        [](const QString &file, const QString &verb) { return ShellOpen(file, QString(), verb); },
+        [](int code) { QCoreApplication::exit(code); },
+        [] { return ProgramDriveKind(); },
+    };
+    return services;
+}
 
 TSkForm::TSkForm(QWidget *owner) : QWidget(owner, Qt::Window)
 {
+    // A skin may give the window a background and a border of its own.
+    setAttribute(Qt::WA_StyledBackground);
     // Explicit caption buttons, so that removing one is not undone by the platform's defaults.
     setProperty(captionHints, int(defaultHints.toInt()));
+    setProperty(frameless, false);
     applyFlags(this);
     HotKeys = new TSkHotKey;
     new TKeyPreview(this);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    m_createdAt = pos();
 }
 
 TSkForm::~TSkForm()
@@ -113,6 +165,7 @@ void TSkForm::SetSizeable(bool value)
     setResizable(this, value);
     setHint(this, Qt::WindowMaximizeButtonHint, value);
     Sizeable = value;
+    updateSizeGrip();
 }
 
 void TSkForm::SetDialog(bool value)
@@ -123,18 +176,28 @@ void TSkForm::SetDialog(bool value)
     Sizeable = !value;
     IsDialog = value;
     EscClose = value;
+    updateSizeGrip();
 }
 
 void TSkForm::SetHelpButton(bool value)
 {
     setHint(this, Qt::WindowContextHelpButtonHint, value);
     HelpButton = value;
+    updateHelpButton();
 }
 
 void TSkForm::SetHideCaption(bool value)
 {
     setProperty(frameless, value);
     applyFlags(this);
+    restyle(this);
+    updateHelpButton();
+    updateSizeGrip();
+}
+
+bool TSkForm::HideCaption() const
+{
+    return property(frameless).toBool();
 }
 
 void TSkForm::AddHotKey(const QString &text)
@@ -144,9 +207,85 @@ void TSkForm::AddHotKey(const QString &text)
 
 void TSkForm::MoveMouseDown(QMouseEvent *event)
 {
-    const bool move = Moving && !isMaximized() && event->button() == Qt::LeftButton && windowHandle()
-                      && windowHandle()->startSystemMove();
-    event->setAccepted(move);
+    if (!Moving || isMaximized() || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    // Without a window manager that moves windows (a bare X server, say) the window follows
+    // the mouse itself.
+    m_following = true;
+    m_grabOffset = event->globalPosition().toPoint() - pos();
+}
+
+bool TSkForm::MoveMouseMove(QMouseEvent *event)
+{
+    if (!m_following)
+        return false;
+    if (!(event->buttons() & Qt::LeftButton)) {
+        m_following = false;
+        return false;
+    }
+    move(event->globalPosition().toPoint() - m_grabOffset);
+    return true;
+}
+
+bool TSkForm::MoveMouseUp(QMouseEvent *event)
+{
+    if (!m_following || event->button() != Qt::LeftButton)
+        return false;
+    m_following = false;
+    return true;
+}
+
+void TSkForm::RunHelpAction()
+{
+    if (!HelpButton || !CommandHandler)
+        return;
+    // What the press left to do (the button's repaint, a pending close) happens first.
+    QCoreApplication::processEvents();
+    RHelpAction action;
+    action.Action = HelpAction;
+    const QPoint cursor = QCursor::pos();
+    action.X = cursor.x();
+    action.Y = cursor.y();
+    CommandHandler(action);
+}
+
+QMenu *TSkForm::CurrentSystemMenu()
+{
+    if (SystemMenu)
+        return SystemMenu;
+    if (!m_defaultSystemMenu) {
+        m_defaultSystemMenu = new QMenu(this);
+        m_defaultSystemMenu->setObjectName(QStringLiteral("systemMenu"));
+        m_defaultSystemMenu->addAction(QStringLiteral("Восстановить"), this, [this] {
+            if (isMaximized())
+                emit maximizeRequested();
+            showNormal();
+        });
+        m_defaultSystemMenu->addAction(QStringLiteral("Свернуть"), this, [this] { showMinimized(); });
+        m_defaultSystemMenu->addAction(QStringLiteral("Развернуть"), this, [this] {
+            emit maximizeRequested();
+            showMaximized();
+        });
+        m_defaultSystemMenu->addSeparator();
+        QAction *close = m_defaultSystemMenu->addAction(QStringLiteral("Закрыть"), this, [this] { this->close(); });
+        close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    }
+    const QList<QAction *> actions = m_defaultSystemMenu->actions();
+    const Qt::WindowFlags hints = captionHintsOf(this);
+    actions.at(0)->setEnabled(isMaximized() || isMinimized());
+    actions.at(1)->setEnabled(hints.testFlag(Qt::WindowMinimizeButtonHint) && !isMinimized());
+    actions.at(2)->setEnabled(hints.testFlag(Qt::WindowMaximizeButtonHint) && !isMaximized());
+    return m_defaultSystemMenu;
+}
+
+void TSkForm::ShowSystemMenu(const QPoint &globalPos)
+{
+    CurrentSystemMenu()->popup(globalPos);
 }
 
 int TSkForm::ShowModal()
@@ -171,20 +310,43 @@ void TSkForm::CloseWithResult(int result)
     close();
 }
 
-void TSkForm::keyPressEvent(QKeyEvent *event)
+void TSkForm::handleWindowKeys(QKeyEvent *event, bool &handled)
 {
-    bool handled = false;
-    const QString command = HotKeys->Match(event->key(), event->modifiers(), Pages ? Pages->currentIndex() : -1);
+    const int key = event->key();
+    const int modifiers = int(event->modifiers()) & modifierMask;
+    const QString command = HotKeys->Match(key, event->modifiers(), Pages ? Pages->currentIndex() : -1);
     if (!command.isEmpty() && CommandHandler) {
         RHelpAction action;
         action.Action = command;
         CommandHandler(action);
         handled = true;
     }
-    if (event->key() == Qt::Key_Escape && EscClose) {
+    if (key == Qt::Key_Escape && EscClose) {
         close();
         handled = true;
     }
+    TFormServices &services = FormServices();
+    if (key == Qt::Key_Q && modifiers == (Qt::ControlModifier | Qt::AltModifier)) {
+        services.StartProgram(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        services.Exit(0);
+        handled = true;
+    }
+    if (key == Qt::Key_E && modifiers == (Qt::ControlModifier | Qt::AltModifier)) {
+        // A disc cannot be written to, so its descriptions are not offered for editing.
+        if (services.ProgramDriveKind() != TDriveKind::CdRom && !DescriptionFile.isEmpty())
+            services.ShellOpen(ProgramPath(DescriptionFile), QStringLiteral("edit"));
+        handled = true;
+    }
+    if (key == Qt::Key_Space && modifiers == Qt::AltModifier && (HideCaption() || SystemMenu)) {
+        ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+        handled = true;
+    }
+}
+
+void TSkForm::keyPressEvent(QKeyEvent *event)
+{
+    bool handled = false;
+    handleWindowKeys(event, handled);
     if (!handled)
         QWidget::keyPressEvent(event);
     else
@@ -198,13 +360,86 @@ void TSkForm::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
 }
 
+void TSkForm::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!MoveMouseMove(event))
+        QWidget::mouseMoveEvent(event);
+}
+
+void TSkForm::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!MoveMouseUp(event))
+        QWidget::mouseReleaseEvent(event);
+}
+
+void TSkForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A window without a caption bar has its background for a caption: the pages, panels and
+    // labels it is dragged by, not the views and controls that have menus of their own.
+    QWidget *target = childAt(event->pos());
+    const bool background = !target || target == Pages || (Pages && target->parentWidget() == Pages)
+                            || target->inherits("TSkPanelBase") || target->inherits("QLabel");
+    if (HideCaption() && background) {
+        ShowSystemMenu(event->globalPos());
+        event->accept();
+        return;
+    }
+    QWidget::contextMenuEvent(event);
+}
+
 void TSkForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The controls still have the sizes of before: proportions the user set are read now.
+    if (FrameResizing)
+        FrameResizing();
     if (Pages)
         Pages->setGeometry(rect());
+    placeCornerControls();
     if (ResizeHandler)
         ResizeHandler(width(), height());
+}
+
+void TSkForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        QScreen *screen = QGuiApplication::primaryScreen();
+        // Sizing a hidden window may take its frame position for the client's: either still counts.
+        const bool placed = pos() != m_createdAt && geometry().topLeft() != m_createdAt;
+        if (screen && !placed)
+            move(screen->availableGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+    placeCornerControls();
+    showEffect();
+}
+
+void TSkForm::showEffect()
+{
+    if (Effect.isEmpty())
+        return;
+    // The window fades in; Qt offers no other show animation for top-level windows.
+    auto *animation = new QPropertyAnimation(this, "windowOpacity", this);
+    animation->setDuration(500);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    setWindowOpacity(0.0);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TSkForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    const bool wasMaximized = change->oldState().testFlag(Qt::WindowMaximized);
+    updateSizeGrip();
+    if (wasMaximized != isMaximized())
+        emit maximizedChanged();
 }
 
 void TSkForm::closeEvent(QCloseEvent *event)
@@ -212,6 +447,49 @@ void TSkForm::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
     if (m_modalLoop)
         m_modalLoop->quit();
+}
+
+void TSkForm::updateHelpButton()
+{
+    const bool drawn = HelpButton && (HideCaption() || !captionOffersHelp());
+    if (drawn && !m_helpButton) {
+        m_helpButton = new QToolButton(this);
+        m_helpButton->setObjectName(QStringLiteral("formHelpButton"));
+        m_helpButton->setText(QStringLiteral("?"));
+        m_helpButton->setAutoRaise(true);
+        m_helpButton->setFocusPolicy(Qt::NoFocus);
+        m_helpButton->resize(20, 20);
+        connect(m_helpButton, &QToolButton::clicked, this, &TSkForm::RunHelpAction);
+    }
+    if (m_helpButton)
+        m_helpButton->setVisible(drawn);
+    placeCornerControls();
+}
+
+void TSkForm::updateSizeGrip()
+{
+    // A window without a border has no edge to pull at: a grip in its corner takes the edge's place.
+    const bool wanted = HideCaption() && Sizeable && !isMaximized();
+    if (wanted && !m_sizeGrip) {
+        m_sizeGrip = new QSizeGrip(this);
+        m_sizeGrip->setObjectName(QStringLiteral("formSizeGrip"));
+    }
+    if (m_sizeGrip)
+        m_sizeGrip->setVisible(wanted);
+    placeCornerControls();
+}
+
+void TSkForm::placeCornerControls()
+{
+    if (m_helpButton) {
+        m_helpButton->move(width() - m_helpButton->width() - 4, 4);
+        m_helpButton->raise();
+    }
+    if (m_sizeGrip) {
+        const QSize size = m_sizeGrip->sizeHint();
+        m_sizeGrip->setGeometry(width() - size.width(), height() - size.height(), size.width(), size.height());
+        m_sizeGrip->raise();
+    }
 }
 
 TfrmFORM::TfrmFORM(QWidget *owner) : TSkForm(owner)

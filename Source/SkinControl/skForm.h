@@ -3,16 +3,32 @@
 // per description engine, plus what descriptions switch on (dialog style, dragging by any point,
 // Esc closing, hot keys, caption buttons for the maximised and normal states).
 #include <QFont>
+#include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 
 #include "skCommand.h"
+#include "uDriveKind.h"
 #include "uValues.h"
 
+class QMenu;
+class QSizeGrip;
 class QStackedWidget;
+class QToolButton;
 class TSkPopMenu;
 class TSkHotKey;
+
+// What the window's own keys reach outside the program: restarting it, opening a description in
+// the associated editor, asking which drive the program runs from. Tests put recorders in place.
+struct TFormServices {
+    std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
+    std::function<bool(const QString &file, const QString &verb)> ShellOpen;
+    std::function<void(int code)> Exit;
+    std::function<TDriveKind()> ProgramDriveKind;
+};
+TFormServices &FormServices();
 
 class TSkForm : public QWidget {
     Q_OBJECT
@@ -29,9 +45,11 @@ public:
     bool IsDialog = false;
     std::function<void(const RHelpAction &)> CommandHandler;
     std::function<void(int width, int height)> ResizeHandler;
+    // Runs when the window's size is about to change, while the controls still have their old sizes.
+    std::function<void()> FrameResizing;
     bool Sizeable = true;
     QStringList Constants;
-    TSkPopMenu *SystemMenu = nullptr;
+    TSkPopMenu *SystemMenu = nullptr; // null: the window's own default system menu
     QFont MessageFont;
     QString MaxButtons;    // speed buttons shown while maximised, each followed by ';'
     QString NormalButtons; // speed buttons shown while not maximised, each followed by ';'
@@ -43,11 +61,26 @@ public:
     void SetSizeable(bool value);
     void SetDialog(bool value);
     void SetHelpButton(bool value);
+    // True: no border and no caption bar; the window is dragged by its content and the system
+    // menu opens on Alt+Space or a right click on the window's background.
     void SetHideCaption(bool value);
+    bool HideCaption() const;
     void AddHotKey(const QString &text);
 
-    // Starts a system move of the window when dragging by content is on.
+    // Starts a move of the window when dragging by content is on: the window system's own move
+    // where it offers one, else the window follows the mouse until the button is released.
     virtual void MoveMouseDown(QMouseEvent *event);
+    // A move or release of the mouse while the window follows it; true when it was taken.
+    bool MoveMouseMove(QMouseEvent *event);
+    bool MoveMouseUp(QMouseEvent *event);
+
+    // The help caption button: HelpAction runs with the cursor's screen position.
+    void RunHelpAction();
+    // SystemMenu, or the default one with restore, minimise, maximise and close.
+    void ShowSystemMenu(const QPoint &globalPos);
+    QMenu *CurrentSystemMenu();
+    // The small help button drawn in the client area where the caption cannot carry one.
+    QToolButton *HelpToolButton() const { return m_helpButton; }
 
     // Modal run: shows the window and returns its modal result once it closes.
     int ShowModal();
@@ -57,15 +90,36 @@ public:
 
 signals:
     void maximizeRequested(); // before the window state changes
+    void maximizedChanged();  // after the window system maximised or restored the window
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void handleWindowKeys(QKeyEvent *event, bool &handled);
+    void updateHelpButton();
+    void updateSizeGrip();
+    void placeCornerControls();
+    void showEffect();
+
     class QEventLoop *m_modalLoop = nullptr;
+    QToolButton *m_helpButton = nullptr;
+    QSizeGrip *m_sizeGrip = nullptr;
+    QMenu *m_defaultSystemMenu = nullptr;
+    // The place the window took at creation; still there at the first show, it is centred anew
+    // with the size the description gave.
+    QPoint m_createdAt;
+    bool m_shownOnce = false;
+    bool m_following = false; // the window follows the mouse (no system move available)
+    QPoint m_grabOffset;
 };
 
 // The generic description-built window of form_show, the message and the reading window.

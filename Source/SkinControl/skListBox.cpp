@@ -13,6 +13,8 @@ TSkListBox::TSkListBox(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Items too long for the box are cut off and show their whole text as a hint instead.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { emit actionEvent(); });
 }
 

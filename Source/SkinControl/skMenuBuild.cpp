@@ -32,6 +32,7 @@ int addItems(TSkStract &engine, TSkPopMenu *menu, QString captions, QString acti
 
 void TSkStract::BuildMenu(TSkPopMenu *menu, const QString &sectionName)
 {
+    menu->HistoryBuilder = [this](TSkPopMenu &shown) { return RebuildHistoryMenu(&shown); };
     const QStringList keys = Ini->ReadSection(sectionName);
     if (keys.isEmpty())
         return;

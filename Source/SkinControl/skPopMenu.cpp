@@ -94,7 +94,8 @@ void TSkPopMenu::DeleteItem(int index)
         return;
     TSkItem *item = m_items.takeAt(index);
     removeAction(item);
-    delete item;
+    // The item may be the one whose click runs this removal (a favourite that deletes itself).
+    item->deleteLater();
 }
 
 void TSkPopMenu::ClearItems()
@@ -108,6 +109,7 @@ void TSkPopMenu::Popup(const QPoint &globalPos)
     popup(globalPos);
 }
 
-void TSkPopMenu::RebuildHistoryMenu()
+bool TSkPopMenu::RebuildHistoryMenu()
 {
+    return HistoryBuilder ? HistoryBuilder(*this) : false;
 }

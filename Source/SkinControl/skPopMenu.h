@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPoint>
 #include <QString>
+#include <functional>
 
 #include "skObject.h"
 
@@ -45,8 +46,10 @@ public:
     int ItemCount() const { return int(m_items.size()); }
 
     void Popup(const QPoint &globalPos);
-    // History entries are listed once the html views and trees keep a history for menus.
-    void RebuildHistoryMenu();
+    // Lists the history of HistorySource through the engine that built the menu; false when the
+    // menu lists none.
+    bool RebuildHistoryMenu();
+    std::function<bool(TSkPopMenu &)> HistoryBuilder;
 
 private:
     TSkItem *makeItem(const QString &caption, const QString &action, const QString &shortcutText);

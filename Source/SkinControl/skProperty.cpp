@@ -185,13 +185,15 @@ bool TSkStract::ApplySharedKey(QObject *object, const QString &type, const QStri
     if (key == QLatin1String("skin") && (row->shared & SharedSkin)) {
         const QString themeObject = StarField(value, 1);
         if (widget && !themeObject.isEmpty())
-            widget->setProperty("skin", themeObject);
+            SetThemeObject(widget, themeObject);
         const QString skinFile = StarField(value, 2);
         // Only the first control that names a skin file takes its link; later ones keep theirs.
         if (widget && (row->flags & TTypeRow::SkinFile) && !skinFile.isEmpty()) {
             const QString path = ProgramPath(skinFile);
-            if (Skins->AddSkin(path))
+            if (Skins->AddSkin(path)) {
                 widget->setProperty("skinFile", Skins->FindSkin(path));
+                ApplySkinFile(widget, path);
+            }
         }
         return true;
     }
@@ -221,17 +223,9 @@ void TSkStract::ApplyFormKey(const QString &key, const QString &value)
         ActionResize = ParseBool(value, false);
     else if (key == QLatin1String("dialog"))
         Form->SetDialog(ParseBool(value, false));
-    else if (key == QLatin1String("splash")) {
-        // The splash window comes with the skinned frame; its bar's step rule already runs.
-        d->splashValue = value;
-        d->splashBar = value.contains(QLatin1Char('*'));
-        d->splashStep = 1;
-        d->splashPosition = 0;
-        bool ok = false;
-        const int step = StarField(value, 2).toInt(&ok);
-        if (ok)
-            d->splashStep = step;
-    } else if (key == QLatin1String("top"))
+    else if (key == QLatin1String("splash"))
+        ShowSplash(value);
+    else if (key == QLatin1String("top"))
         Form->move(Form->x(), StrToInt(value));
     else if (key == QLatin1String("left"))
         Form->move(StrToInt(value), Form->y());
@@ -282,10 +276,13 @@ void TSkStract::ApplyFormKey(const QString &key, const QString &value)
     } else if (key == QLatin1String("skin")) {
         SkinName = StarField(value, 1);
         const QString path = ProgramPath(SkinName);
-        if (Skins->AddSkin(path))
+        // The sheet goes on the window, so it restyles every control the window holds.
+        if (Skins->AddSkin(path)) {
             d->frameSkin = Skins->FindSkin(SkinName);
+            ApplySkinFile(Form, d->frameSkin);
+        }
         const QString frameObject = StarField(value, 2);
         if (!frameObject.isEmpty())
-            Form->setProperty("skin", frameObject);
+            SetThemeObject(Form, frameObject);
     }
 }

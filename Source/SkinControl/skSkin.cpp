@@ -1,6 +1,11 @@
 #include "skSkin.h"
 
+#include <QStyle>
+#include <QWidget>
+
+#include "gPack.h"
 #include "uPaths.h"
+#include "uTextCodec.h"
 
 bool TSkSkin::AddSkin(const QString &path)
 {
@@ -18,4 +23,26 @@ QString TSkSkin::FindSkin(const QString &path) const
             return engine.Link;
     }
     return QString();
+}
+
+bool ApplySkinFile(QWidget *widget, const QString &path)
+{
+    if (!widget || path.isEmpty() || !PackFileExists(path))
+        return false;
+    const TPack pack(path);
+    widget->setStyleSheet(DecodeText(pack.bytes()));
+    return true;
+}
+
+void SetThemeObject(QWidget *widget, const QString &name)
+{
+    if (!widget || widget->property("skin").toString() == name)
+        return;
+    widget->setProperty("skin", name);
+    // A sheet matches properties when it polishes the widget; a changed name needs a new polish.
+    if (widget->testAttribute(Qt::WA_WState_Polished)) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+        widget->update();
+    }
 }

@@ -1,8 +1,11 @@
 #pragma once
 // TSkSkin is one engine's register of skin files: each file (by its name, any folder, any letter
-// case) is registered once, and a control that names it first takes its theme link.
+// case) is registered once, and a control that names it first takes its theme link. A skin file
+// is a Qt style sheet; the theme object names it selects on are the widgets' "skin" property.
 #include <QList>
 #include <QString>
+
+class QWidget;
 
 class TSkSkin {
 public:
@@ -19,3 +22,9 @@ private:
     };
     QList<AExEngine> m_engines;
 };
+
+// Gives the widget (and so everything inside it) the style sheet of the skin file, read through
+// the archive. A file that is neither in the archive nor on disk changes nothing; false then.
+bool ApplySkinFile(QWidget *widget, const QString &path);
+// The widget's theme object name, which the sheet's [skin="..."] selectors match.
+void SetThemeObject(QWidget *widget, const QString &name);

@@ -2,6 +2,8 @@
 
 #include "uValues.h"
 
+#include <QBitmap>
+#include <QIcon>
 #include <QPixmap>
 
 #include "skTreeView.h"
@@ -9,6 +11,50 @@
 #include "skUseStract.h"
 #include "uMessages.h"
 #include "uPicture.h"
+
+namespace {
+
+// Glyphs are drawn for buttons of the course's own background: a picture without an alpha
+// channel shows through where it has the colour of the whole picture's bottom-left pixel.
+QPixmap transparentGlyph(const QImage &part, const QImage &picture)
+{
+    QPixmap pixmap = QPixmap::fromImage(part);
+    if (!picture.hasAlphaChannel() && !picture.isNull())
+        pixmap.setMask(pixmap.createMaskFromColor(picture.pixelColor(0, picture.height() - 1), Qt::MaskInColor));
+    return pixmap;
+}
+
+// A strip of two to four square glyphs holds the pictures of the states: up, disabled, clicked
+// and down, as glyph strips of speed buttons have always been drawn.
+int glyphCount(const QImage &picture)
+{
+    if (picture.height() <= 0 || picture.width() % picture.height() != 0)
+        return 1;
+    const int count = picture.width() / picture.height();
+    return count >= 2 && count <= 4 ? count : 1;
+}
+
+QSize glyphSize(const QImage &picture)
+{
+    return glyphCount(picture) == 1 ? picture.size() : QSize(picture.height(), picture.height());
+}
+
+QIcon glyphIcon(const QImage &picture)
+{
+    const int count = glyphCount(picture);
+    if (count == 1)
+        return QIcon(transparentGlyph(picture, picture));
+    const int side = picture.height();
+    const auto part = [&](int index) { return transparentGlyph(picture.copy(index * side, 0, side, side), picture); };
+    QIcon icon;
+    icon.addPixmap(part(0), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(part(1), QIcon::Disabled, QIcon::Off);
+    icon.addPixmap(part(1), QIcon::Disabled, QIcon::On);
+    icon.addPixmap(part(count == 4 ? 3 : count == 3 ? 2 : 0), QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+} // namespace
 
 TSkSpeedButton::TSkSpeedButton(QWidget *parent)
     : QToolButton(parent)
@@ -51,8 +97,10 @@ bool TSkSpeedButton::SetKey(TSkStract &engine, const QString &key, const QString
             tree->PrevButton = this;
     } else if (key == QLatin1String("menu")) {
         if (TSkPopMenu *menu = engine.GetPopMenu(value)) {
+            // The arrow opens the menu as menu_show would, history entries brought up to date.
             setMenu(menu);
             setPopupMode(QToolButton::MenuButtonPopup);
+            connect(menu, &QMenu::aboutToShow, menu, &TSkPopMenu::RebuildHistoryMenu, Qt::UniqueConnection);
         }
     } else {
         return false;
@@ -88,8 +136,8 @@ void TSkSpeedButton::LoadGlyph(const QString &fileName)
         const QImage picture = LoadPicture(fileName);
         if (picture.isNull())
             return;
-        setIcon(QPixmap::fromImage(picture));
-        setIconSize(picture.size());
+        setIcon(glyphIcon(picture));
+        setIconSize(glyphSize(picture));
     } catch (const EPictureError &error) {
         ShowMessage(fileName + QStringLiteral("\r\n") + QString::fromLocal8Bit(error.what()), MessageKind::Error);
     }

@@ -4,10 +4,13 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QProgressBar>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "skForm.h"
 #include "skUseStract.h"
@@ -52,11 +55,10 @@ struct TSkStract::Private {
 
     TWindowDragFilter *dragFilter = nullptr;
 
-    // Splash progress: the window itself comes with the skinned frame; the step rule is kept.
-    QString splashValue;
-    bool splashBar = false;
+    // The splash window while a description loads, and its bar's step.
+    std::unique_ptr<QWidget> splashForm;
+    QPointer<QProgressBar> splashBar;
     int splashStep = 1;
-    int splashPosition = 0;
 
     QString favoriteMenus; // names of the menus that list the favourites, each followed by ';'
     QString frameSkin;  // the skin file the frame's theme link reads

@@ -19,8 +19,18 @@ void TSkStract::ActivateForm()
         if (self)
             self->FormResized(width, height);
     };
+    Form->FrameResizing = [self] {
+        if (self)
+            self->FrameResizing();
+    };
     FormResized(Form->width(), Form->height());
     SwitchMaxButtons(Form->isMaximized());
+}
+
+void TSkStract::FrameResizing()
+{
+    for (QObject *object : Objects(TSkKind::ParentPanel))
+        static_cast<TParentPanel *>(object)->DerivePercent();
 }
 
 void TSkStract::FormResized(int width, int height)

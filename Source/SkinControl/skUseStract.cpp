@@ -30,12 +30,21 @@ QString comparableName(const QString &fileName)
 
 bool TWindowDragFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::MouseButtonPress || !m_form)
+    if (!m_form)
         return QObject::eventFilter(watched, event);
     auto *mouse = static_cast<QMouseEvent *>(event);
-    m_form->MoveMouseDown(mouse);
-    // A press that started a move is the window's; any other goes on to the control.
-    return mouse->isAccepted();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_form->MoveMouseDown(mouse);
+        // A press that started a move is the window's; any other goes on to the control.
+        return mouse->isAccepted();
+    case QEvent::MouseMove:
+        return m_form->MoveMouseMove(mouse);
+    case QEvent::MouseButtonRelease:
+        return m_form->MoveMouseUp(mouse);
+    default:
+        return QObject::eventFilter(watched, event);
+    }
 }
 
 bool DescriptionOpenInChain(TSkForm *form, const QString &fileName)
@@ -68,6 +77,8 @@ TSkStract::~TSkStract()
 {
     liveEngines().removeAll(this);
     Ini.reset();
+    if (SavePos)
+        SavePosition();
     if (d->form)
         d->form->hide();
     // Children come after their containers, so freeing backwards never meets a freed object.
@@ -78,6 +89,7 @@ TSkStract::~TSkStract()
         list.clear();
     delete Skins;
     Skins = nullptr;
+    WriteFavorites(true);
 }
 
 void TSkStract::BindWindowHandlers()
@@ -89,6 +101,12 @@ void TSkStract::BindWindowHandlers()
     };
     QObject::disconnect(Form, &TSkForm::maximizeRequested, nullptr, nullptr);
     connect(Form, &TSkForm::maximizeRequested, this, &TSkStract::FrameMaximize);
+    // The window system's own caption buttons change the state without asking first.
+    QObject::disconnect(Form, &TSkForm::maximizedChanged, nullptr, nullptr);
+    connect(Form, &TSkForm::maximizedChanged, this, [this] {
+        if (!Form->MaxButtons.isEmpty() && !Form->NormalButtons.isEmpty())
+            SwitchMaxButtons(Form->isMaximized());
+    });
 }
 
 QWidget *TSkStract::Page() const
@@ -262,25 +280,23 @@ void TSkStract::CreateNotebookPage()
 void TSkStract::FinishLoading()
 {
     ExecuteCommandString(Form->StartAction);
+    ReadFavorite();
     if (SplashCloseAuto)
-        d->splashBar = false;
-    else if (d->splashBar)
-        d->splashPosition = 100;
+        CloseSplash();
+    else
+        FillSplash();
+    if (SavePos)
+        LoadPosition();
     BindWindowHandlers();
     const QPointer<TSkStract> self(this);
     Form->ResizeHandler = [self](int width, int height) {
         if (self)
             self->FormResized(width, height);
     };
-}
-
-void TSkStract::StepSplash()
-{
-    if (!d->splashBar)
-        return;
-    d->splashPosition += d->splashStep;
-    if (d->splashPosition > 100)
-        d->splashPosition = d->splashStep;
+    Form->FrameResizing = [self] {
+        if (self)
+            self->FrameResizing();
+    };
 }
 
 void TSkStract::InstallMoveHandler(QWidget *widget)
@@ -301,22 +317,4 @@ void TSkStract::AddHotKeys(const QString &sectionName)
         if (key.toLower() != QLatin1String("type"))
             Form->AddHotKey(Ini->ReadString(sectionName, key));
     }
-}
-
-void TSkStract::AddFavorite(const QString &entry)
-{
-    if (entry.isEmpty() || FindInList(Favorites, entry, 0, nullptr, false) >= 0)
-        return;
-    Favorites.prepend(entry);
-    while (Favorites.size() > 20)
-        Favorites.removeLast();
-}
-
-void TSkStract::DeleteFavorite(const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    const int index = FindInList(Favorites, text, 0, nullptr, false);
-    if (index >= 0)
-        Favorites.removeAt(index);
 }

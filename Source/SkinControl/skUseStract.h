@@ -16,6 +16,7 @@
 #include "uIniFiles.h"
 #include "uValues.h"
 
+class QProgressBar;
 class QWidget;
 class TSkForm;
 class TSkObject;
@@ -107,10 +108,25 @@ public:
     // Pressing on the widget drags the window (`moving` descriptions, the `move` key of views).
     void InstallMoveHandler(QWidget *widget);
 
-    // Favourite entries "caption=command", newest first, at most 20.
+    // Favourite entries "caption=command", newest first, at most 20, each command once; every
+    // favourite menu lists the same entries. FavoritesExist tells an emptied list from none, so an
+    // engine that never had favourites leaves the stored ones alone.
     QStringList Favorites;
+    bool FavoritesExist = false;
     void AddFavorite(const QString &entry);
     void DeleteFavorite(const QString &text);
+    void ReadFavorite();
+    void WriteFavorites(bool freeList);
+    QStringList FavoriteMenuNames() const;
+
+    // Values kept between runs under the form's reg_dat (a settings group).
+    void WriteReg(const QString &name, const QString &value);
+    QString ReadReg(const QString &name);
+    // Lists the history of the menu's html view or tree in the menu; false when it lists none.
+    bool RebuildHistoryMenu(TSkPopMenu *menu);
+    // The window's place, saved at release and put back (on some screen) when loading ends.
+    void SavePosition();
+    void LoadPosition();
 
     // Commands.
     void ExecuteAction(const RHelpAction &action);
@@ -123,6 +139,17 @@ public:
     void ActivateForm();
     void FormResized(int width, int height);
     void SwitchMaxButtons(bool maximised);
+    // At the start of a window resize: parent panels sized in percent take their percentages
+    // anew from their current sizes, so sizes set with splitters are kept as proportions.
+    void FrameResizing();
+
+    // The splash window of the form key `splash`: its picture and an optional progress bar that
+    // moves on by the step for every object whose keys are applied.
+    void ShowSplash(const QString &spec);
+    void StepSplash();
+    void CloseSplash();
+    QWidget *SplashForm() const;       // null when no splash is shown
+    QProgressBar *SplashBar() const;   // null when the splash has no bar
     QWidget *Page() const; // the notebook page of this engine, or null before the form section
 
     std::function<void(const RHelpAction &)> OnCommand;
@@ -151,9 +178,11 @@ private:
     void ApplyCommonKeys(QWidget *w, const QString &name, const QString &type, const QStringList &keys);
     bool ApplySharedKey(QObject *object, const QString &type, const QString &key, const QString &value);
     void ApplyFormKey(const QString &key, const QString &value);
-    void StepSplash();
+    void FillSplash();
     void FrameMaximize();
     void BindWindowHandlers();
+    void reportWithoutForm(const QString &message);
+    void removeFavoriteItems(const QString &command);
 
     struct Private;
     std::unique_ptr<Private> d;

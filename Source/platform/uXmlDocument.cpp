@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 namespace {
 pugi::xml_node nodeOf(pugi::xml_node_struct *node)
 {
@@ -63,6 +65,14 @@ bool decodeDocument(const QByteArray &bytes, QString &text, QString &error)
     QStringDecoder cp1251("windows-1251");
     text = cp1251.decode(bytes);
     return true;
+}
+// The 1-based line holding a byte offset of the parsed text; 0 for an unknown offset.
+int lineAt(const QList<qsizetype> &lineStarts, qsizetype offset)
+{
+    if (offset < 0 || lineStarts.isEmpty())
+        return 0;
+    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
+    return int(after - lineStarts.begin());
 }
 } // namespace
 
@@ -128,7 +138,10 @@ bool TXmlDocument::Load(const QByteArray &bytes)
 {
     m_document->reset();
     m_error.clear();
+    m_errorLine = 0;
+    m_lineStarts.clear();
     if (bytes.startsWith("< binary-xml >")) {
+        m_errorLine = 1;
         m_error = QStringLiteral("двоичная форма XML не поддерживается");
         return false;
     }
@@ -136,14 +149,25 @@ bool TXmlDocument::Load(const QByteArray &bytes)
     if (!decodeDocument(bytes, text, m_error))
         return false;
     const QByteArray utf8 = text.toUtf8();
+    m_lineStarts = {0};
+    for (qsizetype i = utf8.indexOf('\n'); i >= 0; i = utf8.indexOf('\n', i + 1))
+        m_lineStarts.append(i + 1);
     const pugi::xml_parse_result result =
         m_document->load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
         m_error = QStringLiteral("%1 (символ %2)").arg(QString::fromUtf8(result.description())).arg(result.offset);
+        m_errorLine = lineAt(m_lineStarts, result.offset);
         m_document->reset();
         return false;
     }
     return true;
+}
+
+int TXmlDocument::LineOf(const TXmlNode &node) const
+{
+    if (!node.m_node)
+        return 0;
+    return lineAt(m_lineStarts, nodeOf(node.m_node).offset_debug());
 }
 
 TXmlNode TXmlDocument::Root() const

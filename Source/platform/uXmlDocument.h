@@ -50,8 +50,14 @@ public:
     bool Load(const QByteArray &bytes);
     QString ErrorText() const { return m_error; }
     TXmlNode Root() const; // the document itself: its children are the top elements
+    // 1-based source lines, for messages: of a node of this document, and of the place where
+    // the last Load failed; 0 when unknown.
+    int LineOf(const TXmlNode &node) const;
+    int ErrorLine() const { return m_errorLine; }
 
 private:
     std::unique_ptr<pugi::xml_document> m_document;
     QString m_error;
+    int m_errorLine = 0;
+    QList<qsizetype> m_lineStarts; // byte offsets of the lines of the parsed text
 };

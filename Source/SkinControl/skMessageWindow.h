@@ -1,0 +1,19 @@
+#pragma once
+// The program's own message window (built from struct_message.txt when the course has one, else
+// a plain message box), the frame lines of generated HTML pages, and the busy cursor.
+#include <QString>
+#include <QStringList>
+
+class QFont;
+
+// Shows the text modally; "#13#10" in any letter case becomes a line break. The font is used by
+// the plain message box only and may be null.
+void ShowMessageWindow(const QString &text, const QFont *font = nullptr);
+
+// Puts "<html>", "<head></head>" and "<body " + attributes + ">" in front of the lines.
+void OpenHtmlPage(QStringList &lines, const QString &bodyAttributes);
+// Appends "</body>" and "</html>".
+void CloseHtmlPage(QStringList &lines);
+
+// On: the hourglass everywhere. Off: pending interface events run first, then the normal cursor.
+void SetBusyCursor(bool on);

@@ -1,0 +1,159 @@
+#include "PrintStatusForm.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "skLabel.h"
+#include "uPageRecorder.h"
+
+TPrnStatusForm::TPrintJob TPrnStatusForm::PrintJob;
+int TPrnStatusForm::LayoutTimeoutMs = 120000;
+
+TPrintResult RunPrintJob(TPageRecorder &recorder, int fromPage, int toPage, int copies, const TPageEvent &event,
+                         const TPrinterTarget &target)
+{
+    if (TPrnStatusForm::PrintJob)
+        return TPrnStatusForm::PrintJob(recorder, fromPage, toPage, copies, event, target);
+    return PrintPages(recorder, fromPage, toPage, copies, event, target);
+}
+
+TPrnStatusForm::TPrnStatusForm(QWidget *owner)
+    : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Статус"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(245, 94);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(88, 56, 75, 25);
+    CancelButton->setAutoDefault(false);
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        Cancelled = true;
+        // A failed job waits for the user; the button then only closes the window.
+        if (!m_running)
+            QDialog::reject();
+    });
+
+    StatusLabel = new TSkLabel(this);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    StatusLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    StatusLabel->setGeometry(8, 24, 233, 13);
+    StatusLabel->SetText(QStringLiteral("XXXXXXXX"));
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+TPrnStatusForm::~TPrnStatusForm() = default;
+
+void TPrnStatusForm::SetMessageFont(const QFont &font)
+{
+    StatusLabel->setFont(font);
+    // A larger message font must not be cut off at the bottom.
+    const int height = qMax(13, StatusLabel->fontMetrics().height());
+    StatusLabel->setGeometry(8, qMin(24, 52 - height), 233, height);
+}
+
+bool TPrnStatusForm::RunPreview(THtmlViewer *viewer, TPageRecorder *mfPrinter)
+{
+    Viewer = viewer;
+    MFPrinter = mfPrinter;
+    return run(TJob::Preview);
+}
+
+bool TPrnStatusForm::RunPrint(TPageRecorder *mfPrinter, int fromPage, int toPage)
+{
+    MFPrinter = mfPrinter;
+    Viewer = mfPrinter ? mfPrinter->Viewer() : nullptr;
+    FromPage = fromPage;
+    ToPage = toPage;
+    return run(TJob::Print);
+}
+
+bool TPrnStatusForm::run(TJob job)
+{
+    if (!MFPrinter)
+        return true;
+    CancelButton->setText(QStringLiteral("Отмена"));
+    if (job == TJob::Preview)
+        MFPrinter->SetPageEvent([this](int page, bool &stop) { PageEvent(page, stop); });
+    // The job starts from inside the modal loop, so the window is up and answers while it runs.
+    QTimer::singleShot(0, this, [this, job] { runJob(job); });
+    const int result = exec();
+    if (MFPrinter)
+        MFPrinter->SetPageEvent({});
+    return result != QDialog::Accepted;
+}
+
+void TPrnStatusForm::runJob(TJob job)
+{
+    m_running = true;
+    bool failed = false;
+    if (job == TJob::Preview) {
+        const TPageRecorder::TLayoutResult result = MFPrinter->LayoutNow(LayoutTimeoutMs);
+        failed = result == TPageRecorder::Failed || result == TPageRecorder::TimedOut;
+    } else {
+        const TPageEvent event = [this](int page, bool &stop) { PageEvent(page, stop); };
+        const TPrintResult result = RunPrintJob(*MFPrinter, FromPage, ToPage, Copies, event, Target);
+        failed = result == TPrintResult::Failed;
+    }
+    m_running = false;
+    if (Cancelled) {
+        done(QDialog::Rejected);
+    } else if (failed) {
+        showFailure(!HasDefaultPrinter() ? QStringLiteral("Принтер не доступен")
+                    : job == TJob::Preview ? QStringLiteral("Не удалось разбить документ на страницы")
+                                           : QStringLiteral("Ошибка печати"));
+    } else {
+        done(QDialog::Accepted);
+    }
+}
+
+void TPrnStatusForm::showFailure(const QString &text)
+{
+    setStatus(text);
+    CancelButton->setText(QStringLiteral("Закрыть"));
+}
+
+void TPrnStatusForm::PageEvent(int page, bool &stop)
+{
+    if (Cancelled) {
+        stop = true;
+        return;
+    }
+    setStatus(page == 0 ? QStringLiteral("Форматирование") : QStringLiteral("Номер страницы ") + QString::number(page));
+}
+
+void TPrnStatusForm::setStatus(const QString &text)
+{
+    StatusLabel->SetText(text);
+    StatusLabel->repaint();
+}
+
+void TPrnStatusForm::reject()
+{
+    // Esc and the close icon act as Cancel while a job runs: the job ends at its next page.
+    if (m_running) {
+        Cancelled = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void TPrnStatusForm::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        Cancelled = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

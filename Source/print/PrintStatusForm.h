@@ -1,0 +1,65 @@
+#pragma once
+// TPrnStatusForm runs one long print job (laying a document out into pages, or printing a page
+// range) inside its own modal loop, shows the page being worked on and lets the user cancel.
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+// uPageRecorder.h needs the viewer complete for its inline Viewer().
+#include "uHtmlViewer.h"
+#include "uPrinter.h"
+
+class QFont;
+class QPushButton;
+class TSkLabel;
+class THtmlViewer;
+
+class TPrnStatusForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPrnStatusForm(QWidget *owner = nullptr);
+    ~TPrnStatusForm() override;
+
+    // Each returns true when the job did not come to its end: cancelled by the user, or failed
+    // (the error then stays on show until the user closes the window).
+    bool RunPreview(THtmlViewer *viewer, TPageRecorder *mfPrinter);
+    bool RunPrint(TPageRecorder *mfPrinter, int fromPage, int toPage);
+
+    // The page event of every job: 0 at the start, then each page's number.
+    void PageEvent(int page, bool &stop);
+    void SetMessageFont(const QFont &font);
+
+    THtmlViewer *Viewer = nullptr;
+    TPageRecorder *MFPrinter = nullptr;
+    int FromPage = 1;
+    int ToPage = AllPages;
+    int Copies = 1;
+    TPrinterTarget Target; // empty: the default printer
+    bool Cancelled = false; // never reset: one cancel stops every later job of this window
+    TSkLabel *StatusLabel = nullptr;
+    QPushButton *CancelButton = nullptr;
+
+    // Where print jobs go; tests put a recorder of jobs in place. Empty: PrintPages.
+    using TPrintJob = std::function<TPrintResult(TPageRecorder &recorder, int fromPage, int toPage, int copies,
+                                                 const TPageEvent &event, const TPrinterTarget &target)>;
+    static TPrintJob PrintJob;
+    // How long one layout may take before it counts as failed.
+    static int LayoutTimeoutMs;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    enum class TJob { Preview, Print };
+    bool run(TJob job);
+    void runJob(TJob job);
+    void showFailure(const QString &text);
+    void setStatus(const QString &text);
+
+    bool m_running = false;
+};
+
+// One print job, through TPrnStatusForm::PrintJob when a test has put one in place.
+TPrintResult RunPrintJob(TPageRecorder &recorder, int fromPage, int toPage, int copies, const TPageEvent &event,
+                         const TPrinterTarget &target);

@@ -1,0 +1,402 @@
+// The check of one description file, done the way the loader reads it: the first of two equal
+// sections wins, objects are made in the loader's order, and keys are those of the engine's table.
+#include <QHash>
+#include <QSet>
+#include <functional>
+#include <QRegularExpression>
+
+#include "skCommand.h"
+#include "skCursors.h"
+#include "skKeyTable.h"
+#include "uCourseCheckPrivate.h"
+#include "uIniFiles.h"
+#include "uPaths.h"
+#include "uValues.h"
+
+namespace {
+
+struct TSection {
+    QString name;
+    QString lower;
+    QString type;   // lower case
+    QString master; // lower case
+    int line = 0;
+    bool duplicate = false;
+};
+
+class TDescriptionCheck {
+public:
+    TDescriptionCheck(TCheckReport &report, const QString &fileName, QList<TNamedFile> &opened)
+        : m_report(report), m_file(fileName), m_opened(opened)
+    {
+    }
+    void run();
+
+private:
+    void add(int line, const QString &message) { m_report.Add(m_file, line, message); }
+    void readSections();
+    void checkForms();
+    void checkMaster(const TSection &section, int index);
+    void computeCreationOrder();
+    void checkKeys(const TSection &section);
+    void checkValue(const TSection &section, const TKeyRule &rule, const QString &key, const QString &value, int line);
+    void checkLink(const TSection &section, const TKeyRule &rule, const QString &key, const QString &value, int line);
+    void checkFile(const QString &key, const QString &name, int line);
+    void checkCommand(const QString &value, int line);
+    const TSection *find(const QString &name) const;
+
+    TCheckReport &m_report;
+    QString m_file;
+    QList<TNamedFile> &m_opened;
+    TPakIniFile m_ini;
+    QList<TSection> m_sections;
+    QString m_formName; // lower case
+    QHash<QString, int> m_created; // lower-case name -> place in the creation order
+};
+
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identifier.match(name).hasMatch();
+}
+
+template <typename Parse>
+bool parses(Parse parse)
+{
+    try {
+        parse();
+        return true;
+    } catch (const EConvertError &) {
+        return false;
+    }
+}
+
+void TDescriptionCheck::run()
+{
+    m_report.CurrentFile = m_file;
+    m_report.CurrentLine = 0;
+    m_ini.LoadFromPackFile(m_file);
+    readSections();
+    if (m_sections.isEmpty()) {
+        add(0, QStringLiteral("no sections: the window stays empty"));
+        return;
+    }
+    checkForms();
+    computeCreationOrder();
+    for (int i = 0; i < m_sections.size(); ++i) {
+        const TSection &section = m_sections.at(i);
+        if (section.duplicate)
+            continue;
+        if (section.type.isEmpty()) {
+            add(section.line, QStringLiteral("section [%1] has no type").arg(section.name));
+            continue;
+        }
+        if (!IsKnownType(section.type)) {
+            add(m_ini.KeyLine(section.name, QStringLiteral("type")),
+                QStringLiteral("section [%1] has the unknown type '%2'").arg(section.name, section.type));
+            continue;
+        }
+        checkMaster(section, i);
+        checkKeys(section);
+    }
+}
+
+void TDescriptionCheck::readSections()
+{
+    const QStringList names = m_ini.ReadSections();
+    const QList<int> lines = m_ini.SectionLines();
+    QHash<QString, int> first;
+    for (int i = 0; i < names.size(); ++i) {
+        TSection section;
+        section.name = names.at(i);
+        section.lower = section.name.toLower();
+        section.line = lines.value(i);
+        if (first.contains(section.lower)) {
+            section.duplicate = true;
+            add(section.line, QStringLiteral("section [%1] repeats the section of line %2; the program reads only the first")
+                                  .arg(section.name).arg(m_sections.at(first.value(section.lower)).line));
+        } else {
+            first.insert(section.lower, i);
+            section.type = m_ini.ReadString(section.name, QStringLiteral("type")).trimmed().toLower();
+            section.master = m_ini.ReadString(section.name, QStringLiteral("master")).trimmed().toLower();
+            if (!isIdentifier(section.name))
+                add(section.line, QStringLiteral("section name [%1] is no identifier (letters, digits and '_', not "
+                                                 "starting with a digit)").arg(section.name));
+        }
+        m_sections.append(section);
+    }
+}
+
+void TDescriptionCheck::checkForms()
+{
+    for (const TSection &section : std::as_const(m_sections)) {
+        if (section.duplicate || section.type != QLatin1String("form"))
+            continue;
+        if (m_formName.isEmpty())
+            m_formName = section.lower;
+        else
+            add(section.line, QStringLiteral("section [%1] is a second form; a description has one").arg(section.name));
+    }
+    if (m_formName.isEmpty())
+        add(0, QStringLiteral("no section of type form: the objects have no page to go on"));
+}
+
+const TSection *TDescriptionCheck::find(const QString &name) const
+{
+    const QString lower = name.trimmed().toLower();
+    for (const TSection &section : m_sections)
+        if (!section.duplicate && section.lower == lower)
+            return &section;
+    return nullptr;
+}
+
+void TDescriptionCheck::checkMaster(const TSection &section, int index)
+{
+    // The form and the menus are made before any master is looked at.
+    if (section.type == QLatin1String("form") || section.type == QLatin1String("pop_menu"))
+        return;
+    if (section.master.isEmpty() || section.master == m_formName)
+        return;
+    const int line = m_ini.KeyLine(section.name, QStringLiteral("master"));
+    const QString master = m_ini.ReadString(section.name, QStringLiteral("master")).trimmed();
+    const TSection *target = find(section.master);
+    if (!target) {
+        add(line, QStringLiteral("master '%1' names no section of this file").arg(master));
+    } else if (!IsContainerType(target->type)) {
+        add(line, QStringLiteral("master '%1' is of type %2, which holds no objects").arg(master, target->type));
+    } else if (int(target - m_sections.constData()) > index) {
+        add(line, QStringLiteral("master '%1' comes after this section; a section must follow its master").arg(master));
+    }
+}
+
+// The loader's order: the form, the menus, then each top-level object followed by its children.
+void TDescriptionCheck::computeCreationOrder()
+{
+    struct Entry {
+        QString name, master, type;
+    };
+    QList<Entry> entries;
+    int next = 0;
+    for (const TSection &section : std::as_const(m_sections)) {
+        if (section.duplicate)
+            continue;
+        if (section.type == QLatin1String("form"))
+            m_created.insert(section.lower, next++);
+        else
+            entries.append({section.lower, section.master, section.type});
+    }
+    for (qsizetype i = 0; i < entries.size();) {
+        if (entries.at(i).type == QLatin1String("pop_menu")) {
+            m_created.insert(entries.at(i).name, next++);
+            entries.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    std::function<void(const QString &)> makeChildren = [&](const QString &parent) {
+        for (qsizetype i = 0; i < entries.size();) {
+            if (entries.at(i).master != parent) {
+                ++i;
+                continue;
+            }
+            const Entry entry = entries.takeAt(i);
+            m_created.insert(entry.name, next++);
+            if (IsContainerType(entry.type))
+                makeChildren(entry.name);
+        }
+    };
+    // Objects whose master never appears are left over; the round without progress ends the walk.
+    bool progress = true;
+    while (progress && !entries.isEmpty()) {
+        progress = false;
+        for (qsizetype i = 0; i < entries.size();) {
+            if (!entries.at(i).master.isEmpty() && entries.at(i).master != m_formName) {
+                ++i;
+                continue;
+            }
+            const Entry entry = entries.takeAt(i);
+            m_created.insert(entry.name, next++);
+            progress = true;
+            if (IsContainerType(entry.type))
+                makeChildren(entry.name);
+        }
+    }
+}
+
+void TDescriptionCheck::checkKeys(const TSection &section)
+{
+    const QStringList keys = m_ini.ReadSection(section.name);
+    QSet<QString> seen;
+    for (const QString &keyName : keys) {
+        const QString key = keyName.toLower();
+        // A repeated key reads the first value; the first line says everything there is to say.
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        const int line = m_ini.KeyLine(section.name, keyName);
+        if (key.isEmpty()) {
+            add(line, QStringLiteral("line without '=' in section [%1] is no key").arg(section.name));
+            continue;
+        }
+        const std::optional<TKeyRule> rule = FindKeyRule(section.type, key);
+        if (!rule) {
+            add(line, QStringLiteral("type %1 has no key '%2'").arg(section.type, keyName));
+            continue;
+        }
+        checkValue(section, *rule, keyName, m_ini.ReadString(section.name, keyName), line);
+    }
+    if (section.type == QLatin1String("pop_menu")) {
+        const auto has = [&](const char *key) { return m_ini.ValueExists(section.name, QLatin1String(key)); };
+        if (!has("glob_action") && (!has("caption") || !has("action")))
+            add(section.line, QStringLiteral("menu [%1] needs caption and action (or glob_action)").arg(section.name));
+    }
+}
+
+void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule, const QString &key,
+                                   const QString &value, int line)
+{
+    const QString shown = QStringLiteral("%1=%2").arg(key, value);
+    switch (rule.value) {
+    case TKeyValue::Text:
+        break;
+    case TKeyValue::Integer:
+        if (!parses([&] { StrToInt(value); }))
+            add(line, QStringLiteral("%1: '%2' is no whole number").arg(shown, value));
+        break;
+    case TKeyValue::Size:
+        if (!parses([&] {
+                const qsizetype percent = value.indexOf(u'%');
+                StrToInt(percent < 0 ? value : value.left(percent));
+            }))
+            add(line, QStringLiteral("%1: '%2' is no whole number or percentage").arg(shown, value));
+        break;
+    case TKeyValue::Boolean: {
+        const QString word = value.trimmed().toLower();
+        if (word != QLatin1String("true") && word != QLatin1String("false") && word != QLatin1String("1")
+            && word != QLatin1String("0"))
+            add(line, QStringLiteral("%1: '%2' is none of true, false, 1, 0; the program takes %3")
+                          .arg(shown, value, rule.defaultOn ? QStringLiteral("true") : QStringLiteral("false")));
+        break;
+    }
+    case TKeyValue::Colour:
+        if (!value.trimmed().isEmpty() && !parses([&] { ParseColor(value); }))
+            add(line, QStringLiteral("%1: '%2' is no colour").arg(shown, value));
+        break;
+    case TKeyValue::Font: {
+        QString rest = value;
+        const QString star = QStringLiteral("*");
+        SplitFirst(rest, star);
+        const QString size = SplitFirst(rest, star);
+        const QString colour = SplitFirst(rest, star);
+        if (!size.isEmpty() && !parses([&] { StrToInt(size); }))
+            add(line, QStringLiteral("%1: font size '%2' is no whole number").arg(shown, size));
+        else if (!colour.isEmpty() && !parses([&] { ParseColor(colour); }))
+            add(line, QStringLiteral("%1: font colour '%2' is no colour").arg(shown, colour));
+        break;
+    }
+    case TKeyValue::TextAlign: {
+        static const QStringList names{QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("center"),
+                                       QStringLiteral("centre")};
+        if (!value.isEmpty() && !names.contains(value.trimmed().toLower()))
+            add(line, QStringLiteral("%1: '%2' is no text alignment (left, right, center); the program centres")
+                          .arg(shown, value));
+        break;
+    }
+    case TKeyValue::Align: {
+        static const QStringList names{QStringLiteral("none"),  QStringLiteral("top"),   QStringLiteral("bottom"),
+                                       QStringLiteral("left"),  QStringLiteral("right"), QStringLiteral("client"),
+                                       QStringLiteral("custom")};
+        if (!names.contains(value.trimmed().toLower()))
+            add(line, QStringLiteral("%1: '%2' is no alignment (none, top, bottom, left, right, client, custom)")
+                          .arg(shown, value));
+        break;
+    }
+    case TKeyValue::Placement: {
+        if (value.isEmpty())
+            break;
+        const QStringList fields = value.split(u' ');
+        bool good = fields.size() >= 4;
+        for (int i = 0; good && i < 4; ++i)
+            good = fields.at(i) == QLatin1String("*") || parses([&] { StrToInt(fields.at(i)); });
+        if (!good)
+            add(line, QStringLiteral("%1: a placement is four fields parted by single blanks, each a whole number or '*'")
+                          .arg(shown));
+        break;
+    }
+    case TKeyValue::Cursor:
+        if (!IsCursorText(value))
+            add(line, QStringLiteral("%1: '%2' is no cursor name or number").arg(shown, value));
+        break;
+    case TKeyValue::Command:
+        checkCommand(value, line);
+        break;
+    case TKeyValue::Object:
+    case TKeyValue::ObjectList:
+        checkLink(section, rule, key, value, line);
+        break;
+    case TKeyValue::File:
+        checkFile(key, section.type == QLatin1String("html") ? value.section(u'#', 0, 0) : value, line);
+        break;
+    case TKeyValue::DiskFile:
+        if (!value.isEmpty() && !DiskFileExists(ProgramPath(value)))
+            add(line, QStringLiteral("%1: the file '%2' is not on disk in the program folder").arg(shown, value));
+        break;
+    case TKeyValue::FieldList:
+        for (const int field : rule.fileFields)
+            checkFile(key, StarField(value, field), line);
+        break;
+    }
+}
+
+void TDescriptionCheck::checkLink(const TSection &section, const TKeyRule &rule, const QString &key,
+                                  const QString &value, int line)
+{
+    if (rule.value == TKeyValue::ObjectList) {
+        for (const QString &name : value.split(u';', Qt::SkipEmptyParts)) {
+            if (!name.trimmed().isEmpty() && !find(name))
+                add(line, QStringLiteral("%1 names '%2', which is no section of this file").arg(key, name.trimmed()));
+        }
+        return;
+    }
+    if (value.trimmed().isEmpty())
+        return;
+    const TSection *target = find(value);
+    if (!target) {
+        add(line, QStringLiteral("%1 names '%2', which is no section of this file").arg(key, value));
+    } else if (target->type != rule.target) {
+        add(line, QStringLiteral("%1 names '%2' of type %3; it needs a %4").arg(key, value, target->type, rule.target));
+    } else if (m_created.contains(section.lower) && m_created.contains(target->lower)
+               && m_created.value(target->lower) > m_created.value(section.lower)) {
+        add(line, QStringLiteral("%1 names '%2', which is made only after [%3]; the link stays empty")
+                      .arg(key, value, section.name));
+    }
+}
+
+void TDescriptionCheck::checkFile(const QString &key, const QString &name, int line)
+{
+    if (name.trimmed().isEmpty() || CourseFileExists(name))
+        return;
+    add(line, QStringLiteral("%1: the file '%2' is not found").arg(key, name));
+}
+
+void TDescriptionCheck::checkCommand(const QString &value, int line)
+{
+    const TSkCommand commands(value);
+    for (const RCommand &command : commands.Items) {
+        if (command.Name != QLatin1String("form_show"))
+            continue;
+        // The parameter is read as written: an open_file(...) parameter would ask the user.
+        const QString target = command.Params.value(0);
+        if (target.startsWith(QLatin1String("open_file("), Qt::CaseInsensitive))
+            continue;
+        if (!target.isEmpty())
+            m_opened.append({target, m_file, line});
+    }
+}
+
+} // namespace
+
+void CheckDescriptionFile(TCheckReport &report, const QString &fileName, QList<TNamedFile> &opened)
+{
+    TDescriptionCheck(report, fileName, opened).run();
+}

@@ -1,0 +1,101 @@
+// The page part of the course check: every href and src of every page must name a file that the
+// HTML view finds, beside the page or in the program folder.
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "gPack.h"
+#include "uCourseCheckPrivate.h"
+#include "uPaths.h"
+#include "uTextCodec.h"
+
+namespace {
+
+bool isPageName(const QString &name)
+{
+    const QString lower = name.toLower();
+    return lower.endsWith(QLatin1String(".htm")) || lower.endsWith(QLatin1String(".html"));
+}
+
+// "http:", "mailto:", "javascript:" ...; a single letter before ':' is a drive.
+bool hasScheme(const QString &link)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(link).hasMatch();
+}
+
+} // namespace
+
+QList<TPageLink> LocalLinks(const QString &html)
+{
+    static const QRegularExpression attribute(
+        QStringLiteral("\\b(href|src)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<TPageLink> links;
+    for (auto it = attribute.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        int group = 2;
+        while (group < 4 && match.capturedStart(group) < 0)
+            ++group;
+        const QString value = match.captured(group).trimmed();
+        if (value.isEmpty() || value.startsWith(u'#') || value.startsWith(u'$') || hasScheme(value))
+            continue;
+        // Templates and option patterns fill these in later.
+        if (value.contains(u'<') || value.contains(u'>') || value.contains(QLatin1String("%s")))
+            continue;
+        links.append({match.captured(1).toLower(), value, match.capturedStart(group)});
+    }
+    return links;
+}
+
+bool LinkResolves(const QString &link, const QString &pageFolder)
+{
+    QString name = link.section(u'#', 0, 0).section(u'?', 0, 0);
+    name = QUrl::fromPercentEncoding(name.toUtf8());
+    if (name.isEmpty())
+        return true;
+    if (IsAbsoluteName(name))
+        return PackFileExists(name);
+    return PackFileExists(ResolvePath(name, ProgramFolder() + pageFolder)) || PackFileExists(ResolvePath(name, ProgramFolder()));
+}
+
+QStringList CoursePages()
+{
+    QStringList pages;
+    if (!ArchiveName().isEmpty()) {
+        for (int i = 0; i < ArchiveEntryCount(); ++i) {
+            const QString name = DecodeText(ArchiveEntry(i).name);
+            if (isPageName(name) && !pages.contains(name))
+                pages.append(name);
+        }
+        return pages;
+    }
+    const QDir root(ProgramFolder());
+    QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (isPageName(path))
+            pages.append(QDir::toNativeSeparators(root.relativeFilePath(path)).replace(u'/', u'\\'));
+    }
+    pages.sort(Qt::CaseInsensitive);
+    return pages;
+}
+
+void CheckPages(TCheckReport &report)
+{
+    for (const QString &page : CoursePages()) {
+        report.CurrentFile = page;
+        report.CurrentLine = 0;
+        TPack pack(page);
+        const QString text = DecodeText(pack.bytes());
+        const QString folder = ExtractFolder(page);
+        for (const TPageLink &link : LocalLinks(text)) {
+            if (LinkResolves(link.Value, folder))
+                continue;
+            const QString what = link.Attribute == QLatin1String("src") ? QStringLiteral("picture") : QStringLiteral("link");
+            report.Add(page, LineOfOffset(text, link.Offset),
+                       QStringLiteral("%1 '%2' resolves to no file of the course").arg(what, link.Value));
+        }
+    }
+}

@@ -1,0 +1,142 @@
+// The course check's driver: takes the course the way the program would find it, runs the checks
+// of descriptions, options, tests and pages, and reports what they found.
+#include "uCourseCheck.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QTextStream>
+
+#include "gPack.h"
+#include "uCourseCheckPrivate.h"
+#include "uMessages.h"
+#include "uPaths.h"
+
+namespace {
+
+// The windows the program builds whatever the pupil does; the others only when they are opened.
+const char *const requiredDescriptions[] = {"struct_main.txt", "struct_sound.txt", "struct_progress.txt"};
+const char *const optionalDescriptions[] = {"struct_message.txt", "struct_read.txt", "struct_viewpic.txt",
+                                            "struct_print.txt"};
+
+// Opens the course the way the program would: an archive file with its folder, or a folder with
+// the interface.dat in it, if any. False when the target is neither.
+bool openCourse(TCheckReport &report, const QString &target)
+{
+    const QFileInfo info(target.isEmpty() ? ProgramFolder() : target);
+    CloseArchive();
+    if (info.isDir()) {
+        SetProgramFolder(AddBackslash(info.absoluteFilePath()));
+        // Also points the disk lookup at this folder when it holds no archive.
+        OpenArchive(ProgramFolder() + QStringLiteral("interface.dat"));
+        return true;
+    }
+    if (!info.isFile()) {
+        report.Add(target, 0, QStringLiteral("no such file or folder"));
+        return false;
+    }
+    SetProgramFolder(AddBackslash(info.absolutePath()));
+    report.CurrentFile = info.fileName();
+    const int before = int(report.Problems.size());
+    if (!OpenArchive(info.absoluteFilePath())) {
+        if (report.Problems.size() == before)
+            report.Add(info.fileName(), 0, QStringLiteral("is no resource archive"));
+        return false;
+    }
+    return true;
+}
+
+void checkDescriptions(TCheckReport &report)
+{
+    QSet<QString> checked;
+    QList<TNamedFile> opened;
+    const auto check = [&](const QString &name) {
+        checked.insert(name.toLower());
+        CheckDescriptionFile(report, name, opened);
+    };
+    for (const char *name : requiredDescriptions) {
+        const QString file = QString::fromLatin1(name);
+        if (CourseFileExists(file))
+            check(file);
+        else
+            report.Add(file, 0, QStringLiteral("file not found; the program builds this window at start"));
+    }
+    for (const char *name : optionalDescriptions) {
+        if (CourseFileExists(QString::fromLatin1(name)))
+            check(QString::fromLatin1(name));
+    }
+    // Windows that commands open, and the windows those open in turn.
+    for (qsizetype i = 0; i < opened.size(); ++i) {
+        const TNamedFile named = opened.at(i);
+        if (checked.contains(named.Name.toLower()))
+            continue;
+        if (!CourseFileExists(named.Name)) {
+            report.Add(named.File, named.Line, QStringLiteral("form_show names '%1', which is not found").arg(named.Name));
+            checked.insert(named.Name.toLower());
+            continue;
+        }
+        check(named.Name);
+    }
+}
+
+} // namespace
+
+void TCheckReport::Add(const QString &file, int line, const QString &message)
+{
+    Problems.append({file, line, message});
+}
+
+bool CourseFileExists(const QString &name)
+{
+    const QString file = name.section(u'#', 0, 0).trimmed();
+    return !file.isEmpty() && PackFileExists(file);
+}
+
+int LineOfOffset(const QString &text, qsizetype offset)
+{
+    return int(QStringView(text).left(qBound(qsizetype(0), offset, text.size())).count(u'\n')) + 1;
+}
+
+QList<TCourseProblem> CheckCourse(const QString &target)
+{
+    const QString previousFolder = ProgramFolder();
+    const QString previousArchive = ArchiveName();
+    TCheckReport report;
+    // The loaders' own messages (a missing file, a damaged archive) are findings too, never dialogs.
+    const MessageSink previousSink = SetMessageSink([&report](const QString &text, MessageKind) {
+        report.Add(report.CurrentFile, report.CurrentLine, QString(text).replace(QLatin1String("\r\n"), QLatin1String(" ")).simplified());
+    });
+
+    if (openCourse(report, target)) {
+        checkDescriptions(report);
+        CheckOptions(report);
+        CheckPages(report);
+    }
+
+    SetMessageSink(previousSink);
+    CloseArchive();
+    SetProgramFolder(previousFolder);
+    if (!previousArchive.isEmpty())
+        OpenArchive(previousArchive);
+    return report.Problems;
+}
+
+int RunCourseCheck(const QString &target, QTextStream &out)
+{
+    const QList<TCourseProblem> problems = CheckCourse(target);
+    QSet<QString> files;
+    for (const TCourseProblem &problem : problems) {
+        files.insert(problem.File.toLower());
+        if (problem.Line > 0)
+            out << problem.File << ':' << problem.Line << ": " << problem.Message << '\n';
+        else
+            out << problem.File << ": " << problem.Message << '\n';
+    }
+    const QString course = target.isEmpty() ? ProgramFolder() : target;
+    if (problems.isEmpty())
+        out << "tutor --check: " << course << ": no problems found\n";
+    else
+        out << "tutor --check: " << course << ": " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
+            << " in " << files.size() << (files.size() == 1 ? " file" : " files") << '\n';
+    out.flush();
+    return problems.isEmpty() ? 0 : 1;
+}

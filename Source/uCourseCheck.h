@@ -1,0 +1,20 @@
+#pragma once
+// The course check for authors: reads a course (a folder or an archive) the way the program does
+// and lists what would go wrong, as "file:line: message" lines, without opening a window.
+#include <QList>
+#include <QString>
+
+class QTextStream;
+
+struct TCourseProblem {
+    QString File; // the course's own name of the file, relative to the program folder
+    int Line = 0; // 1-based; 0 when the problem is the file as a whole
+    QString Message;
+};
+
+// Checks the course in a folder, or in an archive file and the loose files beside it; an empty
+// target checks the program folder. The program folder and the open archive are as before after.
+QList<TCourseProblem> CheckCourse(const QString &target);
+
+// Prints one line per problem and a summary; 0 when the course is clean, 1 otherwise.
+int RunCourseCheck(const QString &target, QTextStream &out);

@@ -1,0 +1,8 @@
+#pragma once
+// Where an installed copy finds its course: the program lies in <prefix>/bin and the demo course
+// in <prefix>/share/tutor/demo, so the executable's own folder holds no course.
+#include <QString>
+
+// The installed course folder (with a trailing separator) when the executable's folder holds
+// neither interface.dat nor struct_main.txt and that folder exists; else empty.
+QString InstalledCourseFolder();

@@ -1,0 +1,45 @@
+#include "uPageView.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include "uHtmlViewer.h"
+
+THtmlViewer *ViewerOf(QObject *html)
+{
+    if (!html)
+        return nullptr;
+    if (auto *viewer = qobject_cast<THtmlViewer *>(html))
+        return viewer;
+    return html->findChild<THtmlViewer *>();
+}
+
+bool WaitForPage(THtmlViewer *viewer, int timeoutMs)
+{
+    if (!viewer)
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (viewer->IsLoading()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QObject::connect(viewer, &THtmlViewer::loadFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+QList<THtmlViewer *> AllViewers()
+{
+    QList<THtmlViewer *> viewers;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *viewer = qobject_cast<THtmlViewer *>(window))
+            viewers.append(viewer);
+        viewers.append(window->findChildren<THtmlViewer *>());
+    }
+    return viewers;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// TfrmProgress, the small always-on-top window with a progress bar that stays up while a test
+// page is built or checked; its look comes from struct_progress.txt.
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+#include "skForm.h"
+
+class TSkLabel;
+class TSkProgressBar;
+class TSkStract;
+
+class TfrmProgress : public TSkForm {
+    Q_OBJECT
+public:
+    explicit TfrmProgress(QWidget *owner);
+    ~TfrmProgress() override;
+
+    TSkStract *Engine() const { return m_engine.get(); }
+    void SetPosition(int percent); // 0 .. 100
+    int Position() const;
+    void RefreshLabel();           // repaints label_massage at once
+
+    void ProgressCommand(const RHelpAction &action);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void FormCreate();
+    void RefreshTimerTimer();
+
+    std::unique_ptr<TSkStract> m_engine;
+    QPointer<TSkProgressBar> m_bar;
+    QPointer<TSkLabel> m_label;
+    QTimer m_refreshTimer;
+};

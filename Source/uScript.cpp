@@ -1,0 +1,450 @@
+#include "uScript.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QTimer>
+
+#include "skHTML.h"
+#include "skLabel.h"
+#include "skObject.h"
+#include "skUseStract.h"
+#include "uHtmlViewer.h"
+#include "uMain.h"
+#include "uPageView.h"
+#include "uProgress.h"
+
+namespace {
+
+constexpr int kPollMs = 20;
+// A page that has finished loading gets a moment to lay itself out before the next line looks.
+constexpr int kIdlePollsNeeded = 3;
+
+// Description type names by control class, for the dump.
+QString typeOf(const QObject *object)
+{
+    static const QHash<QString, QString> types = {
+        {QStringLiteral("TSkButton"), QStringLiteral("button")},
+        {QStringLiteral("TSkSpeedButton"), QStringLiteral("sp_button")},
+        {QStringLiteral("TSkPanel"), QStringLiteral("panel")},
+        {QStringLiteral("TParentPanel"), QStringLiteral("parent_panel")},
+        {QStringLiteral("TSkHtml"), QStringLiteral("html")},
+        {QStringLiteral("TSkSplitter"), QStringLiteral("split")},
+        {QStringLiteral("TSkLabel"), QStringLiteral("label")},
+        {QStringLiteral("TSkTrackBar"), QStringLiteral("track_bar")},
+        {QStringLiteral("TSkTree"), QStringLiteral("tree")},
+        {QStringLiteral("TSkTreeEx"), QStringLiteral("tree_ex")},
+        {QStringLiteral("TSkFlash"), QStringLiteral("flash")},
+        {QStringLiteral("TSkMedia"), QStringLiteral("media")},
+        {QStringLiteral("TSkListBox"), QStringLiteral("list_box")},
+        {QStringLiteral("TSkScrollBox"), QStringLiteral("scroll_box")},
+        {QStringLiteral("TSkImage"), QStringLiteral("image")},
+        {QStringLiteral("TSkPopMenu"), QStringLiteral("pop_menu")},
+        {QStringLiteral("TSkGif"), QStringLiteral("gif")},
+        {QStringLiteral("TSkEditBox"), QStringLiteral("edit_box")},
+        {QStringLiteral("TSkCheckBox"), QStringLiteral("check_box")},
+        {QStringLiteral("TSkRadioButton"), QStringLiteral("r_button")},
+        {QStringLiteral("TSkProgressBar"), QStringLiteral("progress_bar")},
+        {QStringLiteral("TSkComboBox"), QStringLiteral("combo_box")},
+        {QStringLiteral("TListImg"), QStringLiteral("list_img")},
+        {QStringLiteral("TSkPic"), QStringLiteral("pic")},
+        {QStringLiteral("TSkGrid"), QStringLiteral("grid")},
+        {QStringLiteral("TskHtmlGrid"), QStringLiteral("html_grid")},
+        {QStringLiteral("TSkSpinEdit"), QStringLiteral("spin_edit")},
+        {QStringLiteral("TskDiagram"), QStringLiteral("diagram")},
+    };
+    return types.value(QString::fromLatin1(object->metaObject()->className()), QStringLiteral("unknown"));
+}
+
+// The nearest described object that holds the widget, or null when it sits on the page itself.
+QWidget *describedParent(QWidget *widget, QWidget *window)
+{
+    for (QWidget *p = widget->parentWidget(); p && p != window; p = p->parentWidget())
+        if (SkObject(p) && !p->objectName().isEmpty())
+            return p;
+    return nullptr;
+}
+
+QString textOf(QObject *object)
+{
+    if (auto *label = qobject_cast<TSkLabel *>(object))
+        return label->FullText.isEmpty() ? label->text() : label->FullText;
+    if (auto *label = qobject_cast<QLabel *>(object))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(object))
+        return button->text();
+    if (auto *edit = qobject_cast<QLineEdit *>(object))
+        return edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(object))
+        return combo->currentText();
+    if (auto *menu = qobject_cast<QMenu *>(object))
+        return menu->title();
+    // An HTML view's text is the page it shows, so a dump shows what a test or report built.
+    if (THtmlViewer *viewer = qobject_cast<TSkHtml *>(object) ? ViewerOf(object) : nullptr) {
+        WaitForPage(viewer, 10000);
+        return viewer->RunScriptNow(QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''"),
+                                    10000)
+            .toString();
+    }
+    return {};
+}
+
+// The first shown HTML view of the window: the page a check or fill line acts on.
+THtmlViewer *shownViewer(QWidget *window)
+{
+    const QList<THtmlViewer *> viewers = window->findChildren<THtmlViewer *>();
+    for (THtmlViewer *viewer : viewers)
+        if (viewer->isVisibleTo(window))
+            return viewer;
+    return viewers.isEmpty() ? nullptr : viewers.first();
+}
+
+class TMessageBoxAnswerer : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = event->type() == QEvent::Show ? qobject_cast<QMessageBox *>(watched) : nullptr;
+        if (!box)
+            return false;
+        // Answered once it is up, so the code that opened it sees an ordinary answer.
+        QTimer::singleShot(0, box, [box] {
+            QTextStream(stderr) << "tutor: message box: " << box->text() << "\n";
+            QAbstractButton *button = box->defaultButton();
+            if (!button)
+                button = box->escapeButton();
+            if (!button && !box->buttons().isEmpty())
+                button = box->buttons().constFirst();
+            if (button)
+                button->click();
+            else
+                box->close();
+        });
+        return false;
+    }
+};
+
+} // namespace
+
+void TScriptRunner::AnswerMessageBoxes()
+{
+    static TMessageBoxAnswerer *answerer = nullptr;
+    if (!answerer) {
+        answerer = new TMessageBoxAnswerer(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(answerer);
+    }
+}
+
+TScriptRunner::TScriptRunner(TfrmMain *main, const QStringList &lines, QObject *parent)
+    : QObject(parent), m_main(main), m_lines(lines)
+{
+}
+
+bool TScriptRunner::LoadScript(const QString &fileName, QStringList &lines, QString &error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read the script %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines = text.split(QLatin1Char('\n'));
+    return true;
+}
+
+void TScriptRunner::Start()
+{
+    scheduleStep(0);
+}
+
+void TScriptRunner::scheduleStep(int delayMs)
+{
+    if (m_stepQueued || m_finished)
+        return;
+    m_stepQueued = true;
+    QTimer::singleShot(delayMs, this, [this] {
+        m_stepQueued = false;
+        step();
+    });
+}
+
+bool TScriptRunner::pagesIdle() const
+{
+    for (THtmlViewer *viewer : AllViewers())
+        if (viewer->IsLoading())
+            return false;
+    return true;
+}
+
+bool TScriptRunner::mayRunNow() const
+{
+    if (m_running.isEmpty())
+        return true;
+    // A line is still running: go on only when it waits in a modal window it opened.
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() && modal != m_running.last().data();
+}
+
+void TScriptRunner::step()
+{
+    if (m_finished)
+        return;
+    if (!m_pause.hasExpired()) {
+        scheduleStep(int(qMax<qint64>(1, m_pause.remainingTime())));
+        return;
+    }
+    if (!mayRunNow() || !pagesIdle()) {
+        m_idlePolls = 0;
+        scheduleStep(kPollMs);
+        return;
+    }
+    if (++m_idlePolls < kIdlePollsNeeded) {
+        scheduleStep(kPollMs);
+        return;
+    }
+    m_idlePolls = 0;
+    if (m_next >= m_lines.size()) {
+        m_finished = true;
+        return;
+    }
+    const int lineNo = m_next + 1;
+    const QString line = m_lines.at(m_next++).trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+        scheduleStep(0);
+        return;
+    }
+
+    // The step for the next line is queued before this one runs, since a line that opens a modal
+    // window only returns when the window closes, and the script must go on meanwhile.
+    m_running.append(QApplication::activeModalWidget());
+    scheduleStep(kPollMs);
+    int delayMs = 0;
+    const bool ok = runLine(line, delayMs);
+    m_running.removeLast();
+    if (!ok) {
+        fail(QStringLiteral("script line %1: %2").arg(lineNo).arg(m_error));
+        return;
+    }
+    if (delayMs > 0)
+        m_pause.setRemainingTime(delayMs);
+}
+
+void TScriptRunner::fail(const QString &reason)
+{
+    m_error = reason;
+    m_finished = true;
+    QTextStream(stderr) << "tutor: " << reason << "\n";
+    emit quitRequested(1);
+}
+
+QWidget *TScriptRunner::TargetWindow() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget *active = QApplication::activeWindow();
+    // The progress window reports on the main window's page; it is never the one acted on.
+    if (active && !qobject_cast<TfrmProgress *>(active) && active->isVisible())
+        return active;
+    return m_main;
+}
+
+bool TScriptRunner::runLine(const QString &line, int &delayMs)
+{
+    const qsizetype blank = line.indexOf(QLatin1Char(' '));
+    const QString word = blank < 0 ? line : line.left(blank);
+    const QString rest = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
+
+    if (word == QLatin1String("quit")) {
+        m_finished = true;
+        emit quitRequested(0);
+        return true;
+    }
+    if (word == QLatin1String("wait")) {
+        bool number = false;
+        delayMs = rest.toInt(&number);
+        if (!number || delayMs < 0) {
+            m_error = QStringLiteral("wait needs a number of milliseconds");
+            return false;
+        }
+        return true;
+    }
+    if (word == QLatin1String("key"))
+        return runKey(rest);
+    if (word == QLatin1String("check"))
+        return runCheck(rest, nullptr);
+    if (word == QLatin1String("fill")) {
+        const qsizetype gap = rest.indexOf(QLatin1Char(' '));
+        const QString id = gap < 0 ? rest : rest.left(gap);
+        const QString text = gap < 0 ? QString() : rest.mid(gap + 1);
+        return runCheck(id, &text);
+    }
+    if (word == QLatin1String("dump"))
+        return runDump(rest);
+    if (word == QLatin1String("screenshot"))
+        return runScreenshot(rest);
+    if (blank >= 0 && !line.left(blank).contains(QLatin1Char('*'))) {
+        m_error = QStringLiteral("unknown script word \"%1\"").arg(word);
+        return false;
+    }
+    if (!m_main || !m_main->Engine()) {
+        m_error = QStringLiteral("the main window has no engine");
+        return false;
+    }
+    RHelpAction action;
+    action.Action = line;
+    m_main->Engine()->ExecuteAction(action);
+    return true;
+}
+
+bool TScriptRunner::runKey(const QString &text)
+{
+    const QKeySequence sequence(text, QKeySequence::PortableText);
+    if (text.isEmpty() || sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown) {
+        m_error = QStringLiteral("unknown key \"%1\"").arg(text);
+        return false;
+    }
+    QWidget *window = TargetWindow();
+    // The window's own shortcuts first, as the keyboard would reach them.
+    QList<QAction *> actions = window->actions();
+    actions += window->findChildren<QAction *>();
+    for (QAction *action : actions) {
+        if (action->isEnabled() && action->shortcuts().contains(sequence)) {
+            action->trigger();
+            return true;
+        }
+    }
+    const QKeyCombination combination = sequence[0];
+    QWidget *receiver = window->focusWidget() ? window->focusWidget() : window;
+    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+    QApplication::sendEvent(receiver, &press);
+    if (receiver)
+        QApplication::sendEvent(receiver, &release);
+    return true;
+}
+
+bool TScriptRunner::runCheck(const QString &id, const QString *text)
+{
+    if (id.isEmpty()) {
+        m_error = QStringLiteral("the line names no id");
+        return false;
+    }
+    THtmlViewer *viewer = shownViewer(TargetWindow());
+    if (!viewer) {
+        m_error = QStringLiteral("the window shows no page");
+        return false;
+    }
+    WaitForPage(viewer);
+    for (const THtmlControl &control : viewer->FormControlsNow()) {
+        if (control.id != id)
+            continue;
+        THtmlControlChange change;
+        change.index = control.index;
+        if (text) {
+            if (control.kind != THtmlControl::Text && control.kind != THtmlControl::Select) {
+                m_error = QStringLiteral("the control %1 takes no text").arg(id);
+                return false;
+            }
+            change.text = *text;
+        } else {
+            if (control.kind != THtmlControl::Radio) {
+                m_error = QStringLiteral("the control %1 is no radio button").arg(id);
+                return false;
+            }
+            change.checked = true;
+        }
+        viewer->ApplyControlsNow({change});
+        return true;
+    }
+    m_error = QStringLiteral("the page has no control with the id %1").arg(id);
+    return false;
+}
+
+QStringList TScriptRunner::DumpWindow(QWidget *window)
+{
+    QStringList lines;
+    if (!window)
+        return lines;
+    QList<QObject *> objects;
+    objects.append(window->findChildren<QObject *>());
+    for (QObject *object : objects) {
+        if (!SkObject(object) || object->objectName().isEmpty() || qobject_cast<QAction *>(object))
+            continue;
+        QJsonObject entry;
+        entry.insert(QStringLiteral("name"), object->objectName());
+        entry.insert(QStringLiteral("type"), typeOf(object));
+        auto *widget = qobject_cast<QWidget *>(object);
+        // Windows the window owns (sound, progress) have objects of their own; menus belong here.
+        QWidget *home = widget && widget->isWindow() ? widget->parentWidget() : widget;
+        if (!home && object->parent() && object->parent()->isWidgetType())
+            home = static_cast<QWidget *>(object->parent());
+        if (home && home->window() != window)
+            continue;
+        QWidget *parent = widget && !qobject_cast<QMenu *>(widget) ? describedParent(widget, window) : nullptr;
+        entry.insert(QStringLiteral("parent"), parent ? parent->objectName() : QStringLiteral("page"));
+        QPoint at;
+        if (widget && !widget->isWindow())
+            at = widget->mapTo(parent ? parent : window, QPoint(0, 0));
+        entry.insert(QStringLiteral("x"), at.x());
+        entry.insert(QStringLiteral("y"), at.y());
+        entry.insert(QStringLiteral("width"), widget ? widget->width() : 0);
+        entry.insert(QStringLiteral("height"), widget ? widget->height() : 0);
+        entry.insert(QStringLiteral("visible"), widget ? (widget->isWindow() ? widget->isVisible() : widget->isVisibleTo(window)) : false);
+        entry.insert(QStringLiteral("enabled"), widget ? widget->isEnabled() : true);
+        entry.insert(QStringLiteral("text"), textOf(object));
+        lines.append(QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)));
+    }
+    return lines;
+}
+
+bool TScriptRunner::runDump(const QString &fileName)
+{
+    if (fileName.isEmpty()) {
+        m_error = QStringLiteral("dump needs a file name");
+        return false;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("cannot write %1").arg(fileName);
+        return false;
+    }
+    for (const QString &line : DumpWindow(TargetWindow()))
+        file.write(line.toUtf8() + '\n');
+    if (!file.commit()) {
+        m_error = QStringLiteral("cannot write %1").arg(fileName);
+        return false;
+    }
+    return true;
+}
+
+bool TScriptRunner::runScreenshot(const QString &fileName)
+{
+    if (fileName.isEmpty()) {
+        m_error = QStringLiteral("screenshot needs a file name");
+        return false;
+    }
+    QWidget *window = TargetWindow();
+    if (!window->grab().save(fileName, "PNG")) {
+        m_error = QStringLiteral("cannot write %1").arg(fileName);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,192 @@
+// The whole road of one exam through the real program: started on the packed demo course with a
+// script, it builds variant 1, answers some questions right and some wrong, checks, and leaves its
+// report, its screens and its journal row where this test reads them.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "uJournal.h"
+#include "uTextCodec.h"
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+QHash<QString, QJsonObject> readDump(const QString &fileName)
+{
+    QHash<QString, QJsonObject> objects;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return objects;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        objects.insert(object.value(QStringLiteral("name")).toString(), object);
+    }
+    return objects;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void examFromStartToJournal();
+    void badLineStopsTheScript();
+    void malformedOptionsEndTheStart();
+
+private:
+    TRun runScript(const QString &script, const QString &course = {});
+    QTemporaryDir m_work;
+    QString m_course;
+    QString m_data;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    QVERIFY(m_work.isValid());
+    // A course as a publisher ships it: the program's archive and nothing else beside it.
+    m_course = m_work.filePath(QStringLiteral("course"));
+    m_data = m_work.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(m_course));
+    QVERIFY(QFile::copy(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/interface.dat"),
+                        m_course + QStringLiteral("/interface.dat")));
+}
+
+TRun TestEndToEnd::runScript(const QString &script, const QString &course)
+{
+    const QString scriptFile = m_work.filePath(QStringLiteral("script.txt"));
+    QFile file(scriptFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(script.toUtf8());
+    file.close();
+
+    QProcess tutor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    tutor.setProcessEnvironment(env);
+    tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"),
+                {QStringLiteral("--root"), course.isEmpty() ? m_course : course, QStringLiteral("--script"), scriptFile});
+    TRun run;
+    if (!tutor.waitForFinished(120000)) {
+        tutor.kill();
+        tutor.waitForFinished();
+        run.errors = QStringLiteral("the program did not end");
+        return run;
+    }
+    run.exitCode = tutor.exitStatus() == QProcess::NormalExit ? tutor.exitCode() : -1;
+    run.errors = QString::fromUtf8(tutor.readAllStandardError());
+    return run;
+}
+
+void TestEndToEnd::examFromStartToJournal()
+{
+    const QString test = m_work.filePath(QStringLiteral("test.jsonl"));
+    const QString report = m_work.filePath(QStringLiteral("report.jsonl"));
+    const QString journal = m_work.filePath(QStringLiteral("journal.jsonl"));
+    const QString shot = m_work.filePath(QStringLiteral("report.png"));
+    // Variant 1 numbers its answers in file order: the first id of every radio question is its
+    // right answer, the lists are 21 and 26, the text fields 27 to 30.
+    const TRun run = runScript(QStringLiteral(
+        "# the exam of the demo course, variant 1\n"
+        "key Ctrl+1\n"
+        "dump %1\n"
+        "check 1\n"     // A1 right
+        "check 6\n"     // A2 wrong
+        "check 9\n"     // A3 right; A4 left unanswered
+        "fill 21 прийти\n"
+        "fill 26 Казань\n"
+        "fill 27 42\n"
+        "fill 28   моск ва \n"
+        "fill 29 6, 2\n"
+        "fill 30 маленький\n"
+        "test_examen\n"
+        "dump %2\n"
+        "screenshot %4\n"
+        "go_diary\n"
+        "dump %3\n"
+        "quit\n").arg(test, report, journal, shot));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(QStringLiteral("tutor: ")), qPrintable(run.errors));
+
+    const QHash<QString, QJsonObject> onTest = readDump(test);
+    QVERIFY(onTest.value(QStringLiteral("but_test_examen")).value(QStringLiteral("visible")).toBool());
+    QVERIFY(!onTest.value(QStringLiteral("but_test_go")).value(QStringLiteral("visible")).toBool());
+    QCOMPARE(onTest.value(QStringLiteral("label_timer")).value(QStringLiteral("text")).toString(), QStringLiteral("00:20:00"));
+    QCOMPARE(onTest.value(QStringLiteral("html")).value(QStringLiteral("type")).toString(), QStringLiteral("html"));
+    QCOMPARE(onTest.value(QStringLiteral("html")).value(QStringLiteral("parent")).toString(), QStringLiteral("content"));
+
+    const QHash<QString, QJsonObject> onReport = readDump(report);
+    QVERIFY(onReport.value(QStringLiteral("but_rep_test")).value(QStringLiteral("visible")).toBool());
+    QVERIFY(!onReport.value(QStringLiteral("but_test_examen")).value(QStringLiteral("visible")).toBool());
+    QVERIFY(!onReport.value(QStringLiteral("label_timer")).value(QStringLiteral("visible")).toBool());
+    QVERIFY(!onReport.value(QStringLiteral("but_print")).value(QStringLiteral("enabled")).toBool());
+    const QString page = onReport.value(QStringLiteral("html")).value(QStringLiteral("text")).toString();
+    // Right: A1, A3, the first list, B1 to B3. Wrong: A2, A4 (left empty), the second list, B4.
+    // Each wrong answer shows the right one beside it; the legend shows every picture once.
+    QCOMPARE(page.count(QStringLiteral("true.gif")), 1 + 4 + 2 + 4);
+    QCOMPARE(page.count(QStringLiteral("false.gif")), 1 + 1 + 1 + 1);
+    QVERIFY(page.contains(QRegularExpression(QStringLiteral("false\\.gif\"[^>]*> <b>Казань</b><br><img[^>]*true\\.gif\"[^>]*> <b>Москва</b>"))));
+    QVERIFY(page.contains(QRegularExpression(QStringLiteral("false\\.gif\"[^>]*> <b>маленький</b>"))));
+    QVERIFY(page.contains(QRegularExpression(QStringLiteral("true\\.gif\"[^>]*> <b>  моск ва</b>"))));
+    QVERIFY(!page.contains(QStringLiteral("<input")));
+    QVERIFY(QFile::exists(shot));
+
+    // 6 right of 10; part A 3 of 6 gives 4, part B 3 of 4 gives 5, overall 4.
+    QFile file(m_data + QStringLiteral("/Tutor Demo/Journal.htm"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = DecodeText(file.readAll());
+    const QRegularExpression row(QStringLiteral("<tr align=\"center\"> <td>6/10</td> <td>4</td> <td>(.*)</td> "
+                                                "<td>00:00:\\d\\d</td> </tr>\r\n<insert>"));
+    const QRegularExpressionMatch match = row.match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text));
+    QCOMPARE(match.captured(1), JournalDate(QDate::currentDate()));
+    QCOMPARE(text.count(QStringLiteral("<tr align=\"center\">")), 1);
+
+    const QHash<QString, QJsonObject> onJournal = readDump(journal);
+    QVERIFY(onJournal.value(QStringLiteral("html")).value(QStringLiteral("text")).toString().contains(QStringLiteral("<td>6/10</td>")));
+    QVERIFY(onJournal.value(QStringLiteral("but_print")).value(QStringLiteral("enabled")).toBool());
+    QVERIFY(onJournal.value(QStringLiteral("but_diary")).value(QStringLiteral("enabled")).toBool());
+}
+
+void TestEndToEnd::badLineStopsTheScript()
+{
+    const TRun run = runScript(QStringLiteral("# a comment\nwait soon\nquit\n"));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(QStringLiteral("script line 2")), qPrintable(run.errors));
+
+    const TRun unknown = runScript(QStringLiteral("press the button\n"));
+    QCOMPARE(unknown.exitCode, 1);
+    QVERIFY2(unknown.errors.contains(QStringLiteral("script line 1")), qPrintable(unknown.errors));
+}
+
+void TestEndToEnd::malformedOptionsEndTheStart()
+{
+    const QString course = m_work.filePath(QStringLiteral("broken"));
+    QVERIFY(QDir().mkpath(course));
+    QFile options(course + QStringLiteral("/options.txt"));
+    QVERIFY(options.open(QIODevice::WriteOnly));
+    options.write("timer=5\r\ncount_test=3;x\r\n");
+    options.close();
+    const TRun run = runScript(QStringLiteral("quit\n"), course);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(QStringLiteral("count_test")), qPrintable(run.errors));
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+
+#include "tst_e2e.moc"

@@ -1,0 +1,524 @@
+// The program window and what descriptions switch on in it: caption buttons, dialog style, the
+// buttons of the maximised and normal states, the window's own keys, dragging, the help button,
+// the show effect, resizing with proportions, the splash window and skins.
+#include <QImage>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "gPack.h"
+#include "skButton.h"
+#include "skForm.h"
+#include "skLayout.h"
+#include "skPanel.h"
+#include "skParentPanel.h"
+#include "skSkin.h"
+#include "skSpeedButton.h"
+#include "skUseStract.h"
+#include "testsupport.h"
+#include "uPaths.h"
+#include "uPicture.h"
+#include "uTextCodec.h"
+
+namespace {
+
+// A window with one engine per loaded description; the files live in a folder of their own that
+// is the program's folder while the fixture lives.
+class Fixture {
+public:
+    Fixture()
+    {
+        SetProgramFolder(dir.path());
+        form = std::make_unique<TfrmFORM>();
+    }
+    ~Fixture()
+    {
+        engines.clear();
+        form.reset();
+    }
+
+    void write(const QString &name, const QString &text) { WriteTestFile(dir.filePath(name), EncodeText(text)); }
+    void writePicture(const QString &name, const QSize &size, const char *format)
+    {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(QColor(10, 120, 200));
+        if (QByteArray(format) == "JPEG")
+            WriteTestFile(dir.filePath(name), CompressJpeg(picture, 90));
+        else
+            QVERIFY(picture.save(dir.filePath(name), format));
+    }
+
+    TSkStract *load(const QString &name, const QString &text)
+    {
+        write(name, text);
+        engines.push_back(std::make_unique<TSkStract>(form.get(), name));
+        engines.back()->LoadDescription();
+        return engines.back().get();
+    }
+
+    void show()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TfrmFORM> form;
+    std::vector<std::unique_ptr<TSkStract>> engines;
+};
+
+// Records what the window's own keys ask of the system, and puts the real services back after.
+class ServiceRecorder {
+public:
+    explicit ServiceRecorder(TDriveKind drive) : m_saved(FormServices())
+    {
+        TFormServices &services = FormServices();
+        services.StartProgram = [this](const QString &program, const QStringList &arguments) {
+            calls << "start " + program + " " + arguments.join(' ');
+            return true;
+        };
+        services.ShellOpen = [this](const QString &file, const QString &verb) {
+            calls << verb + " " + file;
+            return true;
+        };
+        services.Exit = [this](int code) { calls << "exit " + QString::number(code); };
+        services.ProgramDriveKind = [drive] { return drive; };
+    }
+    ~ServiceRecorder() { FormServices() = m_saved; }
+    QStringList calls;
+
+private:
+    TFormServices m_saved;
+};
+
+QColor pixelOf(QWidget *widget, const QPoint &point)
+{
+    return widget->grab().toImage().pixelColor(point);
+}
+
+const QString formSection = QStringLiteral("[frm]\ntype=form\n");
+
+} // namespace
+
+class TestForm : public QObject {
+    Q_OBJECT
+private slots:
+    void captionButtons_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("maximise");
+        QTest::addColumn<bool>("minimise");
+        QTest::addColumn<bool>("resizable");
+        QTest::addColumn<bool>("escCloses");
+        QTest::newRow("plain") << "" << true << true << true << false;
+        QTest::newRow("dialog=1") << "dialog=1\n" << false << false << false << true;
+        QTest::newRow("dialog=0") << "dialog=0\n" << true << true << true << false;
+        QTest::newRow("size=0") << "size=0\n" << false << true << false << false;
+        QTest::newRow("size=0 esc_close=1") << "size=0\nesc_close=1\n" << false << true << false << true;
+    }
+    void captionButtons()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, maximise);
+        QFETCH(bool, minimise);
+        QFETCH(bool, resizable);
+        QFETCH(bool, escCloses);
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nhide_caption=0\nwidth=400\nheight=300\n" + keys
+                                                     + "[ed]\ntype=edit_box\n");
+        const Qt::WindowFlags flags = f.form->windowFlags();
+        QVERIFY(!flags.testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(flags.testFlag(Qt::WindowMaximizeButtonHint), maximise);
+        QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimise);
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(f.form->minimumSize() != f.form->maximumSize(), resizable);
+        QCOMPARE(f.form->size(), QSize(400, 300));
+
+        f.show();
+        QTest::keyClick(qobject_cast<QWidget *>(e->GetControl("ed")), Qt::Key_Escape);
+        QCOMPARE(f.form->isVisible(), !escCloses);
+    }
+
+    void dialogThenNotDialog()
+    {
+        Fixture f;
+        f.load("struct_main.txt", "[frm]\ntype=form\nhide_caption=0\nwidth=400\nheight=300\nmin_width=200\ndialog=1\n");
+        TSkForm *w = f.form.get();
+        QVERIFY(w->IsDialog && w->EscClose && !w->Sizeable);
+        w->SetDialog(false);
+        QVERIFY(!w->IsDialog && !w->EscClose && w->Sizeable);
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        // The window may be resized again, down to the minimum it had before.
+        QCOMPARE(w->minimumSize(), QSize(200, 0));
+        QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        f.show();
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+    }
+
+    void hiddenCaption()
+    {
+        Fixture f;
+        f.load("struct_main.txt", "[frm]\ntype=form\nhide_caption=1\nwidth=400\nheight=300\n");
+        QVERIFY(f.form->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(f.form->HideCaption());
+        f.show();
+        // Without a border to pull at, a sizeable window gets a grip in its corner.
+        auto *grip = f.form->findChild<QWidget *>("formSizeGrip");
+        QVERIFY(grip && grip->isVisible());
+        QCOMPARE(grip->geometry().bottomRight(), f.form->rect().bottomRight());
+        f.form->SetSizeable(false);
+        QVERIFY(!grip->isVisible());
+        f.form->SetHideCaption(false);
+        QVERIFY(!f.form->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(f.form->isVisible());
+    }
+
+    void centredWhenShown()
+    {
+        Fixture f;
+        f.load("struct_main.txt", "[frm]\ntype=form\nwidth=300\nheight=200\n");
+        f.show();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY((f.form->frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+
+        Fixture placed;
+        placed.load("struct_main.txt", "[frm]\ntype=form\nleft=10\ntop=20\nwidth=300\nheight=200\n");
+        placed.show();
+        // Where the description put it, give or take the frame the platform draws around it.
+        QVERIFY((placed.form->pos() - QPoint(10, 20)).manhattanLength() <= 4);
+    }
+
+    void maxButtonsBothWays_data()
+    {
+        QTest::addColumn<QString>("butMax");
+        QTest::addColumn<bool>("switches");
+        QTest::newRow("both") << "b_restore*b_max" << true;
+        QTest::newRow("only the maximised one") << "b_restore" << false;
+        QTest::newRow("only the normal one") << "*b_max" << false;
+    }
+    void maxButtonsBothWays()
+    {
+        QFETCH(QString, butMax);
+        QFETCH(bool, switches);
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nhide_caption=0\nbut_max=" + butMax
+                                                     + "\n[b_restore]\ntype=sp_button\n[b_max]\ntype=sp_button\n");
+        f.show();
+        e->ActivateForm();
+        TSkSpeedButton *restore = e->GetSpeedButton("b_restore");
+        TSkSpeedButton *maximise = e->GetSpeedButton("b_max");
+        const bool restoreBefore = restore->isHidden(), maximiseBefore = maximise->isHidden();
+
+        // Through the command, then through the window system's own caption buttons.
+        e->ExecuteCommandString("form_maxi");
+        QTRY_VERIFY(f.form->isMaximized());
+        if (switches) {
+            QVERIFY(!restore->isHidden());
+            QVERIFY(maximise->isHidden());
+        } else {
+            QCOMPARE(restore->isHidden(), restoreBefore);
+            QCOMPARE(maximise->isHidden(), maximiseBefore);
+        }
+        f.form->showNormal();
+        QTRY_VERIFY(!f.form->isMaximized());
+        if (switches) {
+            QVERIFY(restore->isHidden());
+            QVERIFY(!maximise->isHidden());
+        }
+        f.form->showMaximized();
+        QTRY_VERIFY(f.form->isMaximized());
+        QCOMPARE(!restore->isHidden(), switches || !restoreBefore);
+    }
+
+    void restartAndEditKeys_data()
+    {
+        QTest::addColumn<int>("drive");
+        QTest::addColumn<bool>("edits");
+        QTest::newRow("fixed drive") << int(TDriveKind::Fixed) << true;
+        QTest::newRow("CD-ROM") << int(TDriveKind::CdRom) << false;
+    }
+    void restartAndEditKeys()
+    {
+        QFETCH(int, drive);
+        QFETCH(bool, edits);
+        Fixture f;
+        f.load("struct_main.txt", formSection + "[ed]\ntype=edit_box\n");
+        ServiceRecorder services{TDriveKind(drive)};
+        f.show();
+        QWidget *edit = qobject_cast<QWidget *>(f.engines.front()->GetControl("ed"));
+
+        QTest::keyClick(edit, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(edit, Qt::Key_E, Qt::ControlModifier); // not the editor's key
+        const QStringList editCalls = edits ? QStringList{"edit " + ProgramPath("struct_main.txt")} : QStringList{};
+        QCOMPARE(services.calls, editCalls);
+
+        services.calls.clear();
+        QTest::keyClick(edit, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
+        const QString arguments = QCoreApplication::arguments().mid(1).join(' ');
+        QCOMPARE(services.calls,
+                 QStringList({"start " + QCoreApplication::applicationFilePath() + " " + arguments, "exit 0"}));
+    }
+
+    void helpButtonRunsItsAction()
+    {
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nwidth=400\nheight=300\nbut_help=show_help*intro\n");
+        QList<RHelpAction> host;
+        e->OnCommand = [&](const RHelpAction &action) { host << action; };
+        QVERIFY(f.form->HelpButton);
+        QCOMPARE(f.form->HelpAction, QString("show_help*intro"));
+        f.show();
+        QToolButton *button = f.form->HelpToolButton();
+        if (QGuiApplication::platformName() == "windows")
+            QSKIP("the caption carries the help button here");
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->geometry().right(), f.form->width() - 5);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(host.size(), 1);
+        QCOMPARE(host.at(0).Action, QString("show_help*intro"));
+        QCOMPARE(QPoint(host.at(0).X, host.at(0).Y), QCursor::pos());
+        QCOMPARE(host.at(0).Height, 0);
+    }
+
+    void showEffectFadesIn()
+    {
+        Fixture f;
+        f.load("struct_main.txt", "[frm]\ntype=form\neffect=fade\n");
+        f.show();
+        QVERIFY(f.form->windowOpacity() < 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->windowOpacity(), 1.0, 2000);
+
+        Fixture plain;
+        plain.load("struct_main.txt", formSection);
+        plain.show();
+        QCOMPARE(plain.form->windowOpacity(), 1.0);
+    }
+
+    void movingDragsTheWindow_data()
+    {
+        QTest::addColumn<QString>("moving");
+        QTest::addColumn<QPoint>("shift");
+        QTest::newRow("moving=1") << "1" << QPoint(50, 30);
+        QTest::newRow("moving=0") << "0" << QPoint(0, 0);
+    }
+    void movingDragsTheWindow()
+    {
+        QFETCH(QString, moving);
+        QFETCH(QPoint, shift);
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nwidth=400\nheight=300\nmoving=" + moving
+                                                     + "\n[p]\ntype=panel\nleft=20\ntop=20\nwidth=200\nheight=100\n");
+        f.show();
+        QWidget *panel = e->GetPanel("p");
+        const QPoint before = f.form->pos();
+        QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(panel, QPoint(60, 40));
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(60, 40));
+        QCOMPARE(f.form->pos() - before, shift);
+    }
+
+    void resizingKeepsProportionsTheUserSet()
+    {
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nhide_caption=0\nwidth=1000\nheight=600\n"
+                                                 "[pp]\ntype=parent_panel\nalign=left\nwidth=30%\n");
+        f.show();
+        e->ActivateForm();
+        TParentPanel *panel = e->GetParentPanel("pp");
+        QCOMPARE(panel->width(), 300);
+        // The user widens the panel (a splitter, say): the window keeps it as 40 %.
+        SkLayout::SetBounds(panel, QRect(panel->pos(), QSize(400, panel->height())));
+        f.form->resize(1600, 600);
+        QTRY_COMPARE(panel->width(), 640);
+        QCOMPARE(panel->WidthPercent, 40);
+    }
+
+    void splashBarSteps_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QRect>("bar");
+        QTest::addColumn<int>("step");
+        QTest::newRow("all fields") << "logo.bmp*10*5*200*300*12" << QRect(5, 200, 300, 12) << 10;
+        QTest::newRow("not a number") << "logo.bmp*x" << QRect(0, 0, 150, 16) << 1;
+        QTest::newRow("stops at the first") << "logo.bmp*7*20*y*5" << QRect(20, 0, 150, 16) << 7;
+        QTest::newRow("empty field") << "logo.bmp**5" << QRect(0, 0, 150, 16) << 1;
+    }
+    void splashBarSteps()
+    {
+        QFETCH(QString, spec);
+        QFETCH(QRect, bar);
+        QFETCH(int, step);
+        Fixture f;
+        f.writePicture("logo.bmp", QSize(320, 240), "BMP");
+        TSkStract *e = f.load("struct_main.txt", formSection);
+        e->ShowSplash(spec);
+        QWidget *splash = e->SplashForm();
+        QVERIFY(splash && splash->isVisible());
+        QCOMPARE(splash->size(), QSize(320, 240));
+        QVERIFY(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+        const QPoint offCentre = splash->geometry().center() - QGuiApplication::primaryScreen()->geometry().center();
+        QVERIFY(offCentre.manhattanLength() <= 2);
+        QProgressBar *progress = e->SplashBar();
+        QVERIFY(progress);
+        QCOMPARE(progress->geometry(), bar);
+        QCOMPARE(progress->value(), 0);
+
+        // Up by the step per object; past 100 it starts again at the step.
+        int expected = 0;
+        for (int i = 0; i < 120 / step + 1; ++i) {
+            e->StepSplash();
+            expected = expected + step > 100 ? step : expected + step;
+            QCOMPARE(progress->value(), expected);
+        }
+        e->CloseSplash();
+        QVERIFY(!e->SplashForm());
+    }
+
+    void splashTenthObjectFillsTheBar()
+    {
+        Fixture f;
+        f.writePicture("logo.bmp", QSize(100, 50), "BMP");
+        TSkStract *e = f.load("struct_main.txt", formSection);
+        e->ShowSplash("logo.bmp*10*5*200*300*12");
+        for (int i = 0; i < 10; ++i)
+            e->StepSplash();
+        QCOMPARE(e->SplashBar()->value(), 100);
+        e->StepSplash();
+        QCOMPARE(e->SplashBar()->value(), 10);
+    }
+
+    void splashDuringLoading_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("closed when loaded") << "splash=logo.bmp*10\n" << false;
+        QTest::newRow("splash_close_auto=0") << "splash=logo.bmp*10\nsplash_close_auto=0\n" << true;
+        QTest::newRow("picture only") << "splash=logo.bmp\nsplash_close_auto=0\n" << true;
+        QTest::newRow("JPEG, upper-case extension") << "splash=shot.JPG*10\nsplash_close_auto=0\n" << true;
+    }
+    void splashDuringLoading()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, stays);
+        Fixture f;
+        f.writePicture("logo.bmp", QSize(100, 50), "BMP");
+        f.writePicture("shot.JPG", QSize(64, 48), "JPEG");
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\n" + keys + "[a]\ntype=button\n[b]\ntype=label\n");
+        QCOMPARE(messages.texts, QStringList());
+        QCOMPARE(e->SplashForm() != nullptr, stays);
+        if (stays && e->SplashBar())
+            QCOMPARE(e->SplashBar()->value(), 100); // the host closes it later
+        if (stays && !keys.contains('*'))
+            QVERIFY(!e->SplashBar());
+    }
+
+    void splashWithoutPictureIsReported()
+    {
+        Fixture f;
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nsplash=none.bmp*10\nsplash_close_auto=0\n[a]\ntype=button\n");
+        QVERIFY(!e->SplashForm());
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY(messages.texts.at(0).contains("none.bmp"));
+        QVERIFY(e->GetButton("a")); // loading goes on
+    }
+
+    void addSkinOncePerFileName_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("same name") << "/course/skins/blue.qss" << false;
+        QTest::newRow("other folder, other case") << "C:\\OTHER\\BLUE.QSS" << false;
+        QTest::newRow("bare name") << "Blue.qss" << false;
+        QTest::newRow("other file") << "/course/skins/red.qss" << true;
+        QTest::newRow("empty") << "" << false;
+    }
+    void addSkinOncePerFileName()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, added);
+        TSkSkin skins;
+        QVERIFY(skins.AddSkin("/course/skins/blue.qss"));
+        QCOMPARE(skins.AddSkin(second), added);
+        QCOMPARE(skins.Count(), added ? 2 : 1);
+        QCOMPARE(skins.FindSkin("BLUE.QSS"), QString("/course/skins/blue.qss"));
+        QCOMPARE(skins.FindSkin("green.qss"), QString());
+    }
+
+    void skinFileRestylesTheWindow_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QColor>("toolbar");
+        QTest::addColumn<QColor>("button");
+        QTest::newRow("light") << "TSkPanel[skin=\"toolbar\"] { background: #123456; }\n"
+                                  "TSkForm[skin=\"main\"] QPushButton { background: #FF0000; border: none; }\n"
+                               << QColor("#123456") << QColor("#FF0000");
+        QTest::newRow("dark") << "TSkPanel[skin=\"toolbar\"] { background: #202020; }\n"
+                                 "QPushButton { background: #00FF00; border: none; }\n"
+                              << QColor("#202020") << QColor("#00FF00");
+    }
+    void skinFileRestylesTheWindow()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QColor, toolbar);
+        QFETCH(QColor, button);
+        Fixture f;
+        f.write("skins/look.qss", sheet);
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nwidth=400\nheight=300\nskin=skins\\Look.qss*main\n"
+                                                 "[bar]\ntype=panel\nalign=top\nheight=40\nskin=toolbar\n"
+                                                 "[plain]\ntype=panel\nalign=bottom\nheight=40\n"
+                                                 "[b]\ntype=button\nmaster=bar\nleft=5\ntop=5\nwidth=60\nheight=24\n");
+        QCOMPARE(messages.texts, QStringList());
+        f.show();
+        QCOMPARE(f.form->property("skin").toString(), QString("main"));
+        QCOMPARE(e->GetPanel("bar")->property("skin").toString(), QString("toolbar"));
+        QCOMPARE(e->GetPanel("plain")->property("skin").toString(), QString("default"));
+        QCOMPARE(pixelOf(e->GetPanel("bar"), QPoint(200, 30)), toolbar);
+        QVERIFY(pixelOf(e->GetPanel("plain"), QPoint(200, 20)) != toolbar);
+        QCOMPARE(pixelOf(e->GetButton("b"), QPoint(30, 12)), button);
+    }
+
+    void controlSkinFileIsItsOwn()
+    {
+        Fixture f;
+        f.write("big.qss", "QPushButton { background: #0000FF; border: none; }\n");
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", formSection
+                                                     + "[b1]\ntype=button\nwidth=60\nheight=24\nskin=big*big.qss\n"
+                                                       "[b2]\ntype=button\ntop=30\nwidth=60\nheight=24\nskin=big*BIG.QSS\n"
+                                                       "[b3]\ntype=button\ntop=60\nwidth=60\nheight=24\nskin=big*none.qss\n");
+        f.show();
+        QCOMPARE(messages.texts, QStringList()); // a missing skin file is no error
+        QCOMPARE(pixelOf(e->GetButton("b1"), QPoint(30, 12)), QColor("#0000FF"));
+        // The file is registered once: the second control naming it gets no sheet of its own.
+        QVERIFY(e->GetButton("b2")->styleSheet().isEmpty());
+        QVERIFY(pixelOf(e->GetButton("b2"), QPoint(30, 12)) != QColor("#0000FF"));
+        QVERIFY(e->GetButton("b3")->styleSheet().isEmpty());
+        QVERIFY(f.form->styleSheet().isEmpty());
+    }
+
+    void skinFromTheArchive()
+    {
+        Fixture f;
+        const QString archive = f.dir.filePath("interface.dat");
+        WriteTestArchive(archive, {{"skins\\packed.qss", "TSkPanel { background: #445566; }\n"}}, true);
+        QVERIFY(OpenArchive(archive));
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nwidth=200\nheight=100\nskin=skins\\packed.qss\n"
+                                                 "[p]\ntype=panel\nalign=client\n");
+        f.show();
+        QCOMPARE(pixelOf(e->GetPanel("p"), QPoint(10, 10)), QColor("#445566"));
+        CloseArchive();
+    }
+};
+
+QTEST_MAIN(TestForm)
+#include "tst_form.moc"

@@ -1,0 +1,607 @@
+// The main window on a copy of the demo course: its commands, the four screens with their button
+// states, the countdown on a manual clock, the journal and the listening limit.
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "skHTML.h"
+#include "skLabel.h"
+#include "skPopMenu.h"
+#include "skSpeedButton.h"
+#include "skUseStract.h"
+#include "testsupport.h"
+#include "uCommandLine.h"
+#include "uCountdown.h"
+#include "uHtmlViewer.h"
+#include "uJournal.h"
+#include "uMain.h"
+#include "uMediaPlayer.h"
+#include "uPageView.h"
+#include "uPaths.h"
+#include "uProgress.h"
+#include "uSchemeHandler.h"
+#include "uScript.h"
+#include "uSound.h"
+#include "uTextCodec.h"
+
+namespace {
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(source, target);
+    }
+}
+
+QString journalText()
+{
+    QFile file(JournalFileName(QStringLiteral("Tutor Demo")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return DecodeText(file.readAll());
+}
+
+// Runs the step once a modal window is up (the command that opens it returns only when it closes).
+void whenModal(QObject *context, std::function<void(TSkForm *)> step, int triesLeft = 500)
+{
+    QTimer::singleShot(20, context, [context, step, triesLeft] {
+        auto *window = qobject_cast<TSkForm *>(QApplication::activeModalWidget());
+        if (window && window->isVisible())
+            step(window);
+        else if (triesLeft > 0)
+            whenModal(context, step, triesLeft - 1);
+    });
+}
+
+} // namespace
+
+class TestMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsOnTheInstruction();
+    void activationMovesUpOnce();
+    void unknownWordsShowThemselves_data();
+    void unknownWordsShowThemselves();
+    void onlyTheFirstCommandRuns();
+    void gotoTwoShowsTheMainPage();
+    void testScreenThenReport();
+    void secondCheckMarksTheUnmarkedReportAgain();
+    void rightAnswersOnlyDuringATest();
+    void journalShowAndClear();
+    void printFollowsThePrintMode();
+    void showMainHandsBack();
+    void countdownReachesZero();
+    void checkByCommandStopsTheCountdown();
+    void newTestRestartsTheCountdown();
+    void noTimeLimitWithoutTimer();
+    void listeningLimit();
+    void readingWindow();
+    void readingWindowGrowsToThePage();
+    void placementText();
+    void commandLine_data();
+    void commandLine();
+    void scriptAnswersMessageBoxes();
+
+private:
+    std::unique_ptr<TfrmMain> makeMain(const QStringList &optionOverrides = {});
+    TfrmMain *m_main = nullptr;
+    std::unique_ptr<TfrmMain> m_owned;
+    QTemporaryDir m_course;
+    QString m_options;
+    MessageCapture *m_messages = nullptr;
+};
+
+void TestMain::initTestCase()
+{
+    QVERIFY(m_course.isValid());
+    copyTree(qEnvironmentVariable("TUTOR_DEMO"), m_course.path());
+    QFile options(m_course.filePath(QStringLiteral("options.txt")));
+    QVERIFY(options.open(QIODevice::ReadOnly));
+    m_options = DecodeText(options.readAll());
+    SetProgramFolder(m_course.path());
+}
+
+void TestMain::init()
+{
+    QDir(JournalFolder(QStringLiteral("Tutor Demo"))).removeRecursively();
+    m_messages = new MessageCapture;
+}
+
+void TestMain::cleanup()
+{
+    m_owned.reset();
+    m_main = nullptr;
+    delete m_messages;
+    m_messages = nullptr;
+}
+
+std::unique_ptr<TfrmMain> TestMain::makeMain(const QStringList &optionOverrides)
+{
+    QStringList lines = m_options.split(QStringLiteral("\n"));
+    for (const QString &line : optionOverrides) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        for (QString &old : lines)
+            if (old.startsWith(key + QLatin1Char('=')))
+                old = line;
+    }
+    QFile options(m_course.filePath(QStringLiteral("options.txt")));
+    if (options.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        options.write(EncodeText(lines.join(QStringLiteral("\n"))));
+    options.close();
+
+    auto main = std::make_unique<TfrmMain>(QString());
+    main->show();
+    WaitForPage(main->Viewer());
+    m_main = main.get();
+    return main;
+}
+
+void TestMain::startsOnTheInstruction()
+{
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    QVERIFY(w.Viewer());
+    QVERIFY(w.Viewer()->CurrentFile().endsWith(QStringLiteral("instruction.htm"), Qt::CaseInsensitive));
+    QVERIFY(w.ReturnProgram.isEmpty());
+    QCOMPARE(w.TestRunning, false);
+    QCOMPARE(w.PrintMode, 2);
+    QVERIFY(w.Button("but_print")->isEnabled());
+    QVERIFY(!w.Button("but_instruction")->isEnabled());
+    QVERIFY(!w.Button("but_diary")->isEnabled()); // no journal yet
+    QVERIFY(!w.Button("but_test_go")->isHidden());
+    QVERIFY(w.Button("but_test_examen")->isHidden());
+    QVERIFY(w.Button("but_no_test")->isHidden());
+    QVERIFY(w.Button("but_rep_test")->isHidden());
+    QVERIFY(w.TimerLabel && w.TimerLabel->isHidden());
+    QVERIFY(!w.Timer()->Active());
+    QVERIFY(w.SoundWindow());
+    QVERIFY(w.ProgressWindow() && !w.ProgressWindow()->isVisible());
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QStringLiteral(" | "))));
+}
+
+void TestMain::activationMovesUpOnce()
+{
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    const int top = w.y();
+    const bool moved = w.MovedUp();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+    QApplication::sendEvent(&w, &activate);
+    QVERIFY(w.Activated());
+    QVERIFY(w.MovedUp());
+    // However often the window is activated, it moved up by 11 pixels once.
+    QCOMPARE(w.y(), moved ? top : top - 11);
+}
+
+void TestMain::unknownWordsShowThemselves_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("goto other than 2") << "goto*3" << "goto";
+    QTest::newRow("word of another window") << "swf*clip.swf" << "swf";
+    QTest::newRow("upper case word") << "Frobnicate*1" << "frobnicate";
+}
+
+void TestMain::unknownWordsShowThemselves()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    if (!m_main)
+        m_owned = makeMain();
+    m_messages->clear();
+    m_main->MainCommand({command});
+    QCOMPARE(m_messages->texts, QStringList{message});
+    QCOMPARE(m_main->TestRunning, false);
+}
+
+void TestMain::onlyTheFirstCommandRuns()
+{
+    m_owned = makeMain();
+    m_main->MainCommand({QStringLiteral("go_examen//html_load*html*pages\\start.htm")});
+    WaitForPage(m_main->Viewer());
+    QVERIFY(m_main->TestRunning);
+    // The test page is built in memory; the chained page load would have named a file.
+    QVERIFY(m_main->Viewer()->CurrentFile().isEmpty());
+    QVERIFY(!m_main->Viewer()->FormControlsNow().isEmpty());
+    m_main->MainCommand({QStringLiteral("resize_form*800*600")});
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestMain::gotoTwoShowsTheMainPage()
+{
+    m_owned = makeMain();
+    m_main->MainCommand({QStringLiteral("go_examen")});
+    m_main->MainCommand({QStringLiteral("goto*2")});
+    WaitForPage(m_main->Viewer());
+    QCOMPARE(m_main->TestRunning, false);
+    QVERIFY(!m_main->Button("but_examen")->isChecked());
+    QVERIFY(m_main->Viewer()->CurrentFile().endsWith(QStringLiteral("instruction.htm"), Qt::CaseInsensitive));
+    QVERIFY(!m_main->Timer()->Active());
+    m_main->MainCommand({QStringLiteral("show_test")});
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestMain::testScreenThenReport()
+{
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    w.VariantActions().at(0)->trigger(); // Ctrl+1
+    QVERIFY(w.TestRunning);
+    QCOMPARE(w.VariantMode, false); // a chosen variant serves one test
+    QCOMPARE(w.CountA, 6);
+    QCOMPARE(w.CountB, 4);
+    QCOMPARE(w.TimerLabel->text(), QStringLiteral("00:20:00"));
+    QVERIFY(!w.TimerLabel->isHidden());
+    QVERIFY(w.Timer()->Active());
+    QVERIFY(w.Button("but_examen")->isChecked());
+    QVERIFY(w.Button("but_instruction")->isEnabled());
+    QVERIFY(w.Button("but_test_go")->isHidden());
+    QVERIFY(!w.Button("but_test_examen")->isHidden());
+    QVERIFY(!w.Button("but_no_test")->isHidden());
+    QVERIFY(w.Button("but_rep_test")->isHidden());
+    QVERIFY(!w.ProgressWindow()->isVisible());
+
+    const QList<THtmlControl> controls = w.Viewer()->FormControlsNow();
+    int radios = 0, selects = 0, texts = 0;
+    for (const THtmlControl &c : controls) {
+        radios += c.kind == THtmlControl::Radio;
+        selects += c.kind == THtmlControl::Select;
+        texts += c.kind == THtmlControl::Text;
+        QVERIFY(!c.checked);
+    }
+    QCOMPARE(radios, 16);
+    QCOMPARE(selects, 2);
+    QCOMPARE(texts, 4);
+    QCOMPARE(w.TextIds, (QStringList{"27", "28", "29", "30"}));
+
+    w.SetAnswersAction()->trigger(); // Ctrl+O
+    w.MainCommand({QStringLiteral("test_examen")});
+    QCOMPARE(w.TestRunning, false);
+    // Ctrl+O types the free answers as a pupil would ("$1" lists by their first alternative), so
+    // every answer passes.
+    QCOMPARE(w.RightCount, 10);
+    QCOMPARE(w.MarkA, QStringLiteral("5"));
+    QCOMPARE(w.MarkB, QStringLiteral("5"));
+    QCOMPARE(w.Mark, QStringLiteral("5"));
+    QVERIFY(!w.Timer()->Active());
+    QVERIFY(w.TimerLabel->isHidden());
+    QVERIFY(w.Button("but_test_examen")->isHidden());
+    QVERIFY(w.Button("but_no_test")->isHidden());
+    QVERIFY(!w.Button("but_rep_test")->isHidden());
+    QVERIFY(!w.Button("but_examen")->isChecked());
+    QVERIFY(w.Button("but_examen")->isEnabled());
+    QCOMPARE(w.PrintMode, 0);
+    QVERIFY(!w.Button("but_print")->isEnabled());
+    QVERIFY(w.Button("but_diary")->isEnabled());
+    QVERIFY(journalText().contains(QStringLiteral("<tr align=\"center\"> <td>10/10</td> <td>5</td>")));
+
+    WaitForPage(w.Viewer());
+    const QString report = w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString();
+    // Ten right answers; the legend shows every picture once more.
+    QCOMPARE(report.count(QStringLiteral("true.gif")), 10 + 1);
+    QCOMPARE(report.count(QStringLiteral("false.gif")), 1);
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QStringLiteral(" | "))));
+
+    w.MainCommand({QStringLiteral("test_rep")});
+    QVERIFY(w.TestRunning);
+    QVERIFY(w.Button("but_rep_test")->isHidden());
+}
+
+void TestMain::secondCheckMarksTheUnmarkedReportAgain()
+{
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    w.ActionVariantExecute(2);
+    w.CheckAnswers(); // nothing answered
+    QCOMPARE(w.RightCount, 0);
+    QCOMPARE(w.Mark, QStringLiteral("2"));
+    // The text fields answered wrong left the free-answer list.
+    QVERIFY(w.TextIds.isEmpty());
+    QVERIFY(journalText().contains(QStringLiteral("<td>0/10</td> <td>2</td>")));
+    w.CheckAnswers();
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 2);
+}
+
+void TestMain::rightAnswersOnlyDuringATest()
+{
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    w.ActionSetAnversExecute(); // instruction page: nothing happens
+    w.ActionVariantExecute(1);
+    w.CheckAnswers();
+    const QString before = w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString();
+    w.ActionSetAnversExecute(); // report page: nothing happens either
+    QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString(), before);
+
+    w.ActionVariantExecute(1);
+    w.ActionSetAnversExecute();
+    int checked = 0;
+    for (const THtmlControl &c : w.Viewer()->FormControlsNow()) {
+        checked += c.checked;
+        if (c.kind == THtmlControl::Select)
+            QCOMPARE(c.text, c.attribute(QStringLiteral("need")));
+        if (c.kind == THtmlControl::Text)
+            QVERIFY(!c.text.isEmpty());
+    }
+    QCOMPARE(checked, 4);
+}
+
+void TestMain::journalShowAndClear()
+{
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    w.MainCommand({QStringLiteral("go_diary")}); // no journal yet: the template from disk
+    WaitForPage(w.Viewer());
+    QCOMPARE(w.Html()->PopupMenu.data(), w.HtmlMenu);
+    QVERIFY(w.HtmlMenu);
+    QCOMPARE(w.PrintMode, 2);
+    QVERIFY(w.Button("but_instruction")->isEnabled());
+    QVERIFY(w.Button("but_test_go")->isHidden());
+    QVERIFY(w.Viewer()->RunScriptNow(QStringLiteral("document.title")).toString().contains(QStringLiteral("Журнал")));
+
+    for (int i = 0; i < 3; ++i) {
+        w.ActionVariantExecute(1);
+        w.CheckAnswers();
+    }
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 3);
+    QVERIFY(journalText().indexOf(QStringLiteral("<insert>")) > journalText().lastIndexOf(QStringLiteral("</tr>")));
+
+    // The journal shown during a test leaves the countdown running.
+    w.ActionVariantExecute(1);
+    w.MainCommand({QStringLiteral("go_diary")});
+    QVERIFY(w.Timer()->Active());
+    QCOMPARE(w.TestRunning, false);
+
+    w.MainCommand({QStringLiteral("clear_diary")});
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 0);
+    QVERIFY(journalText().contains(QStringLiteral("<insert>")));
+    QVERIFY(w.Button("but_diary")->isEnabled());
+    w.MainCommand({QStringLiteral("act_instruction")});
+    QVERIFY(!w.Html()->PopupMenu);
+    QVERIFY(!w.Timer()->Active());
+}
+
+void TestMain::printFollowsThePrintMode()
+{
+    m_owned = makeMain();
+    int previews = 0;
+    QWidget *owner = nullptr;
+    const auto previous = TSkHtml::PreviewHandler;
+    TSkHtml::PreviewHandler = [&](TSkHtml &, QWidget *o) {
+        ++previews;
+        owner = o;
+    };
+    m_main->MainCommand({QStringLiteral("print")});
+    QCOMPARE(previews, 1);
+    QCOMPARE(owner, m_main);
+    m_main->ActionVariantExecute(1);
+    m_main->CheckAnswers();
+    m_main->MainCommand({QStringLiteral("print")}); // the report is not printable
+    QCOMPARE(previews, 1);
+    TSkHtml::PreviewHandler = previous;
+}
+
+void TestMain::showMainHandsBack()
+{
+    m_owned = makeMain();
+    QString program;
+    QStringList arguments;
+    m_main->ReturnStarter = [&](const QString &p, const QStringList &a) {
+        program = p;
+        arguments = a;
+    };
+    m_main->ReturnProgram = QStringLiteral("shell.exe");
+    m_main->setGeometry(120, 80, 800, 600);
+    m_main->MainCommand({QStringLiteral("show_main")});
+    QCOMPARE(program, QStringLiteral("shell.exe"));
+    QCOMPARE(arguments, QStringList{PlacementText(false, QRect(m_main->pos(), m_main->size()))});
+    QVERIFY(!m_main->isVisible());
+}
+
+void TestMain::countdownReachesZero()
+{
+    m_owned = makeMain({QStringLiteral("timer=1")});
+    TfrmMain &w = *m_main;
+    auto *clock = new TManualClock;
+    w.SetCountdownClock(clock);
+    w.ActionVariantExecute(1);
+    QCOMPARE(w.TimerLabel->text(), QStringLiteral("00:01:00"));
+    QVERIFY(clock->Active());
+    QCOMPARE(clock->Advance(59), 59);
+    QCOMPARE(w.TimerLabel->text(), QStringLiteral("00:00:01"));
+    QVERIFY(w.TestRunning);
+    QCOMPARE(clock->Advance(5), 1); // the check at zero stops the clock
+    QCOMPARE(w.TestRunning, false);
+    QVERIFY(w.TimerLabel->isHidden());
+    QVERIFY(journalText().contains(QStringLiteral("<td>00:01:00</td> </tr>")));
+}
+
+void TestMain::checkByCommandStopsTheCountdown()
+{
+    m_owned = makeMain({QStringLiteral("timer=45")});
+    auto *clock = new TManualClock;
+    m_main->SetCountdownClock(clock);
+    m_main->ActionVariantExecute(1);
+    QCOMPARE(m_main->TimerLabel->text(), QStringLiteral("00:45:00"));
+    clock->Advance(10);
+    m_main->MainCommand({QStringLiteral("test_examen")});
+    QVERIFY(journalText().contains(QStringLiteral("<td>00:00:10</td> </tr>")));
+    QCOMPARE(clock->Advance(3000), 0);
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 1);
+}
+
+void TestMain::newTestRestartsTheCountdown()
+{
+    m_owned = makeMain({QStringLiteral("timer=90")});
+    auto *clock = new TManualClock;
+    m_main->SetCountdownClock(clock);
+    m_main->BuildTest();
+    QCOMPARE(m_main->TimerLabel->text(), QStringLiteral("01:30:00"));
+    clock->Advance(100);
+    QCOMPARE(m_main->TimerLabel->text(), QStringLiteral("01:28:20"));
+    m_main->BuildTest();
+    QCOMPARE(m_main->TimerLabel->text(), QStringLiteral("01:30:00"));
+    QCOMPARE(m_main->SecondsLeft, 90 * 60);
+}
+
+void TestMain::noTimeLimitWithoutTimer()
+{
+    // A course without a countdown never checks on its own, and the journal gets the time used.
+    m_owned = makeMain({QStringLiteral("timer=0")});
+    auto *clock = new TManualClock;
+    m_main->SetCountdownClock(clock);
+    m_main->ActionVariantExecute(1);
+    QVERIFY(m_main->TestRunning);
+    QVERIFY(m_main->TimerLabel->isHidden());
+    QCOMPARE(clock->Advance(100), 100);
+    QVERIFY(m_main->TestRunning);
+    m_main->CheckAnswers();
+    QVERIFY(journalText().contains(QStringLiteral("<td>00:01:40</td> </tr>")));
+}
+
+void TestMain::listeningLimit()
+{
+    m_owned = makeMain();
+    TfrmSound *sound = m_main->SoundWindow();
+    QVERIFY(sound);
+    QString shown;
+    bool playEnabled = false;
+    // While the window is up: note what it says, then press play (or just close it).
+    auto answer = [&](bool press) {
+        whenModal(sound, [&, press](TSkForm *) {
+            shown = sound->Engine()->GetLabel(QStringLiteral("label_sound"))->text();
+            playEnabled = sound->Engine()->GetSpeedButton(QStringLiteral("but_play"))->isEnabled();
+            if (press)
+                sound->SoundCommand({QStringLiteral("play")});
+            else
+                sound->close();
+        });
+    };
+    answer(false);
+    m_main->MainCommand({QStringLiteral("play*test\\snd\\listen1.wav")});
+    QCOMPARE(shown, QStringLiteral("Запись можно прослушать ещё 2 раза."));
+    QCOMPARE(m_main->SoundCounts.value(QStringLiteral("test\\snd\\listen1.wav")), 2); // closing keeps the count
+
+    answer(true);
+    m_main->MainCommand({QStringLiteral("play*test\\snd\\listen1.wav")});
+    QCOMPARE(m_main->SoundCounts.value(QStringLiteral("test\\snd\\listen1.wav")), 1);
+    QVERIFY(sound->Player->IsOpen());
+    QVERIFY(!sound->isVisible());
+
+    answer(true);
+    m_main->MainCommand({QStringLiteral("play*TEST\\Snd\\LISTEN1.WAV")}); // the same sound
+    QCOMPARE(shown, QStringLiteral("Запись можно прослушать ещё 1 раз."));
+    QVERIFY(playEnabled);
+    QCOMPARE(m_main->SoundCounts.value(QStringLiteral("test\\snd\\listen1.wav")), 0);
+    QCOMPARE(sound->Engine()->GetSpeedButton(QStringLiteral("but_play"))->isEnabled(), false);
+
+    m_messages->clear();
+    m_main->MainCommand({QStringLiteral("play*test\\snd\\listen1.wav")});
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Количество прослушиваний закончилось")});
+}
+
+void TestMain::readingWindow()
+{
+    m_owned = makeMain();
+    QString file;
+    int width = 0;
+    whenModal(m_main, [&](TSkForm *window) {
+        const QList<THtmlViewer *> viewers = window->findChildren<THtmlViewer *>();
+        QVERIFY(!viewers.isEmpty());
+        file = viewers.value(0) ? viewers.first()->CurrentFile() : QString();
+        width = window->width();
+        window->close();
+    });
+    m_main->MainCommand({QStringLiteral("read*test\\texts\\autumn.htm*ignored")});
+    QVERIFY2(file.endsWith(QStringLiteral("autumn.htm"), Qt::CaseInsensitive), qPrintable(file));
+    QVERIFY(width >= 620);
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestMain::readingWindowGrowsToThePage()
+{
+    m_owned = makeMain();
+    WriteTestFile(m_course.filePath(QStringLiteral("test/texts/wide.htm")),
+                  "<html><body style=\"margin:0\"><div style=\"width:700px;height:20px\">wide</div></body></html>");
+    int width = 0, excess = 0, screenWidth = 0;
+    whenModal(m_main, [&](TSkForm *window) {
+        THtmlViewer *viewer = window->findChildren<THtmlViewer *>().value(0);
+        width = window->width();
+        excess = viewer ? viewer->DocumentSize().width() - viewer->VisibleSize().width() : -1;
+        screenWidth = window->screen()->availableGeometry().width();
+        window->close();
+    });
+    m_main->MainCommand({QStringLiteral("read*test\\texts\\wide.htm")});
+    // The window starts 620 wide; the page needs about 700 plus the view's margins.
+    QVERIFY2(width > 620, qPrintable(QString::number(width)));
+    QVERIFY2(excess <= 20 || width >= screenWidth, qPrintable(QStringLiteral("%1 %2").arg(excess).arg(width)));
+}
+
+void TestMain::placementText()
+{
+    QCOMPARE(PlacementText(true, QRect(0, 0, 1024, 768)), QStringLiteral("1#0#0#1024#768"));
+    QCOMPARE(PlacementText(false, QRect(120, 80, 800, 600)), QStringLiteral("0#120#80#800#600"));
+}
+
+void TestMain::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("returnProgram");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("nothing") << QStringList{} << "" << "" << "" << false;
+    QTest::newRow("one plain argument") << QStringList{"x"} << "" << "" << "" << false;
+    QTest::newRow("return program") << QStringList{"x", "shell.exe"} << "" << "" << "shell.exe" << false;
+    QTest::newRow("script and root") << QStringList{"--script", "s.txt", "--root=/c", "x", "r"} << "/c" << "s.txt" << "r" << false;
+    QTest::newRow("script without file") << QStringList{"--script"} << "" << "" << "" << true;
+}
+
+void TestMain::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    const TCommandLine line = ParseCommandLine(arguments);
+    QTEST(line.Root, "root");
+    QTEST(line.Script, "script");
+    QTEST(line.ReturnProgram, "returnProgram");
+    QTEST(!line.Error.isEmpty(), "error");
+}
+
+void TestMain::scriptAnswersMessageBoxes()
+{
+    TScriptRunner::AnswerMessageBoxes();
+    // Would wait for a click for ever without the answerer; it takes the default button.
+    QCOMPARE(QMessageBox::question(nullptr, QStringLiteral("tutor"), QStringLiteral("Удалить?"),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
+             QMessageBox::No);
+    QCOMPARE(QMessageBox::information(nullptr, QStringLiteral("tutor"), QStringLiteral("Готово")), QMessageBox::Ok);
+}
+
+int main(int argc, char *argv[])
+{
+    // The journal goes to a data folder of the test's own.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    RegisterTutorScheme();
+    QApplication app(argc, argv);
+    TestMain test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_main.moc"

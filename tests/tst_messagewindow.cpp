@@ -1,0 +1,133 @@
+// The program's message window (from struct_message.txt, else a plain message box), the frame
+// lines of generated pages and the busy cursor.
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "skButton.h"
+#include "skForm.h"
+#include "skLabel.h"
+#include "skMessageWindow.h"
+#include "testsupport.h"
+#include "uPaths.h"
+#include "uTextCodec.h"
+
+namespace {
+
+// Runs the check once the modal window is up, then lets the window close; the modal call
+// returns only after that.
+template <class Check>
+void whenModal(Check check)
+{
+    QTimer::singleShot(0, [check] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        check(QApplication::activeModalWidget());
+    });
+    // A check that failed early leaves the window open; it must not hold the test for ever.
+    QTimer::singleShot(10000, [] {
+        if (QWidget *window = QApplication::activeModalWidget())
+            window->close();
+    });
+}
+
+const QString messageDescription = QStringLiteral(
+    "[frmMessage]\ntype=form\ncaption=Сообщение\nwidth=360\nheight=160\ndialog=1\n"
+    "[label_messge]\ntype=label\nleft=16\ntop=16\nwidth=320\nheight=60\nword_wrap=1\n"
+    "[but_ok]\ntype=button\ncaption=OK\nleft=140\ntop=110\nwidth=80\nheight=28\naction=form_close*1\n");
+
+} // namespace
+
+class TestMessageWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SetProgramFolder(m_dir.path()); }
+    void cleanup() { QFile::remove(m_dir.filePath("struct_message.txt")); }
+
+    void describedWindow()
+    {
+        WriteTestFile(m_dir.filePath("struct_message.txt"), EncodeText(messageDescription));
+        QString shown, title;
+        bool closedByOk = false;
+        whenModal([&](QWidget *window) {
+            title = window->windowTitle();
+            auto *label = window->findChild<TSkLabel *>("label_messge");
+            if (label)
+                shown = label->FullText;
+            auto *ok = window->findChild<TSkButton *>("but_ok");
+            if (ok) {
+                QTest::mouseClick(ok, Qt::LeftButton);
+                closedByOk = true;
+            } else {
+                window->close();
+            }
+        });
+        MessageCapture messages;
+        ShowMessageWindow("Line one#13#10Line two");
+        QCOMPARE(title, QString("Сообщение"));
+        QCOMPARE(shown, QString("Line one\r\nLine two"));
+        QVERIFY(closedByOk);
+        QCOMPARE(messages.texts, QStringList());
+        // The window goes with the call.
+        QVERIFY(!QApplication::activeModalWidget());
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(windows.begin(), windows.end(), [](QWidget *w) { return qobject_cast<TSkForm *>(w); }));
+    }
+
+    void plainMessageBox()
+    {
+        QFont font(QStringLiteral("DejaVu Serif"), 17);
+        QString shown;
+        QFont labelFont;
+        bool hasIcon = true;
+        whenModal([&](QWidget *window) {
+            auto *box = qobject_cast<QMessageBox *>(window);
+            QVERIFY(box);
+            shown = box->text();
+            hasIcon = box->icon() != QMessageBox::NoIcon;
+            if (auto *label = box->findChild<QLabel *>("qt_msgbox_label"))
+                labelFont = label->font();
+            box->button(QMessageBox::Ok)->click();
+        });
+        ShowMessageWindow("Принтер не найден#13#10Проверьте#13#10подключение", &font);
+        QCOMPARE(shown, QString("Принтер не найден\r\nПроверьте\r\nподключение"));
+        QCOMPARE(labelFont.family(), font.family());
+        QCOMPARE(labelFont.pointSize(), 17);
+        QVERIFY(!hasIcon);
+    }
+
+    void htmlPageLines()
+    {
+        QStringList lines{"A", "B"};
+        OpenHtmlPage(lines, "bgcolor=\"#FFFFFF\"");
+        QCOMPARE(lines, QStringList({"<html>", "<head></head>", "<body bgcolor=\"#FFFFFF\">", "A", "B"}));
+        CloseHtmlPage(lines);
+        QCOMPARE(lines.mid(5), QStringList({"</body>", "</html>"}));
+
+        QStringList empty;
+        OpenHtmlPage(empty, QString());
+        CloseHtmlPage(empty);
+        QCOMPARE(empty, QStringList({"<html>", "<head></head>", "<body >", "</body>", "</html>"}));
+    }
+
+    void busyCursor()
+    {
+        QVERIFY(!QApplication::overrideCursor());
+        SetBusyCursor(true);
+        SetBusyCursor(true);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        // Off once is enough, however often it was switched on.
+        SetBusyCursor(false);
+        QVERIFY(!QApplication::overrideCursor());
+        SetBusyCursor(false);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestMessageWindow)
+#include "tst_messagewindow.moc"
