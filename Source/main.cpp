@@ -20,9 +20,9 @@
 
 int main(int argc, char *argv[])
 {
-    // A course check prints its findings and ends; it opens no window and needs no display.
-    if (IsCourseCheckLine(argc, argv))
-        return RunCourseCheckLine(argc, argv);
+    // The help and the course check print and end; they open no window and need no display.
+    if (IsWindowlessLine(argc, argv))
+        return RunWindowlessLine(argc, argv);
     // The page scheme must be known before the application object exists.
     RegisterTutorScheme();
     QApplication app(argc, argv);

@@ -10,16 +10,17 @@
 #include "uInstallLayout.h"
 #include "uPaths.h"
 
-bool IsCourseCheckLine(int argc, char *argv[])
+bool IsWindowlessLine(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--check") == 0 || std::strncmp(argv[i], "--check=", 8) == 0)
+        if (std::strcmp(argv[i], "--check") == 0 || std::strncmp(argv[i], "--check=", 8) == 0
+            || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
             return true;
     }
     return false;
 }
 
-int RunCourseCheckLine(int argc, char *argv[])
+int RunWindowlessLine(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const TCommandLine line = ParseCommandLine(app.arguments().mid(1));

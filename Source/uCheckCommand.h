@@ -1,6 +1,7 @@
 #pragma once
-// "tutor --check": recognised before the application object exists, because a check opens no
-// window and must run where there is no display.
-bool IsCourseCheckLine(int argc, char *argv[]);
-// Parses the whole line, chooses the program folder as a run would, checks and prints.
-int RunCourseCheckLine(int argc, char *argv[]);
+// "tutor --check" and "tutor --help": recognised before the application object exists, because
+// they open no window and must run where there is no display.
+bool IsWindowlessLine(int argc, char *argv[]);
+// Parses the whole line, chooses the program folder as a run would, then prints the help or
+// checks the course.
+int RunWindowlessLine(int argc, char *argv[]);

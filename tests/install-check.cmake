@@ -43,6 +43,15 @@ foreach(target "" "${PREFIX}/${CMAKE_INSTALL_DATADIR}/tutor/demo/interface.dat")
   endif()
 endforeach()
 
+# What the desktop entry runs: the installed program starts on the installed course and leaves
+# without a single message box.
+file(WRITE "${PREFIX}/quit.script" "wait 500\nquit\n")
+execute_process(COMMAND "${PREFIX}/${CMAKE_INSTALL_BINDIR}/tutor" --script "${PREFIX}/quit.script"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 0 OR err MATCHES "tutor: message")
+  message(FATAL_ERROR "the installed tutor did not start cleanly (${rc}):\n${err}")
+endif()
+
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
   execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/tutor.desktop"
