@@ -15,6 +15,7 @@
 #include "uScript.h"
 #include "uSound.h"
 #include "uValues.h"
+#include "uViewPic.h"
 
 #include <memory>
 
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
         InstallDialogMessageSink();
     }
     InstallPrinting();
+    InstallPictureWindow();
 
     std::unique_ptr<TfrmMain> mainWindow;
     try {

@@ -315,6 +315,7 @@ void TOptionsCheck::checkTemplates(const QString &testFile, const QString &quest
     m_report.CurrentFile = report;
     const QString r = LoadText(report);
 
+    // A template's tag holds placeholders such as <num>, whose '>' does not end the tag.
     static const QRegularExpression input(QStringLiteral("<input\\b(?:[^<>]|<[^<>]*>)*>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression choice(QStringLiteral("\\btype\\s*=\\s*[\"']?(radio|checkbox)\\b"),
                                            QRegularExpression::CaseInsensitiveOption);

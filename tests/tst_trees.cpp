@@ -250,9 +250,9 @@ private slots:
 
         QTreeWidgetItem *chapter = f.t->topLevelItem(0);
         const QPoint at = f.t->visualItemRect(chapter).center();
-        qDebug() << "before" << at << f.t->currentItem()->text(0) << chapter->isExpanded();
+        QTest::mouseClick(f.t->viewport(), Qt::LeftButton, {}, at); // a double click starts with a click
+        QCOMPARE(f.takeHost(), QStringList({"pick*n0.htm"}));
         QTest::mouseDClick(f.t->viewport(), Qt::LeftButton, {}, at);
-        qDebug() << "after" << f.t->currentItem()->text(0) << chapter->isExpanded();
         QVERIFY(chapter->isExpanded());
         QTest::mouseDClick(f.t->viewport(), Qt::LeftButton, {}, at);
         QVERIFY(!chapter->isExpanded());
@@ -265,7 +265,9 @@ private slots:
         QTreeWidgetItem *selected = f.t->currentItem();
         const QRect row = f.t->visualItemRect(selected);
         const QImage shot = f.t->viewport()->grab().toImage();
-        QCOMPARE(QColor(shot.pixel(row.right() - 2, row.center().y())), QColor(Qt::red));
+        // The style shades the selection a little; the colour is still the one described.
+        const QColor shown(shot.pixel(row.right() - 2, row.center().y()));
+        QVERIFY2(shown.red() > 200 && shown.green() < 60 && shown.blue() < 60, qPrintable(shown.name()));
 
         f.t->SetKey(*f.engine, QStringLiteral("open_block"), QStringLiteral("1"));
         QVERIFY(f.t->topLevelItem(0)->isExpanded() && f.t->topLevelItem(1)->isExpanded());
@@ -316,7 +318,10 @@ private slots:
         QVERIFY(!algebra->isExpanded());
         QTreeWidgetItem *intro = itemNamed(f.toc, QStringLiteral("Intro"));
         qDebug() << f.toc->visualItemRect(intro) << f.toc->viewport()->size() << (f.toc->currentItem() ? f.toc->currentItem()->text(0) : "-");
-        QTest::mouseClick(f.toc->viewport(), Qt::LeftButton, {}, f.toc->visualItemRect(intro).center());
+        connect(f.toc, &QTreeWidget::currentItemChanged, [](QTreeWidgetItem *c, QTreeWidgetItem *p) { qDebug() << "changed" << (c ? c->text(0) : "-") << (p ? p->text(0) : "-"); });
+        QTest::mousePress(f.toc->viewport(), Qt::LeftButton, {}, f.toc->visualItemRect(intro).center());
+        qDebug() << "pressed" << (f.toc->currentItem() ? f.toc->currentItem()->text(0) : "-");
+        QTest::mouseRelease(f.toc->viewport(), Qt::LeftButton, {}, f.toc->visualItemRect(intro).center());
         qDebug() << (f.toc->currentItem() ? f.toc->currentItem()->text(0) : "-") << f.toc->currentItem()->isSelected();
         QCOMPARE(f.toc->SelectedText(), QStringLiteral("Intro"));
         QVERIFY(f.takeHost().isEmpty());

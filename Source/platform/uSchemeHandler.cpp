@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -154,7 +156,15 @@ QWebEngineProfile *TutorWebProfile()
 
 QString PlayerFolder()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/ruffle/");
+    // Beside the program in a build folder; under share/tutor once installed.
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    const QString beside = exeFolder + QStringLiteral("/ruffle/");
+    if (QFileInfo::exists(beside + QStringLiteral("ruffle.js")))
+        return beside;
+    const QString installed = exeFolder + QStringLiteral("/../share/tutor/ruffle/");
+    if (QFileInfo::exists(installed + QStringLiteral("ruffle.js")))
+        return QDir::cleanPath(installed) + u'/';
+    return beside;
 }
 
 QUrl PlayerUrl(const QString &fileName)
