@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "gPackFormat.h"
@@ -14,6 +15,14 @@ namespace {
 // application object exists; test programs with a main of their own register it again harmlessly.
 const bool schemeRegistered = [] {
     RegisterTutorScheme();
+    return true;
+}();
+
+// Saved positions and favourites of one test run go to a folder of its own, never into the
+// user's real settings, and never carry over into the next run.
+const bool settingsIsolated = [] {
+    static QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
     return true;
 }();
 } // namespace

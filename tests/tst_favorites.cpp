@@ -263,6 +263,40 @@ private slots:
         QVERIFY(!(f.form->windowState() & Qt::WindowMaximized));
     }
 
+    // The demo course's own window: a lesson bookmarked from its contents is there after a restart.
+    void demoCourseRestart()
+    {
+        QTemporaryDir store;
+        SetSettingsFile(store.filePath(QStringLiteral("settings.ini")));
+        SetProgramFolder(DemoPath(QString()));
+        QRect shown;
+        for (int run = 0; run < 2; ++run) {
+            MessageCapture captured;
+            TfrmFORM form;
+            auto engine = std::make_unique<TSkStract>(&form, QStringLiteral("struct_main.txt"));
+            engine->LoadDescription();
+            engine->OnCommand = [](const RHelpAction &) {};
+            TSkPopMenu *menu = engine->GetPopMenu(QStringLiteral("menu_favorite"));
+            QVERIFY(menu);
+            if (run == 0) {
+                engine->ExecuteCommandString(QStringLiteral("treeex_go*contents*pages\\lesson2.htm"));
+                menu->ItemByIndex(0)->trigger(); // "Добавить в закладки"
+                form.setGeometry(QRect(QPoint(30, 20), QSize(700, 500)));
+                form.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&form));
+                shown = form.geometry();
+            } else {
+                QCOMPARE(form.geometry(), shown);
+            }
+            QCOMPARE(engine->Favorites, QStringList({"Урок 2. Дроби=pages\\lesson2.htm"}));
+            QCOMPARE(menu->ItemCount(), 2);
+            QCOMPARE(menu->ItemByIndex(1)->Action, QStringLiteral("html_load*html*pages\\lesson2.htm"));
+            engine.reset();
+            QCOMPARE(captured.texts, QStringList());
+        }
+        SetSettingsFile(QString());
+    }
+
     void savedMaximisedStateComesBack()
     {
         Fixture f;

@@ -311,19 +311,20 @@ private slots:
         QCOMPARE(f.toc->SelectedText(), QStringLiteral("Lesson 2"));
         QCOMPARE(f.takeHost(), QStringList({"pick*pages\\a2.htm"}));
 
-        // Opening Geometry closes Algebra; clicking "Intro" runs nothing.
+        // Clicking Geometry below the open Algebra opens it, closes Algebra and keeps Geometry
+        // selected although its row moved up.
         QTreeWidgetItem *algebra = itemNamed(f.toc, QStringLiteral("Algebra"));
+        QTreeWidgetItem *geometry = itemNamed(f.toc, QStringLiteral("Geometry"));
         QVERIFY(algebra->isExpanded());
-        itemNamed(f.toc, QStringLiteral("Geometry"))->setExpanded(true);
+        QTest::mouseClick(f.toc->viewport(), Qt::LeftButton, {}, f.toc->visualItemRect(geometry).center());
+        QVERIFY(geometry->isExpanded());
         QVERIFY(!algebra->isExpanded());
+        QCOMPARE(f.toc->SelectedText(), QStringLiteral("Geometry"));
+        // An item without a value runs nothing.
         QTreeWidgetItem *intro = itemNamed(f.toc, QStringLiteral("Intro"));
-        qDebug() << f.toc->visualItemRect(intro) << f.toc->viewport()->size() << (f.toc->currentItem() ? f.toc->currentItem()->text(0) : "-");
-        connect(f.toc, &QTreeWidget::currentItemChanged, [](QTreeWidgetItem *c, QTreeWidgetItem *p) { qDebug() << "changed" << (c ? c->text(0) : "-") << (p ? p->text(0) : "-"); });
-        QTest::mousePress(f.toc->viewport(), Qt::LeftButton, {}, f.toc->visualItemRect(intro).center());
-        qDebug() << "pressed" << (f.toc->currentItem() ? f.toc->currentItem()->text(0) : "-");
-        QTest::mouseRelease(f.toc->viewport(), Qt::LeftButton, {}, f.toc->visualItemRect(intro).center());
-        qDebug() << (f.toc->currentItem() ? f.toc->currentItem()->text(0) : "-") << f.toc->currentItem()->isSelected();
+        QTest::mouseClick(f.toc->viewport(), Qt::LeftButton, {}, f.toc->visualItemRect(intro).center());
         QCOMPARE(f.toc->SelectedText(), QStringLiteral("Intro"));
+        QVERIFY(geometry->isExpanded()); // a top-level item without children closes no branch
         QVERIFY(f.takeHost().isEmpty());
     }
 

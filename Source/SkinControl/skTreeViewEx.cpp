@@ -33,8 +33,14 @@ TSkTreeEx::TSkTreeEx(QWidget *parent)
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (!current)
             return;
-        if (AutoExpand)
-            current->setExpanded(true);
+        if (AutoExpand) {
+            // Opening a branch may close another one above it; under a mouse press that would move
+            // the rows while the press still selects by position, so it waits for the press to end.
+            if (m_inPress)
+                m_expandAfterPress = true;
+            else
+                current->setExpanded(true);
+        }
         emit selectEvent();
     });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) {
@@ -214,7 +220,7 @@ void TSkTreeEx::CheckAll(bool checked)
 
 void TSkTreeEx::expandedItem(QTreeWidgetItem *item)
 {
-    if (item->parent())
+    if (item->parent() || item->childCount() == 0)
         return;
     // One top-level branch open at a time, closed down to its last level.
     const QSignalBlocker blocker(this);
@@ -241,6 +247,18 @@ void TSkTreeEx::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTreeWidget::keyPressEvent(event);
+}
+
+void TSkTreeEx::mousePressEvent(QMouseEvent *event)
+{
+    m_inPress = true;
+    m_expandAfterPress = false;
+    QTreeWidget::mousePressEvent(event);
+    m_inPress = false;
+    if (std::exchange(m_expandAfterPress, false)) {
+        if (QTreeWidgetItem *item = currentItem())
+            item->setExpanded(true);
+    }
 }
 
 void TSkTreeEx::mouseDoubleClickEvent(QMouseEvent *event)

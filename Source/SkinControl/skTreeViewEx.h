@@ -50,6 +50,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
@@ -61,4 +62,6 @@ private:
     void applyColors();
 
     QColor m_track, m_scroll;
+    bool m_inPress = false;
+    bool m_expandAfterPress = false;
 };
