@@ -16,6 +16,7 @@
 #include "skSpeedButton.h"
 #include "skUseStract.h"
 #include "testsupport.h"
+#include "wavwriter.h"
 #include "uCommandLine.h"
 #include "uCountdown.h"
 #include "uHtmlViewer.h"
@@ -90,6 +91,7 @@ private slots:
     void newTestRestartsTheCountdown();
     void noTimeLimitWithoutTimer();
     void listeningLimit();
+    void soundWindowPlaysToTheEnd();
     void readingWindow();
     void readingWindowGrowsToThePage();
     void placementText();
@@ -514,6 +516,24 @@ void TestMain::listeningLimit()
     m_messages->clear();
     m_main->MainCommand({QStringLiteral("play*test\\snd\\listen1.wav")});
     QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Количество прослушиваний закончилось")});
+}
+
+void TestMain::soundWindowPlaysToTheEnd()
+{
+    // A short sound made here, played through the window the pupil uses; with no sound device on
+    // the machine it must still run to its end and leave the program working.
+    WriteTestFile(m_course.filePath(QStringLiteral("test/snd/beep.wav")), MakeSineWav(400));
+    m_owned = makeMain();
+    TfrmSound *sound = m_main->SoundWindow();
+    QVERIFY(sound);
+    QSignalSpy ended(sound->Player, &TMediaPlayer::mediaEnded);
+    whenModal(sound, [&](TSkForm *) { sound->SoundCommand({QStringLiteral("play")}); });
+    m_main->MainCommand({QStringLiteral("play*test\\snd\\beep.wav")});
+    QVERIFY(ended.count() > 0 || ended.wait(10000));
+    QVERIFY(!sound->Player->Playing());
+    QCOMPARE(m_messages->texts, QStringList{});
+    m_main->MainCommand({QStringLiteral("goto*2")});
+    QVERIFY(m_main->isVisible());
 }
 
 void TestMain::readingWindow()
