@@ -7,3 +7,5 @@ tutor_install_deps
 tutor_build build
 cd build
 ctest --output-on-failure -j"$(nproc)"
+cd ..
+tutor_sanitizer_tests build-asan

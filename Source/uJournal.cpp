@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QLockFile>
 #include <QSaveFile>
 
 #include "gPack.h"
@@ -47,6 +48,29 @@ bool templateText(TJournalText &text)
     return true;
 }
 
+// Two programs checking at once would each read the old journal and the later write would drop
+// the other's row: every read-modify-write holds a lock file beside the journal. A lock left by a
+// program that crashed is taken over, as its process is gone.
+constexpr int kLockTimeoutMs = 5000;
+
+class TJournalLock {
+public:
+    explicit TJournalLock(const QString &dirJournal) : m_lock(JournalFileName(dirJournal) + QStringLiteral(".lock"))
+    {
+        const QString fileName = JournalFileName(dirJournal);
+        if (!QDir().mkpath(JournalFolder(dirJournal)))
+            ShowMessage(QStringLiteral("Не удаётся записать журнал \r\n") + fileName, MessageKind::Error);
+        else if (!(m_locked = m_lock.tryLock(kLockTimeoutMs)))
+            ShowMessage(QStringLiteral("Журнал занят другой программой, запись не выполнена \r\n") + fileName,
+                        MessageKind::Error);
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    QLockFile m_lock;
+    bool m_locked = false;
+};
+
 bool writeJournal(const QString &dirJournal, const TJournalText &text)
 {
     const QString folder = JournalFolder(dirJournal);
@@ -54,7 +78,8 @@ bool writeJournal(const QString &dirJournal, const TJournalText &text)
     const QString joined = JoinLines(text.lines);
     const QByteArray bytes = text.utf8 ? QByteArray(kUtf8Bom) + joined.toUtf8() : EncodeText(joined);
     if (QDir().mkpath(folder)) {
-        // Written aside and moved into place, so a failed write leaves the old journal whole.
+        // Written aside, flushed to the disk and moved into place: a crash or a failed write at any
+        // point leaves the old journal whole.
         QSaveFile file(fileName);
         if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
             return true;
@@ -117,6 +142,9 @@ bool JournalExists(const QString &dirJournal)
 
 bool AppendJournal(const QString &dirJournal, const QString &row)
 {
+    const TJournalLock lock(dirJournal);
+    if (!lock.locked())
+        return false;
     TJournalText text;
     if (!readJournal(JournalFileName(dirJournal), text) && !templateText(text))
         return false;
@@ -126,6 +154,9 @@ bool AppendJournal(const QString &dirJournal, const QString &row)
 
 bool ResetJournal(const QString &dirJournal)
 {
+    const TJournalLock lock(dirJournal);
+    if (!lock.locked())
+        return false;
     TJournalText text;
     return templateText(text) && writeJournal(dirJournal, text);
 }

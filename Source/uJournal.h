@@ -20,7 +20,8 @@ QString JournalFileName(const QString &dirJournal);
 bool JournalExists(const QString &dirJournal);
 
 // Adds the row to the journal, starting from the template content\Journal.htm when there is no
-// journal yet. False, after a message, when the file cannot be written or there is no template.
+// journal yet. False, after a message, when the file cannot be written, there is no template or
+// another program keeps the journal locked for seconds. The old journal then stays whole.
 bool AppendJournal(const QString &dirJournal, const QString &row);
 // Puts the template in place of the journal (the file side of clear_diary); without a template
 // the journal stays as it was.

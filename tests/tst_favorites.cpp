@@ -367,6 +367,24 @@ private slots:
         QVERIFY(std::any_of(areas.cbegin(), areas.cend(), [&](const QRect &a) { return a.contains(f.form->geometry()); }));
         QCOMPARE(f.form->size(), QSize(300, 200));
     }
+
+    void unsavableStoreIsReported()
+    {
+        // A file where the store's folder should be: the write cannot reach the disk.
+        QTemporaryDir dir;
+        WriteTestFile(dir.filePath(QStringLiteral("blocked")), "in the way");
+        SetSettingsFile(dir.filePath(QStringLiteral("blocked/settings.ini")));
+        MessageCapture messages;
+        QVERIFY(!WriteSetting(registryPath, QStringLiteral("favorite_0"), QStringLiteral("A=a.htm")));
+        SetSettingsFile(QString());
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY(messages.texts.first().contains(QStringLiteral("blocked/settings.ini")));
+
+        SetSettingsFile(dir.filePath(QStringLiteral("settings.ini")));
+        QVERIFY(WriteSetting(registryPath, QStringLiteral("favorite_0"), QStringLiteral("A=a.htm")));
+        QCOMPARE(ReadSetting(registryPath, QStringLiteral("favorite_0")).toString(), QStringLiteral("A=a.htm"));
+        SetSettingsFile(QString());
+    }
 };
 
 QTEST_MAIN(TestFavorites)

@@ -1,9 +1,14 @@
 // The journal of results: the row of one check, rows put in front of the template's marker in the
 // order of the checks, starting afresh, and the page shown from it.
+#include <atomic>
+#include <memory>
+
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include "testsupport.h"
@@ -39,6 +44,8 @@ private slots:
     void missingTemplate();
     void utf8TemplateStaysUtf8();
     void unwritableFolder();
+    void concurrentAppendsLoseNoRow();
+    void heldLockLeavesJournal();
     void folderStaysInsideDataFolder_data();
     void folderStaysInsideDataFolder();
 
@@ -161,6 +168,46 @@ void TestJournal::unwritableFolder()
     MessageCapture messages;
     QVERIFY(!AppendJournal(m_dir, row(1)));
     QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.first().contains(JournalFileName(m_dir)));
+}
+
+void TestJournal::concurrentAppendsLoseNoRow()
+{
+    // The journal is there first: the archive's template is read by one thread only.
+    QVERIFY(AppendJournal(m_dir, row(0)));
+    constexpr int kRows = 25;
+    std::atomic<int> failures = 0;
+    auto writer = [&](int base) {
+        for (int i = 0; i < kRows; ++i)
+            if (!AppendJournal(m_dir, JournalRow(base + i, 1000, "4", "03.03.2008", "00:01:00")))
+                ++failures;
+    };
+    std::unique_ptr<QThread> first(QThread::create(writer, 100));
+    std::unique_ptr<QThread> second(QThread::create(writer, 200));
+    first->start();
+    second->start();
+    QVERIFY(first->wait(60000) && second->wait(60000));
+    QCOMPARE(failures.load(), 0);
+    const QString text = DecodeText(fileBytes(JournalFileName(m_dir)));
+    for (int i = 0; i < kRows; ++i) {
+        QVERIFY2(text.contains(QString("<td>%1/1000</td>").arg(100 + i)), qPrintable(QString::number(100 + i)));
+        QVERIFY2(text.contains(QString("<td>%1/1000</td>").arg(200 + i)), qPrintable(QString::number(200 + i)));
+    }
+    QCOMPARE(text.count("<insert>"), 1);
+    QVERIFY(!QFile::exists(JournalFileName(m_dir) + ".lock"));
+}
+
+void TestJournal::heldLockLeavesJournal()
+{
+    QVERIFY(AppendJournal(m_dir, row(1)));
+    const QByteArray before = fileBytes(JournalFileName(m_dir));
+    QLockFile other(JournalFileName(m_dir) + ".lock");
+    QVERIFY(other.tryLock(0));
+    MessageCapture messages;
+    QVERIFY(!AppendJournal(m_dir, row(2)));
+    QCOMPARE(fileBytes(JournalFileName(m_dir)), before);
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.first().contains("Журнал занят"));
     QVERIFY(messages.texts.first().contains(JournalFileName(m_dir)));
 }
 

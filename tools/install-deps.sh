@@ -35,3 +35,18 @@ tutor_build() {
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
   cmake --build "$dir" -j"$(nproc)" || return 1
 }
+
+# The core tests that need no web view, once more under AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer, in a Debug build of their own.
+TUTOR_SANITIZED_TESTS=(archive loaders values paths command layout options testbuild questions scoring journal)
+tutor_sanitizer_tests() {
+  local dir=${1:-build-asan} targets=(tutor-pack) t
+  for t in "${TUTOR_SANITIZED_TESTS[@]}"; do targets+=("tst_$t"); done
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+    >/dev/null || return 1
+  cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" || return 1
+  local pattern
+  pattern="^($(IFS='|'; echo "${TUTOR_SANITIZED_TESTS[*]}"))\$"
+  (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$(nproc)" -R "$pattern")
+}

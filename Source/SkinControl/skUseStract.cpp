@@ -32,16 +32,18 @@ bool TWindowDragFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_form)
         return QObject::eventFilter(watched, event);
-    auto *mouse = static_cast<QMouseEvent *>(event);
+    // Only a mouse event may be taken for one: casting any other is undefined.
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
         m_form->MoveMouseDown(mouse);
         // A press that started a move is the window's; any other goes on to the control.
         return mouse->isAccepted();
+    }
     case QEvent::MouseMove:
-        return m_form->MoveMouseMove(mouse);
+        return m_form->MoveMouseMove(static_cast<QMouseEvent *>(event));
     case QEvent::MouseButtonRelease:
-        return m_form->MoveMouseUp(mouse);
+        return m_form->MoveMouseUp(static_cast<QMouseEvent *>(event));
     default:
         return QObject::eventFilter(watched, event);
     }

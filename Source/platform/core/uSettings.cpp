@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <memory>
 
+#include "uMessages.h"
+
 namespace {
 QString &settingsFile()
 {
@@ -42,14 +44,27 @@ QString keyOf(const QString &path, const QString &name)
     const QString group = groupOf(path);
     return group.isEmpty() ? name : group + u'/' + name;
 }
+// Every change goes through here: the store writes a file of its own aside and renames it over the
+// old one (under a lock file), so a crash leaves either the old or the new values; a write that
+// fails is told once per change instead of being lost in silence.
+bool commit(QSettings &store)
+{
+    store.sync();
+    if (store.status() == QSettings::NoError)
+        return true;
+    ShowMessage(QStringLiteral("Не удаётся сохранить настройки \r\n") + store.fileName(), MessageKind::Error);
+    return false;
+}
 } // namespace
 
 // An empty value name would address the whole group in the store, so it names nothing here.
-void WriteSetting(const QString &path, const QString &name, const QVariant &value)
+bool WriteSetting(const QString &path, const QString &name, const QVariant &value)
 {
     if (name.isEmpty())
-        return;
-    openStore()->setValue(keyOf(path, name), value);
+        return false;
+    const std::unique_ptr<QSettings> store = openStore();
+    store->setValue(keyOf(path, name), value);
+    return commit(*store);
 }
 
 QVariant ReadSetting(const QString &path, const QString &name, const QVariant &defaultValue)
@@ -59,11 +74,13 @@ QVariant ReadSetting(const QString &path, const QString &name, const QVariant &d
     return openStore()->value(keyOf(path, name), defaultValue);
 }
 
-void RemoveSetting(const QString &path, const QString &name)
+bool RemoveSetting(const QString &path, const QString &name)
 {
     if (name.isEmpty())
-        return;
-    openStore()->remove(keyOf(path, name));
+        return false;
+    const std::unique_ptr<QSettings> store = openStore();
+    store->remove(keyOf(path, name));
+    return commit(*store);
 }
 
 void SetSettingsFile(const QString &fileName)

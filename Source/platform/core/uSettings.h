@@ -5,8 +5,9 @@
 #include <QString>
 #include <QVariant>
 
-void WriteSetting(const QString &path, const QString &name, const QVariant &value);
+// Both write through at once and answer false, after a message, when the store cannot be saved.
+bool WriteSetting(const QString &path, const QString &name, const QVariant &value);
 QVariant ReadSetting(const QString &path, const QString &name, const QVariant &defaultValue = {});
-void RemoveSetting(const QString &path, const QString &name);
+bool RemoveSetting(const QString &path, const QString &name);
 // Tests point the store at a file of their own.
 void SetSettingsFile(const QString &fileName);
