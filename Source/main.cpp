@@ -1,6 +1,5 @@
 // The program body: parse the command line, bring the main window up, run the message loop.
 #include <QApplication>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include "uCheckCommand.h"
@@ -31,19 +30,12 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Tutor"));
 
     const TCommandLine line = ParseCommandLine(app.arguments().mid(1));
-    QTextStream out(stdout), err(stderr);
-    if (line.Help) {
-        out << CommandLineHelp();
-        return 0;
-    }
+    QTextStream err(stderr);
     if (!line.Error.isEmpty()) {
         err << "tutor: " << line.Error << "\n" << CommandLineHelp();
         return 1;
     }
-    if (!line.Root.isEmpty())
-        SetProgramFolder(QFileInfo(line.Root).absoluteFilePath());
-    else if (const QString installed = InstalledCourseFolder(); !installed.isEmpty())
-        SetProgramFolder(installed);
+    ChooseProgramFolder(line.Root);
 
     QStringList script;
     if (!line.Script.isEmpty()) {

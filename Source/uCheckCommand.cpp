@@ -1,7 +1,6 @@
 #include "uCheckCommand.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTextStream>
 #include <cstring>
 
@@ -33,9 +32,6 @@ int RunWindowlessLine(int argc, char *argv[])
         err << "tutor: " << line.Error << "\n" << CommandLineHelp();
         return 2;
     }
-    if (!line.Root.isEmpty())
-        SetProgramFolder(QFileInfo(line.Root).absoluteFilePath());
-    else if (const QString installed = InstalledCourseFolder(); !installed.isEmpty())
-        SetProgramFolder(installed);
+    ChooseProgramFolder(line.Root);
     return RunCourseCheck(line.CheckTarget, out);
 }

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "uPaths.h"
+
 QString InstalledCourseFolder()
 {
     const QDir programDir(QCoreApplication::applicationDirPath());
@@ -14,4 +16,12 @@ QString InstalledCourseFolder()
     if (!course.isDir())
         return {};
     return QDir::cleanPath(course.absoluteFilePath()) + QLatin1Char('/');
+}
+
+void ChooseProgramFolder(const QString &root)
+{
+    if (!root.isEmpty())
+        SetProgramFolder(QFileInfo(root).absoluteFilePath());
+    else if (const QString installed = InstalledCourseFolder(); !installed.isEmpty())
+        SetProgramFolder(installed);
 }

@@ -6,3 +6,7 @@
 // The installed course folder (with a trailing separator) when the executable's folder holds
 // neither interface.dat nor struct_main.txt and that folder exists; else empty.
 QString InstalledCourseFolder();
+
+// The program folder of a run: DIR of --root when given, else the installed course folder when
+// there is one, else the executable's own folder.
+void ChooseProgramFolder(const QString &root);
