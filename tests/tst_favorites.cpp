@@ -281,7 +281,14 @@ private slots:
             if (run == 0) {
                 engine->ExecuteCommandString(QStringLiteral("treeex_go*contents*pages\\lesson2.htm"));
                 menu->ItemByIndex(0)->trigger(); // "Добавить в закладки"
-                form.setGeometry(QRect(QPoint(30, 20), QSize(700, 500)));
+                // A place that lies wholly on the screen, whatever the screen and the window's
+                // minimum size, so that coming back means coming back to exactly this place.
+                const QRect area = ScreenAreas().first();
+                const QSize size = QSize(700, 500).expandedTo(form.minimumSize());
+                QVERIFY(area.width() >= size.width() && area.height() >= size.height());
+                const QPoint at = area.topLeft() + QPoint(qMin(30, area.width() - size.width()),
+                                                          qMin(20, area.height() - size.height()));
+                form.setGeometry(QRect(at, size));
                 form.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&form));
                 shown = form.geometry();
