@@ -15,41 +15,15 @@
 #include "skPopMenu.h"
 #include "skSpeedButton.h"
 #include "skUseStract.h"
+#include "descriptionfixture.h"
 #include "testsupport.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
 
 namespace {
 
-// A window with one engine per loaded description; the files live in a folder of their own that
-// is the program's folder while the fixture lives.
-class Fixture {
+class Fixture : public TDescriptionFixture {
 public:
-    Fixture()
-    {
-        SetProgramFolder(dir.path());
-        form = std::make_unique<TfrmFORM>();
-    }
-    ~Fixture()
-    {
-        engines.clear();
-        form.reset();
-    }
-
-    void write(const QString &name, const QString &text) { WriteTestFile(dir.filePath(name), EncodeText(text)); }
-
-    TSkStract *load(const QString &name, const QString &text)
-    {
-        write(name, text);
-        return loadExisting(name);
-    }
-    TSkStract *loadExisting(const QString &name)
-    {
-        engines.push_back(std::make_unique<TSkStract>(form.get(), name));
-        engines.back()->LoadDescription();
-        return engines.back().get();
-    }
-
     QStringList names(TSkStract *engine) const
     {
         QStringList result;
@@ -57,10 +31,6 @@ public:
             result << object->objectName();
         return result;
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<TfrmFORM> form;
-    std::vector<std::unique_ptr<TSkStract>> engines;
 };
 
 const QString formSection = QStringLiteral("[frm]\ntype=form\n");

@@ -18,6 +18,7 @@
 #include "skSkin.h"
 #include "skSpeedButton.h"
 #include "skUseStract.h"
+#include "descriptionfixture.h"
 #include "testsupport.h"
 #include "uPaths.h"
 #include "uPicture.h"
@@ -25,22 +26,8 @@
 
 namespace {
 
-// A window with one engine per loaded description; the files live in a folder of their own that
-// is the program's folder while the fixture lives.
-class Fixture {
+class Fixture : public TDescriptionFixture {
 public:
-    Fixture()
-    {
-        SetProgramFolder(dir.path());
-        form = std::make_unique<TfrmFORM>();
-    }
-    ~Fixture()
-    {
-        engines.clear();
-        form.reset();
-    }
-
-    void write(const QString &name, const QString &text) { WriteTestFile(dir.filePath(name), EncodeText(text)); }
     void writePicture(const QString &name, const QSize &size, const char *format)
     {
         QImage picture(size, QImage::Format_RGB32);
@@ -50,24 +37,6 @@ public:
         else
             QVERIFY(picture.save(dir.filePath(name), format));
     }
-
-    TSkStract *load(const QString &name, const QString &text)
-    {
-        write(name, text);
-        engines.push_back(std::make_unique<TSkStract>(form.get(), name));
-        engines.back()->LoadDescription();
-        return engines.back().get();
-    }
-
-    void show()
-    {
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<TfrmFORM> form;
-    std::vector<std::unique_ptr<TSkStract>> engines;
 };
 
 // Records what the window's own keys ask of the system, and puts the real services back after.

@@ -11,41 +11,17 @@
 #include "skPopMenu.h"
 #include "skSpeedButton.h"
 #include "skUseStract.h"
+#include "descriptionfixture.h"
 #include "testsupport.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
 
 namespace {
 
-// A window with one engine per loaded description; the host's hand-offs are recorded.
-class Fixture {
+// The host's hand-offs are recorded.
+class Fixture : public TDescriptionFixture {
 public:
-    Fixture()
-    {
-        SetProgramFolder(dir.path());
-        form = std::make_unique<TfrmFORM>();
-    }
-    ~Fixture()
-    {
-        engines.clear();
-        form.reset();
-    }
-
-    TSkStract *load(const QString &name, const QString &text)
-    {
-        WriteTestFile(dir.filePath(name), EncodeText(text));
-        engines.push_back(std::make_unique<TSkStract>(form.get(), name));
-        TSkStract *engine = engines.back().get();
-        engine->OnCommand = [this](const RHelpAction &action) { host << action.Action; };
-        engine->LoadDescription();
-        return engine;
-    }
-
-    void show()
-    {
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
+    Fixture() { RecordHost = true; }
 
     QStringList captions(TSkPopMenu *menu) const
     {
@@ -61,11 +37,6 @@ public:
             result << menu->ItemByIndex(i)->Action;
         return result;
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<TfrmFORM> form;
-    std::vector<std::unique_ptr<TSkStract>> engines;
-    QStringList host;
 };
 
 const QString formSection = QStringLiteral("[frm]\ntype=form\nwidth=400\nheight=300\n");
