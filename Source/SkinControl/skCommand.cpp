@@ -95,3 +95,13 @@ TOpenFileDialog SetOpenFileDialog(TOpenFileDialog dialog)
     openFileDialog = dialog ? dialog : showOpenFileDialog;
     return previous;
 }
+
+void SendCommand(const TActionHandler &handler, const QString &command, QObject *sender)
+{
+    if (!handler)
+        return;
+    RHelpAction action;
+    action.Action = command;
+    action.Sender = sender;
+    handler(action);
+}

@@ -3,7 +3,6 @@
 #include "uValues.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 
 #include "gPack.h"
 #include "skTrackBar.h"
@@ -130,22 +129,12 @@ int TSkFlash::TotalFrames() const
 void TSkFlash::SetTrackBar(TSkTrackBar *bar)
 {
     if (TrackBar)
-        TrackBar->removeEventFilter(this);
+        disconnect(TrackBar, nullptr, this, nullptr);
     TrackBar = bar;
-    if (bar)
-        bar->installEventFilter(this);
-}
-
-bool TSkFlash::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == TrackBar && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (event->type() == QEvent::MouseButtonPress)
-            TrackMouseDown();
-        else
-            TrackMouseUp();
+    if (bar) {
+        connect(bar, &TSkTrackBar::leftPressed, this, &TSkFlash::TrackMouseDown);
+        connect(bar, &TSkTrackBar::leftReleased, this, &TSkFlash::TrackMouseUp);
     }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TSkFlash::FlashCommand(const QString &command, const QString &arguments)
@@ -194,10 +183,5 @@ void TSkFlash::resizeEvent(QResizeEvent *event)
 
 void TSkFlash::send(const QString &command)
 {
-    if (!CommandHandler)
-        return;
-    RHelpAction action;
-    action.Action = command;
-    action.Sender = this;
-    CommandHandler(action);
+    SendCommand(CommandHandler, command, this);
 }

@@ -247,12 +247,7 @@ void TSkHtml::ApplyDefaultFont()
 
 void TSkHtml::sendCommand(const QString &command)
 {
-    if (!CommandHandler)
-        return;
-    RHelpAction action;
-    action.Action = command;
-    action.Sender = this;
-    CommandHandler(action);
+    SendCommand(CommandHandler, command, this);
 }
 
 QString TSkHtml::prefixed(const QString &command) const

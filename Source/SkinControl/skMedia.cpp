@@ -1,6 +1,5 @@
 #include "skMedia.h"
 
-#include <QMouseEvent>
 #include <QWidget>
 #include <limits>
 
@@ -87,22 +86,12 @@ void TSkMedia::StopMedia()
 void TSkMedia::SetTrackBar(TSkTrackBar *bar)
 {
     if (TrackBar)
-        TrackBar->removeEventFilter(this);
+        disconnect(TrackBar, nullptr, this, nullptr);
     TrackBar = bar;
-    if (bar)
-        bar->installEventFilter(this);
-}
-
-bool TSkMedia::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == TrackBar && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (event->type() == QEvent::MouseButtonPress)
-            TrackMouseDown();
-        else
-            TrackMouseUp();
+    if (bar) {
+        connect(bar, &TSkTrackBar::leftPressed, this, &TSkMedia::TrackMouseDown);
+        connect(bar, &TSkTrackBar::leftReleased, this, &TSkMedia::TrackMouseUp);
     }
-    return QObject::eventFilter(watched, event);
 }
 
 void TSkMedia::TrackMouseDown()
@@ -131,10 +120,5 @@ void TSkMedia::UpdateTrack()
 
 void TSkMedia::send(const QString &command)
 {
-    if (!CommandHandler)
-        return;
-    RHelpAction action;
-    action.Action = command;
-    action.Sender = this;
-    CommandHandler(action);
+    SendCommand(CommandHandler, command, this);
 }

@@ -39,7 +39,6 @@ public:
     std::function<void(const RHelpAction &)> CommandHandler;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void TrackMouseDown();

@@ -14,15 +14,7 @@ void TSkStract::ActivateForm()
     if (Form->Pages && Page())
         Form->Pages->setCurrentIndex(CurrentPage);
     BindWindowHandlers();
-    const QPointer<TSkStract> self(this);
-    Form->ResizeHandler = [self](int width, int height) {
-        if (self)
-            self->FormResized(width, height);
-    };
-    Form->FrameResizing = [self] {
-        if (self)
-            self->FrameResizing();
-    };
+    BindResizeHandlers();
     FormResized(Form->width(), Form->height());
     SwitchMaxButtons(Form->isMaximized());
 }

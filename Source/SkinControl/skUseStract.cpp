@@ -94,6 +94,19 @@ TSkStract::~TSkStract()
     WriteFavorites(true);
 }
 
+void TSkStract::BindResizeHandlers()
+{
+    const QPointer<TSkStract> self(this);
+    Form->ResizeHandler = [self](int width, int height) {
+        if (self)
+            self->FormResized(width, height);
+    };
+    Form->FrameResizing = [self] {
+        if (self)
+            self->FrameResizing();
+    };
+}
+
 void TSkStract::BindWindowHandlers()
 {
     const QPointer<TSkStract> self(this);
@@ -290,15 +303,7 @@ void TSkStract::FinishLoading()
     if (SavePos)
         LoadPosition();
     BindWindowHandlers();
-    const QPointer<TSkStract> self(this);
-    Form->ResizeHandler = [self](int width, int height) {
-        if (self)
-            self->FormResized(width, height);
-    };
-    Form->FrameResizing = [self] {
-        if (self)
-            self->FrameResizing();
-    };
+    BindResizeHandlers();
 }
 
 void TSkStract::InstallMoveHandler(QWidget *widget)

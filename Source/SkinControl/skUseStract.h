@@ -181,6 +181,7 @@ private:
     void FillSplash();
     void FrameMaximize();
     void BindWindowHandlers();
+    void BindResizeHandlers(); // size changes reach FormResized and FrameResizing
     void reportWithoutForm(const QString &message);
     void removeFavoriteItems(const QString &command);
 
