@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build, test and run the tutor.
 # Sourced by tutor.sh and test.sh; as root it installs, otherwise it prints the command to run.
+# One package a line, so that changes to the list merge cleanly.
 TUTOR_PACKAGES=(
-  build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-pdf-dev
-  qt6-multimedia-dev libqt6svg6 qt6-image-formats-plugins
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa
-  libpugixml-dev libjpeg62-turbo-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core fonts-liberation
-  cups printer-driver-cups-pdf poppler-utils
+  build-essential
+  cmake
+  pkg-config
+  qt6-base-dev
+  qt6-base-dev-tools
+  qt6-webengine-dev
+  qt6-webengine-dev-tools
+  qt6-pdf-dev
+  qt6-multimedia-dev
+  libqt6svg6
+  qt6-image-formats-plugins
+  gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good
+  gstreamer1.0-libav
+  gstreamer1.0-alsa
+  libpugixml-dev
+  libjpeg62-turbo-dev
+  libbenchmark-dev
+  xvfb
+  xauth
+  fonts-dejavu-core
+  fonts-liberation
+  cups
+  printer-driver-cups-pdf
+  poppler-utils
 )
 # The Flash movie player comes from the npm registry at build time; a machine with its own Node.js
 # keeps it, a fresh one gets Debian's.
