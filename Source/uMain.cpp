@@ -93,6 +93,7 @@ void TfrmMain::FormCreate()
     ShowInstruction();
     if (!m_progress)
         m_progress = new TfrmProgress(this);
+    StartResults();
 }
 
 void TfrmMain::CreateActions()

@@ -2,6 +2,7 @@
 // TfrmMain, the tutor's main window: its creation brings the whole program up (archive, options,
 // main description, the objects the tutor drives) and it answers every command the engine does
 // not know: the instruction, test, report and journal screens, reading, sound and printing.
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -20,6 +21,8 @@
 class QAction;
 class QLineEdit;
 class TCountdownClock;
+class TResultsStore;
+struct TCheckResult;
 class TfrmProgress;
 class TfrmSound;
 class THtmlViewer;
@@ -66,12 +69,20 @@ public:
     QString MarkA, MarkB, Mark; // of the last check
     TSkLabel *TimerLabel = nullptr;
     TSkPopMenu *HtmlMenu = nullptr;
+    // What the school's results store gets of the test on screen.
+    QDateTime TestStarted;
+    int TestVariant = 0; // the variant the test was built from; 0 when drawn at random
+    QList<TQuestionInfo> TestQuestions;
+    QHash<int, QString> AnswerTexts;
+    // Who sits the tests: the account's names, or what the pupil gave where computers share a login.
+    QString PupilLogin, PupilName, PupilClass;
 
     TSkHtml *Html() const { return m_html; }
     THtmlViewer *Viewer() const;
     TfrmSound *SoundWindow() const { return m_sound; }
     TfrmProgress *ProgressWindow() const { return m_progress; }
     TCountdownClock *Timer() const { return m_timer; }
+    TResultsStore *Results() const { return m_results; } // null without a results store
     // The countdown's tick source; the window takes it over. Tests drive a manual clock.
     void SetCountdownClock(TCountdownClock *clock);
     QList<QAction *> VariantActions() const { return m_variantActions; }
@@ -121,6 +132,10 @@ private:
     void HideTitle();
     void SetNoSelect();
     void ShowGeneratedPage(const QString &text);
+    void StartResults();
+    bool AskPupilOnce();
+    void SubmitResults(const TCheckResult &result, int secondsUsed);
+    void ShowResultsWaiting(int count);
 
     std::unique_ptr<TSkStract> m_engine;
     QLineEdit *m_hiddenEdit = nullptr;
@@ -133,4 +148,8 @@ private:
     QHash<QString, QPointer<QObject>> m_objects; // looked up once by name
     bool m_activated = false;
     bool m_movedUp = false;
+    TResultsStore *m_results = nullptr;
+    bool m_askPupil = false;
+    QString m_statusCaption; // the status line's own text, back once nothing waits
+    bool m_statusTaken = false;
 };

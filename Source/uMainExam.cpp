@@ -40,6 +40,8 @@ void TfrmMain::ActionVariantExecute(int tag)
 
 void TfrmMain::BuildTest()
 {
+    if (!AskPupilOnce())
+        return;
     TestRunning = true;
     SetButtonDown(QStringLiteral("but_examen"), true);
     TextIds.clear();
@@ -68,10 +70,14 @@ void TfrmMain::BuildTest()
     TextAnswers = built.Ids.TextAnswers;
     Templates = built.Templates;
     QuestionCount = built.QuestionCount;
+    TestQuestions = built.Questions;
+    AnswerTexts = built.Ids.AnswerTexts;
+    TestVariant = VariantMode ? Variant : 0;
     // A chosen variant serves one test only.
     VariantMode = false;
 
     ShowGeneratedPage(QuestionPage.GetText());
+    TestStarted = QDateTime::currentDateTimeUtc();
     m_timer->Start();
     HideProgress();
     CountA = built.CountA;
@@ -155,6 +161,7 @@ void TfrmMain::CheckAnswers()
     const int used = TimerMinutes * 60 - SecondsLeft;
     AppendJournal(Options.dir_journal, JournalRow(RightCount, Tests.TotalOfValues(), Mark,
                                                   JournalDate(QDate::currentDate()), FormatSeconds(used)));
+    SubmitResults(result, used);
 
     SetPrintMode(0);
     HideProgress();

@@ -189,6 +189,7 @@ void BuildQuestion(const TXmlNode &question, QString &q, QString &r, const TDate
             const int id = ++ids.ElementId;
             const QString idText = QString::number(id);
             const QString &text = list2.answers.at(k);
+            ids.AnswerTexts.insert(id, text);
             QString questionCopy = questionBlock;
             questionCopy.replace(QLatin1String("<answer1>"), text);
             questionCopy.replace(QLatin1String("<id1>"), idText);
@@ -203,8 +204,11 @@ void BuildQuestion(const TXmlNode &question, QString &q, QString &r, const TDate
         q.replace(QLatin1String("<ansver_place>"), questionCopies);
         r.replace(QLatin1String("<ansver_place>"), reportCopies);
     } else {
-        for (int j = 0; j < n; ++j)
-            fillSlot(q, r, QStringLiteral("answer"), order.at(j) + 1, list2.answers.at(j), ++ids.ElementId, j == 0);
+        for (int j = 0; j < n; ++j) {
+            const int id = ++ids.ElementId;
+            ids.AnswerTexts.insert(id, list2.answers.at(j));
+            fillSlot(q, r, QStringLiteral("answer"), order.at(j) + 1, list2.answers.at(j), id, j == 0);
+        }
     }
     cutUnusedSlots(q, r, QStringLiteral("ans"), n + 1);
 
@@ -217,8 +221,11 @@ void BuildQuestion(const TXmlNode &question, QString &q, QString &r, const TDate
         q.replace(QLatin1String("<title2>"), list3.title);
         r.replace(QLatin1String("<title2>"), list3.title);
     }
-    for (int j = 0; j < m; ++j)
-        fillSlot(q, r, QStringLiteral("answer2_"), order.at(j) + 1, list3.answers.at(j), ++ids.ElementId, j == 0);
+    for (int j = 0; j < m; ++j) {
+        const int id = ++ids.ElementId;
+        ids.AnswerTexts.insert(id, list3.answers.at(j));
+        fillSlot(q, r, QStringLiteral("answer2_"), order.at(j) + 1, list3.answers.at(j), id, j == 0);
+    }
     cutUnusedSlots(q, r, QStringLiteral("ans2_"), m + 1);
 
     if (q.contains(QLatin1String("id_textfield"))

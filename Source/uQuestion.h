@@ -1,6 +1,7 @@
 #pragma once
 // Filling the question template (test page) and the report template of one question from its XML
 // element: texts, answers with their page-wide ids, the right-answer marks, and the free answers.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,7 @@ struct TQuestionIds {
     int ElementId = 0;
     QStringList TextIds;
     QStringList TextAnswers;
+    QHash<int, QString> AnswerTexts; // the text of every choice, by its id
 };
 
 // Fills q and r in place. testType is the entry's type_test; 5 keeps the answers in file order.

@@ -283,6 +283,7 @@ TCheckResult CheckAnswerPage(const QList<THtmlControl> &controls, const QString 
                 marker.markRadio(id, picture);
             if (right && control.checked)
                 countRight(control);
+            result.Verdicts.append({id, control.kind, control.checked, right, {}, {}, right && control.checked});
             break;
         }
         case THtmlControl::Select: {
@@ -291,6 +292,7 @@ TCheckResult CheckAnswerPage(const QList<THtmlControl> &controls, const QString 
                 marker.markSelect(id, right, control.text, need);
             if (right)
                 countRight(control);
+            result.Verdicts.append({id, control.kind, false, false, control.text, need, right});
             break;
         }
         case THtmlControl::Text: {
@@ -306,7 +308,9 @@ TCheckResult CheckAnswerPage(const QList<THtmlControl> &controls, const QString 
             result.Edits.append(edit);
             const qsizetype listed = indexOfId(textIds, id);
             const QString right = listed >= 0 ? textAnswers.value(listed) : need;
-            if (AnswerMatches(right, given, control.attributes.value(QStringLiteral("separ")))) {
+            const bool correct = AnswerMatches(right, given, control.attributes.value(QStringLiteral("separ")));
+            result.Verdicts.append({id, control.kind, false, false, given, right, correct});
+            if (correct) {
                 if (marked)
                     marker.markRightText(id, given);
                 countRight(control);

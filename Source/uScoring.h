@@ -17,6 +17,17 @@ bool AnswerMatches(const QString &need, const QString &given, const QString &sep
 // "2" to "5" from the share of right answers; "2" when there is nothing to divide by.
 QString GradeOf(int right, int total);
 
+// How one control was judged, for the results store.
+struct TControlVerdict {
+    QString Id;
+    THtmlControl::Kind Kind = THtmlControl::Other;
+    bool Chosen = false;    // a radio button that was checked
+    bool RightOption = false; // a radio button whose need is true
+    QString Given;          // a list's choice or the typed text
+    QString Right;          // the right answer of a list or text field
+    bool Correct = false;   // counted as a right answer
+};
+
 struct TCheckResult {
     QString Report;          // the marked report page
     int RightCount = 0;      // every right answer
@@ -26,6 +37,7 @@ struct TCheckResult {
     QString MarkB;           // empty when the test has no part B question
     QString Mark;            // the overall mark
     QList<THtmlControlChange> Edits; // to apply to the controls of the shown page
+    QList<TControlVerdict> Verdicts; // every radio button, list and text field, in page order
 };
 
 // The overall mark. A part without questions does not count; with neither part, all right answers

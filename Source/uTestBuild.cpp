@@ -1,5 +1,7 @@
 #include "uTestBuild.h"
 
+#include <QRegularExpression>
+
 #include "gPack.h"
 #include "uArrayInt.h"
 #include "uIniFiles.h"
@@ -76,6 +78,25 @@ QList<TXmlNode> VariantQuestions(const TXmlNode &listData, int variant)
     }
     return questions;
 }
+
+QString QuestionKey(const QString &fileName, const TXmlNode &listData, const TXmlNode &question)
+{
+    for (const TXmlNode &variant : listData.Children()) {
+        const qsizetype place = variant.Children().indexOf(question);
+        if (place >= 0)
+            return QStringLiteral("%1#%2/%3").arg(fileName, variant.Name()).arg(place + 1);
+    }
+    return fileName;
+}
+
+namespace {
+QString plainText(QString html)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    html.replace(tags, QStringLiteral(" "));
+    return html.simplified();
+}
+} // namespace
 
 QChar PartLetter(const QString &fileName)
 {
@@ -159,7 +180,14 @@ TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int varian
             QString r = reportTemplate;
             q.replace(QLatin1String("<num>"), numberText);
             r.replace(QLatin1String("<num>"), numberText);
+            TQuestionInfo info;
+            info.Key = QuestionKey(tests.FileNameAt(entry), listData, questions.at(k));
+            info.Part = part;
+            info.Text = plainText(questions.at(k).FirstChild(QStringLiteral("QUESTBLOCK1")).ChildText(QStringLiteral("TEXT")));
+            info.FirstId = built.Ids.ElementId + 1;
             BuildQuestion(questions.at(k), q, r, options, tests.TestTypeAt(entry), built.Ids, random);
+            info.LastId = built.Ids.ElementId;
+            built.Questions.append(info);
             built.QuestionPage.Add(q);
             built.ReportPage.Add(r);
             ++built.QuestionCount;

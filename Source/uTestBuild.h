@@ -24,6 +24,16 @@ struct TDatGenQuest {
     QString RepBody;  // question template of the report page
 };
 
+// Where a shown question came from and which answer ids it holds, so a result can name it the
+// same way for every pupil whatever the draw.
+struct TQuestionInfo {
+    QString Key;  // test file, variant element and 1-based place in it: "test\partA1.xml#Variant1/3"
+    QChar Part;   // 'A', 'B', 'C' or null, as the test file's name gives it
+    QString Text; // the question's text without markup
+    int FirstId = 0; // answer ids FirstId..LastId belong to the question
+    int LastId = -1;
+};
+
 struct TBuiltTest {
     TArrayStr QuestionPage;
     TArrayStr ReportPage;
@@ -32,6 +42,7 @@ struct TBuiltTest {
     int CountA = 0;          // questions of part A
     int CountB = 0;          // questions of part B
     int QuestionCount = 0;   // questions shown, of any part
+    QList<TQuestionInfo> Questions; // in page order
 };
 
 TDatGenQuest ReadTestTemplates(const TXmlNode &listData);
@@ -44,6 +55,10 @@ bool AddRandomQuestion(const TXmlNode &variant, QList<TXmlNode> &questions, TRan
 QList<TXmlNode> DrawQuestions(const TXmlNode &listData, int count, TRandom &random);
 // Every question of the child named variant<N> (name compared in lower case); empty when none.
 QList<TXmlNode> VariantQuestions(const TXmlNode &listData, int variant);
+
+// "<file>#<variant element>/<place>" of a question of the test file's LISTDATA; the file alone
+// when the question is not found there.
+QString QuestionKey(const QString &fileName, const TXmlNode &listData, const TXmlNode &question);
 
 // 'A', 'B' or 'C' from the fifth character of the file name without its folder; else a null char.
 QChar PartLetter(const QString &fileName);

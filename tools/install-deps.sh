@@ -28,6 +28,8 @@ TUTOR_PACKAGES=(
   cups
   printer-driver-cups-pdf
   poppler-utils
+  postgresql
+  libpq-dev
 )
 # The Flash movie player comes from the npm registry at build time; a machine with its own Node.js
 # keeps it, a fresh one gets Debian's.
