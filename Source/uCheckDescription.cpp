@@ -383,6 +383,12 @@ void TDescriptionCheck::checkCommand(const QString &value, int line)
 {
     const TSkCommand commands(value);
     for (const RCommand &command : commands.Items) {
+        // Only the main window may end the program; in any other window a close button that does
+        // so throws away whatever the pupil has not checked yet.
+        if (command.Name == QLatin1String("form_close") && command.Params.isEmpty()
+            && m_file.compare(QLatin1String("struct_main.txt"), Qt::CaseInsensitive) != 0)
+            add(line, QStringLiteral("form_close without a code ends the whole program, not only this window; "
+                                     "give it a code, as in form_close*1"));
         if (command.Name != QLatin1String("form_show"))
             continue;
         // The parameter is read as written: an open_file(...) parameter would ask the user.

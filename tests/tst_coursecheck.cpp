@@ -120,6 +120,7 @@ void TestCourseCheck::brokenCourseShowsEachFaultOnce()
         {"struct_main.txt", 71, "'img\\exit_missing.bmp' is not found"},
         {"struct_main.txt", 73, "type sp_button has no key 'flavour'"},
         {"struct_main.txt", 78, "'lessons_missing.txt' is not found"},
+        {"struct_sound.txt", 6, "form_close without a code ends the whole program"},
         {"options.txt", 1, "'test\\footer.htm' is not found"},
         {"options.txt", 3, "'img\\ok_missing.gif', which is not found"},
         {"options.txt", 6, "the test file 'test\\missing.xml' is not found"},
