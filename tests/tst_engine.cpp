@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include "skButton.h"
@@ -198,6 +199,22 @@ private slots:
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY2(messages.texts.first().startsWith("Ошибка в описании struct_bad.txt, раздел [frm], ключ color=#GG0000"),
                  qPrintable(messages.texts.first()));
+    }
+
+    void emptyHintColoursLeaveTheHintAlone()
+    {
+        Fixture f;
+        MessageCapture messages;
+        const QPalette before = QToolTip::palette();
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nhint_color=\nhint_font_color= \n"
+                                                 "[b1]\ntype=button\ncolor=\n");
+        QCOMPARE(messages.texts, QStringList());
+        QCOMPARE(f.names(e), QStringList({"b1"}));
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), before.color(QPalette::ToolTipBase));
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipText), before.color(QPalette::ToolTipText));
+        f.load("struct_read.txt", "[frm]\ntype=form\nhint_color=#102030\n");
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0x10, 0x20, 0x30));
+        QToolTip::setPalette(before);
     }
 
     void lookUps()

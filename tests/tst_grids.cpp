@@ -184,6 +184,28 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EConvertError, grid.SetKey(m_engine, QStringLiteral("size_bordur"), QStringLiteral("1px")));
     }
 
+    void htmlGridKeysInAnyOrder_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("line before row") << QStringList{"line", "3", "row", "2"};
+        QTest::newRow("row before line") << QStringList{"row", "2", "line", "3"};
+        QTest::newRow("row, line, row") << QStringList{"row", "1", "line", "3", "row", "2"};
+    }
+
+    void htmlGridKeysInAnyOrder()
+    {
+        QFETCH(QStringList, keys);
+        TskHtmlGrid grid(nullptr);
+        grid.SetAutoBuild(false);
+        for (qsizetype i = 0; i + 1 < keys.size(); i += 2)
+            grid.SetKey(m_engine, keys.at(i), keys.at(i + 1));
+        grid.SetAutoBuild(true);
+        const QStringList lines = grid.TableLines();
+        QCOMPARE(lines.count(QStringLiteral("<tr>")), 3);
+        QCOMPARE(lines.count(QStringLiteral("<td bgcolor=\"#CCCCCC\"> </td>")), 4); // rows 1 and 3
+        QCOMPARE(lines.count(QStringLiteral("<td bgcolor=\"#FFFFFF\"> </td>")), 2);
+    }
+
     void tableTagRules_data()
     {
         QTest::addColumn<int>("first");

@@ -39,10 +39,14 @@ void setHeightText(QObject *object, const QString &type, const QString &value)
         static_cast<TParentPanel *>(object)->SetHeightText(value);
 }
 
-void setToolTipColor(QPalette::ColorRole role, TColor color)
+// An empty value leaves the hint as it is, as an empty colour does for every control.
+void setToolTipColor(QPalette::ColorRole role, const QString &value)
 {
+    const std::optional<QColor> color = SkControl::colorOf(value);
+    if (!color)
+        return;
     QPalette palette = QToolTip::palette();
-    palette.setColor(role, ToQColor(color));
+    palette.setColor(role, *color);
     QToolTip::setPalette(palette);
 }
 
@@ -248,9 +252,9 @@ void TSkStract::ApplyFormKey(const QString &key, const QString &value)
     else if (key == QLatin1String("splash_close_auto"))
         SplashCloseAuto = ParseBool(value, true);
     else if (key == QLatin1String("hint_color"))
-        setToolTipColor(QPalette::ToolTipBase, ParseColor(value));
+        setToolTipColor(QPalette::ToolTipBase, value);
     else if (key == QLatin1String("hint_font_color"))
-        setToolTipColor(QPalette::ToolTipText, ParseColor(value));
+        setToolTipColor(QPalette::ToolTipText, value);
     else if (key == QLatin1String("message_font")) {
         QColor ignored;
         ApplyFontSpec(Form->MessageFont, ignored, value);

@@ -23,8 +23,11 @@ QString sizeAttribute(const char *name, int value)
 void TGridHtml::SetRowCount(int count)
 {
     RowCount = qMax(0, count);
-    while (Cells.size() < RowCount)
+    // Rows added after the column count was set must have their cells too, whichever key came first.
+    while (Cells.size() < RowCount) {
         Cells.append(QStringList());
+        FitRow(ColCount, Cells.last());
+    }
     while (Cells.size() > RowCount)
         Cells.removeLast();
 }
