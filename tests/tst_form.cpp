@@ -12,6 +12,7 @@
 #include "gPack.h"
 #include "skButton.h"
 #include "skForm.h"
+#include "skImage.h"
 #include "skLayout.h"
 #include "skPanel.h"
 #include "skParentPanel.h"
@@ -202,6 +203,32 @@ private slots:
         f.form->showMaximized();
         QTRY_VERIFY(f.form->isMaximized());
         QCOMPARE(!restore->isHidden(), switches || !restoreBefore);
+    }
+
+    void picturesHeldStillWhileTheWindowChanges()
+    {
+        Fixture f;
+        f.writePicture("pics/p.png", QSize(300, 200), "PNG");
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nhide_caption=0\n"
+                                                 "[img]\ntype=image\nwidth=100\nheight=100\nscale=1\nload=pics\\p.png\n"
+                                                 "[plain]\ntype=image\nwidth=50\nheight=50\n");
+        f.show();
+        TSkImage *scaled = e->GetImage("img");
+        TSkImage *plain = e->GetImage("plain");
+        QVERIFY(scaled && plain);
+        // While the window maximises no picture is in its display mode; afterwards each has its own back.
+        bool stillDuring = false;
+        connect(f.form.get(), &TSkForm::maximizeRequested, this,
+                [&] { stillDuring = !scaled->Scale && scaled->ScaleSuspended && plain->ScaleSuspended; });
+        e->ExecuteCommandString("form_maxi");
+        QVERIFY(stillDuring);
+        QVERIFY(scaled->Scale && !scaled->ScaleSuspended);
+        QVERIFY(!plain->Scale && !plain->ScaleSuspended);
+
+        e->ExecuteCommandString("form_close*3");
+        QCOMPARE(f.form->Tag, 3);
+        QVERIFY(!scaled->Scale && scaled->ScaleSuspended);
+        QVERIFY(plain->ScaleSuspended);
     }
 
     void restartAndEditKeys_data()

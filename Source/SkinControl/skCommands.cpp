@@ -31,8 +31,22 @@ namespace {
 using E = TSkStract;
 using C = TCommandCall;
 
+// Pictures are held still while the window changes its state, so none is refitted to a passing size.
+void suspendImages(E &e)
+{
+    for (QObject *object : e.Objects(TSkKind::Image))
+        static_cast<TSkImage *>(object)->SuspendScale();
+}
+
+void resumeImages(E &e)
+{
+    for (QObject *object : e.Objects(TSkKind::Image))
+        static_cast<TSkImage *>(object)->ResumeScale();
+}
+
 void formClose(E &e, C &c)
 {
+    suspendImages(e);
     if (c.P0.isEmpty()) {
         // Whichever window this is, the whole program ends here.
         c.Stop = true;
@@ -46,11 +60,13 @@ void formClose(E &e, C &c)
 
 void formMaxi(E &e, C &)
 {
+    suspendImages(e);
     emit e.Form->maximizeRequested();
     if (e.Form->isMaximized())
         e.Form->showNormal();
     else
         e.Form->showMaximized();
+    resumeImages(e);
     e.Form->update();
 }
 
