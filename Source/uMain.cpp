@@ -37,7 +37,9 @@ QString PlacementText(bool maximised, const QRect &frame)
 TfrmMain::TfrmMain(const QString &returnProgram, QWidget *parent)
     : TSkForm(parent), ReturnProgram(returnProgram)
 {
-    ReturnStarter = [](const QString &program, const QStringList &arguments) { StartProgram(program, arguments); };
+    ReturnStarter = [](const QString &program, const QStringList &arguments) {
+        return StartProgram(program, arguments);
+    };
     FormCreate();
 }
 
@@ -364,9 +366,10 @@ void TfrmMain::ShowMain()
 {
     const QRect frame(pos(), size());
     const QString placement = PlacementText(isMaximized(), frame);
-    // Without a calling program the pupil simply leaves.
-    if (!ReturnProgram.isEmpty() && ReturnStarter)
-        ReturnStarter(ReturnProgram, {placement});
+    // Without a calling program the pupil simply leaves. He leaves all the same when it does not
+    // start, but knows why nothing takes the tutor's place.
+    if (!ReturnProgram.isEmpty() && ReturnStarter && !ReturnStarter(ReturnProgram, {placement}))
+        ShowMessage(QStringLiteral("Не удаётся запустить программу \r\n") + ReturnProgram, MessageKind::Error);
     close();
 }
 

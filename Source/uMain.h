@@ -87,8 +87,9 @@ public:
     void SetCountdownClock(TCountdownClock *clock);
     QList<QAction *> VariantActions() const { return m_variantActions; }
     QAction *SetAnswersAction() const { return m_setAnswersAction; }
-    // How show_main starts the calling program; tests watch instead of starting anything.
-    std::function<void(const QString &program, const QStringList &arguments)> ReturnStarter;
+    // How show_main starts the calling program, false when it cannot; tests watch instead of
+    // starting anything.
+    std::function<bool(const QString &program, const QStringList &arguments)> ReturnStarter;
 
     void MainCommand(const RHelpAction &action);
     void ShowInstruction();

@@ -407,12 +407,21 @@ void TestMain::showMainHandsBack()
     m_main->ReturnStarter = [&](const QString &p, const QStringList &a) {
         program = p;
         arguments = a;
+        return true;
     };
     m_main->ReturnProgram = QStringLiteral("shell.exe");
     m_main->setGeometry(120, 80, 800, 600);
     m_main->MainCommand({QStringLiteral("show_main")});
     QCOMPARE(program, QStringLiteral("shell.exe"));
     QCOMPARE(arguments, QStringList{PlacementText(false, QRect(m_main->pos(), m_main->size()))});
+    QVERIFY(!m_main->isVisible());
+    QVERIFY(m_messages->texts.isEmpty());
+
+    // A return program that does not start is named to the pupil, with the real starter.
+    m_owned = makeMain();
+    m_main->ReturnProgram = m_course.filePath(QStringLiteral("no-such-shell"));
+    m_main->MainCommand({QStringLiteral("show_main")});
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Не удаётся запустить программу \r\n") + m_main->ReturnProgram});
     QVERIFY(!m_main->isVisible());
 }
 

@@ -137,6 +137,17 @@ void TestServices::shellStartsPrograms()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 10000);
     QCOMPARE(readFile(output), QByteArray("a b\n"));
     QVERIFY(!StartProgram(m_dir.filePath(QStringLiteral("no-such-program")), {}));
+
+    // A program is opened in its own folder, whatever folder the tutor runs in.
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("bundle"))));
+    const QString folderOutput = m_dir.filePath(QStringLiteral("folder.txt"));
+    writeScript(m_dir.filePath(QStringLiteral("bundle/where")), "pwd > \"" + folderOutput.toUtf8() + ".part\" && mv \""
+                                                                     + folderOutput.toUtf8() + ".part\" \"" + folderOutput.toUtf8() + "\"\n");
+    QVERIFY(QDir::currentPath() != m_dir.filePath(QStringLiteral("bundle")));
+    QVERIFY(ShellOpen(m_dir.path() + QStringLiteral("\\bundle\\where")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folderOutput), 10000);
+    QCOMPARE(QFileInfo(QString::fromLocal8Bit(readFile(folderOutput).trimmed())).canonicalFilePath(),
+             QFileInfo(m_dir.filePath(QStringLiteral("bundle"))).canonicalFilePath());
 #endif
 }
 

@@ -73,15 +73,16 @@ bool ShellOpen(const QString &file, const QString &parameters, const QString &ve
     const QString path = locate(file);
     if (path.isEmpty())
         return isUrl(file) && QDesktopServices::openUrl(QUrl(file));
+    // A bundled program opens the files beside it, so it starts in its own folder.
     if (open && isProgram(path))
-        return StartProgram(path, QProcess::splitCommand(parameters));
+        return StartProgram(path, QProcess::splitCommand(parameters), QFileInfo(path).absolutePath());
     // The desktop has one association per document; editing opens it there as well.
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-bool StartProgram(const QString &program, const QStringList &arguments)
+bool StartProgram(const QString &program, const QStringList &arguments, const QString &workingFolder)
 {
     if (program.isEmpty())
         return false;
-    return QProcess::startDetached(program, arguments, QDir::currentPath());
+    return QProcess::startDetached(program, arguments, workingFolder.isEmpty() ? QDir::currentPath() : workingFolder);
 }

@@ -6,5 +6,6 @@
 
 // Failures are not reported, as the callers expect; the return value is for tests.
 bool ShellOpen(const QString &file, const QString &parameters = {}, const QString &verb = QStringLiteral("open"));
-// Starts a program detached with the given arguments.
-bool StartProgram(const QString &program, const QStringList &arguments);
+// Starts a program detached with the given arguments, in the working folder given (else the
+// tutor's own). "open" starts a program in the program's own folder.
+bool StartProgram(const QString &program, const QStringList &arguments, const QString &workingFolder = {});
