@@ -19,18 +19,6 @@
 #include "uScoring.h"
 #include "uSound.h"
 
-namespace {
-// A stored right answer as a pupil would type it: "$1" lists give their first alternative, and
-// the mode prefix goes, so the filled-in answer passes its own check.
-QString typedAnswer(const QString &need)
-{
-    if (need.size() <= 2 || need.at(0) != u'$' || !need.at(1).isDigit())
-        return need;
-    const QString rest = need.mid(2);
-    return need.at(1) == u'1' ? rest.section(u'#', 0, 0) : rest;
-}
-} // namespace
-
 void TfrmMain::ActionVariantExecute(int tag)
 {
     VariantMode = true;
@@ -159,7 +147,8 @@ void TfrmMain::CheckAnswers()
 
     // Without a time limit the count has run on below zero, so this is the time used all the same.
     const int used = TimerMinutes * 60 - SecondsLeft;
-    AppendJournal(Options.dir_journal, JournalRow(RightCount, Tests.TotalOfValues(), Mark,
+    // The questions the pupil was given: a short or broken test file gives fewer than count_test.
+    AppendJournal(Options.dir_journal, JournalRow(RightCount, QuestionCount, Mark,
                                                   JournalDate(QDate::currentDate()), FormatSeconds(used)));
     SubmitResults(result, used);
 
@@ -184,7 +173,7 @@ void TfrmMain::FillRightAnswers()
     WaitForPage(viewer);
     QStringList typed;
     for (const QString &answer : TextAnswers)
-        typed.append(typedAnswer(answer));
+        typed.append(TypedAnswer(answer));
     const QList<THtmlControlChange> changes = ::FillRightAnswers(viewer->FormControlsNow(), TextIds, typed);
     if (!changes.isEmpty())
         viewer->ApplyControlsNow(changes);

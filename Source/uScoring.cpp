@@ -105,6 +105,14 @@ bool AnswerMatches(const QString &need, const QString &given, const QString &sep
     }
 }
 
+QString TypedAnswer(const QString &need)
+{
+    if (need.size() <= 2 || need.at(0) != u'$' || !need.at(1).isDigit())
+        return need;
+    const QString rest = need.mid(2);
+    return need.at(1) == u'1' ? rest.section(u'#', 0, 0).trimmed() : rest;
+}
+
 QString GradeOf(int right, int total)
 {
     if (total == 0)
@@ -321,7 +329,7 @@ TCheckResult CheckAnswerPage(const QList<THtmlControl> &controls, const QString 
                         textAnswers.removeAt(listed);
                 }
                 if (marked)
-                    marker.markWrongText(id, shown, right);
+                    marker.markWrongText(id, shown, TypedAnswer(right));
             }
             break;
         }

@@ -14,6 +14,10 @@ struct TDate;
 // parts in any order. A '$' without a digit behind it is part of the answer text.
 bool AnswerMatches(const QString &need, const QString &given, const QString &separator);
 
+// A stored right answer as a pupil would type it: a "$1" list gives its first alternative, and
+// the mode prefix goes, so the answer shown or filled in passes its own check.
+QString TypedAnswer(const QString &need);
+
 // "2" to "5" from the share of right answers; "2" when there is nothing to divide by.
 QString GradeOf(int right, int total);
 

@@ -85,6 +85,8 @@ class TestScoring : public QObject {
 private slots:
     void answerMatches_data();
     void answerMatches();
+    void typedAnswer_data();
+    void typedAnswer();
     void gradeOf_data();
     void gradeOf();
     void overallMark_data();
@@ -136,6 +138,27 @@ void TestScoring::answerMatches()
     QFETCH(QString, separator);
     QFETCH(bool, right);
     QCOMPARE(AnswerMatches(need, given, separator), right);
+}
+
+void TestScoring::typedAnswer_data()
+{
+    QTest::addColumn<QString>("need");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("plain") << "Москва" << "Москва";
+    QTest::newRow("list alternatives") << "$1огромный#громадный#крупный" << "огромный";
+    QTest::newRow("list of parts") << "$1a,b# c,d" << "a,b";
+    QTest::newRow("parts in any order") << "$21#2#3" << "1#2#3";
+    QTest::newRow("bare parts") << "1#2#3" << "1#2#3";
+    QTest::newRow("dollar without digit") << "$x" << "$x";
+}
+
+void TestScoring::typedAnswer()
+{
+    QFETCH(QString, need);
+    QFETCH(QString, typed);
+    QCOMPARE(TypedAnswer(need), typed);
+    // What is shown is also accepted.
+    QVERIFY(AnswerMatches(need, typed, QString()));
 }
 
 void TestScoring::gradeOf_data()
@@ -270,6 +293,12 @@ void TestScoring::textAnswerWrong()
     QCOMPARE(checked.result.Edits.first().text.value_or(QString()), QString("нет ответа"));
     QCOMPARE(checked.result.Edits.first().readOnly, std::optional<bool>(true));
 
+    // The right answer is shown as a pupil would type it, not in its stored syntax.
+    checked = check({control(THtmlControl::Text, "8", "$1огромный#громадный#крупный", "малый")},
+                    "<input type=\"text\" id=\"8\">");
+    QCOMPARE(checked.result.Report,
+             QString("<img src=\"/p/no.gif\"> <b>малый</b><br><img src=\"/p/ok.gif\"> <b>огромный</b>"));
+
     // Ids are looked up ignoring case.
     checked = check({control(THtmlControl::Text, "ab", {}, "x")}, "", {"AB"}, {"y"});
     QVERIFY(checked.textIds.isEmpty());
@@ -348,7 +377,7 @@ void TestScoring::wholeTestChecked()
     QCOMPARE(result.Report.count("/p/no.gif"), 2);
     QCOMPARE(result.Report.count("/p/def.gif"), 5 * 4 - 5 - 1);
     QVERIFY(result.Report.contains("<b>москва</b>"));
-    QVERIFY(result.Report.contains("<b>зелёный</b><rans> <img src=\"/p/ok.gif\"> <b>$1белый,красный</b></rans>"));
+    QVERIFY(result.Report.contains("<b>зелёный</b><rans> <img src=\"/p/ok.gif\"> <b>белый,красный</b></rans>"));
     QCOMPARE(built.Ids.TextAnswers, QStringList({"Москва"}));
 }
 
