@@ -162,7 +162,7 @@ void TestCourseCheck::reportFormatAndExitCode()
     const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(lines.contains(QStringLiteral("struct_main.txt:51: section [gadget] has the unknown type 'widget'")));
     QVERIFY(lines.contains(QStringLiteral("test\\nolist.xml: no LISTDATA element: the test gives no questions")));
-    QVERIFY2(lines.last().endsWith(QStringLiteral(": 27 problems in 8 files")), qPrintable(lines.last()));
+    QVERIFY2(lines.last().endsWith(QStringLiteral(": 28 problems in 9 files")), qPrintable(lines.last()));
     // The check leaves the program where it was.
     QCOMPARE(ProgramFolder(), before);
 

@@ -7,6 +7,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include "gPack.h"
@@ -35,8 +37,10 @@ public:
         picture.fill(QColor(10, 120, 200));
         if (QByteArray(format) == "JPEG")
             WriteTestFile(dir.filePath(name), CompressJpeg(picture, 90));
-        else
+        else {
+            QVERIFY(QDir().mkpath(QFileInfo(dir.filePath(name)).absolutePath()));
             QVERIFY(picture.save(dir.filePath(name), format));
+        }
     }
 };
 
