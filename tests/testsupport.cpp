@@ -7,17 +7,9 @@
 #include <QtTest>
 
 #include "gPackFormat.h"
-#include "uSchemeHandler.h"
 #include "uTextCodec.h"
 
 namespace {
-// Every test program may build web views, and the page scheme has to be known before the
-// application object exists; test programs with a main of their own register it again harmlessly.
-const bool schemeRegistered = [] {
-    RegisterTutorScheme();
-    return true;
-}();
-
 // Saved positions and favourites of one test run go to a folder of its own, never into the
 // user's real settings, and never carry over into the next run.
 const bool settingsIsolated = [] {
