@@ -1,5 +1,6 @@
 // The program body: parse the command line, bring the main window up, run the message loop.
 #include <QApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include "uCheckCommand.h"
@@ -33,7 +34,7 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     if (!line.Error.isEmpty()) {
         err << "tutor: " << line.Error << "\n" << CommandLineHelp();
-        return 1;
+        return 2;
     }
     ChooseProgramFolder(line.Root);
 
@@ -53,6 +54,14 @@ int main(int argc, char *argv[])
         TScriptRunner::AnswerMessageBoxes();
     } else {
         InstallDialogMessageSink();
+    }
+    // Without a course every description would report itself missing, box after box: say once
+    // where the program looked, and end.
+    if (!CourseExists()) {
+        ShowMessage(QStringLiteral("Курс не найден в папке %1\r\nВ ней нет ни interface.dat, ни struct_main.txt.")
+                        .arg(QDir::toNativeSeparators(QDir::cleanPath(ProgramFolder()))),
+                    MessageKind::Error);
+        return 1;
     }
     InstallPrinting();
     InstallPictureWindow();

@@ -8,7 +8,7 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         const QString &arg = arguments.at(i);
         if (arg == QLatin1String("--root")) {
             if (i + 1 >= arguments.size()) {
-                line.Error = QStringLiteral("--root needs a folder");
+                line.Error = QStringLiteral("после --root нужна папка");
                 return line;
             }
             line.Root = arguments.at(++i);
@@ -16,7 +16,7 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
             line.Root = arg.mid(7);
         } else if (arg == QLatin1String("--script")) {
             if (i + 1 >= arguments.size()) {
-                line.Error = QStringLiteral("--script needs a file");
+                line.Error = QStringLiteral("после --script нужен файл");
                 return line;
             }
             line.Script = arguments.at(++i);
@@ -31,6 +31,10 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
             line.CheckTarget = arg.mid(8);
         } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             line.Help = true;
+        } else if (arg.size() > 1 && arg.startsWith(QLatin1Char('-'))) {
+            // Qt has taken its own options out already; whatever starts with a dash now is a typo.
+            line.Error = QStringLiteral("неизвестный ключ %1").arg(arg);
+            return line;
         } else {
             plain << arg;
         }
@@ -43,21 +47,23 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
 QString CommandLineHelp()
 {
     return QStringLiteral(
-        "Usage: tutor [--root DIR] [--script FILE] [ARG1 [RETURN-PROGRAM]]\n"
-        "       tutor [--root DIR] --check [DIR|ARCHIVE]\n"
-        "Runs the course in the program folder: interface.dat, or the same files loose beside it.\n"
-        "An installed copy whose own folder holds no course runs PREFIX/share/tutor/demo.\n"
+        "Запуск: tutor [--root ПАПКА] [--script ФАЙЛ] [АРГУМЕНТ1 [ПРОГРАММА-ВОЗВРАТА]]\n"
+        "        tutor [--root ПАПКА] --check [ПАПКА|АРХИВ]\n"
+        "Открывает курс папки программы: interface.dat или те же файлы россыпью рядом с ним.\n"
+        "Установленная копия, в папке которой курса нет, открывает PREFIX/share/tutor/demo.\n"
         "\n"
-        "  --root DIR      use DIR as the program folder instead of the folder of the executable\n"
-        "  --script FILE   after start-up run the lines of FILE (UTF-8), one at a time: a command\n"
-        "                  string, key SHORTCUT, check ID, fill ID TEXT, dump FILE, wait MS,\n"
-        "                  screenshot FILE.png, quit; # starts a comment. Message boxes go to\n"
-        "                  standard error and are answered with their default button\n"
-        "  --check [DIR|ARCHIVE]\n"
-        "                  check a course without opening a window: the folder DIR, or the\n"
-        "                  archive ARCHIVE with the loose files beside it (default: the\n"
-        "                  program folder). Prints one line per problem as file:line: message,\n"
-        "                  then a summary; exit status 1 when there are problems, else 0\n"
-        "  --help, -h      show this text\n"
-        "  RETURN-PROGRAM  the program that the command show_main starts when the pupil leaves\n");
+        "  --root ПАПКА     папка программы вместо папки исполняемого файла\n"
+        "  --script ФАЙЛ    после запуска выполнить строки ФАЙЛА (UTF-8) по одной: строка команд,\n"
+        "                   key КЛАВИШИ, check ID, fill ID ТЕКСТ, dump ФАЙЛ, wait МС,\n"
+        "                   screenshot ФАЙЛ.png, quit; # начинает комментарий. Сообщения идут\n"
+        "                   в стандартный поток ошибок, как если бы нажата кнопка по умолчанию\n"
+        "  --check [ПАПКА|АРХИВ]\n"
+        "                   проверить курс, не открывая окна: папку или архив вместе с файлами\n"
+        "                   рядом с ним (по умолчанию папку программы). Печатает по строке на\n"
+        "                   ошибку (файл:строка: сообщение), затем итог; код выхода 1, если\n"
+        "                   ошибки есть, иначе 0\n"
+        "  --help, -h       эта справка\n"
+        "  ПРОГРАММА-ВОЗВРАТА  программа, которую запускает команда show_main, когда ученик\n"
+        "                   выходит из репетитора\n"
+        "Неизвестный ключ: справка и код выхода 2.\n");
 }

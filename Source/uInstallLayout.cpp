@@ -25,3 +25,9 @@ void ChooseProgramFolder(const QString &root)
     else if (const QString installed = InstalledCourseFolder(); !installed.isEmpty())
         SetProgramFolder(installed);
 }
+
+bool CourseExists()
+{
+    return !DiskName(ProgramPath(QStringLiteral("interface.dat"))).isEmpty()
+           || !DiskName(ProgramPath(QStringLiteral("struct_main.txt"))).isEmpty();
+}

@@ -10,3 +10,6 @@ QString InstalledCourseFolder();
 // The program folder of a run: DIR of --root when given, else the installed course folder when
 // there is one, else the executable's own folder.
 void ChooseProgramFolder(const QString &root);
+
+// Whether the program folder holds a course: interface.dat, or struct_main.txt loose.
+bool CourseExists();

@@ -421,6 +421,10 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.err, QByteArray());
         const QByteArray packed = readFile(archive);
+        // It says what it stored: five files, 1028 bytes of them, the archive's size, the mode.
+        QCOMPARE(QString::fromUtf8(result.out),
+                 QStringLiteral("%1: 5 files, 1028 bytes of content, %2 bytes in the archive, %3\n")
+                     .arg(archive).arg(packed.size()).arg(scrambled ? "scrambled" : "plain"));
         // Packing again (the archive now lies in the folder it packs) gives the very same bytes.
         QCOMPARE(runTool(create).exitCode, 0);
         QCOMPARE(readFile(archive), packed);

@@ -46,9 +46,12 @@ private slots:
     void examFromStartToJournal();
     void badLineStopsTheScript();
     void malformedOptionsEndTheStart();
+    void badStartsSayItOnce_data();
+    void badStartsSayItOnce();
 
 private:
     TRun runScript(const QString &script, const QString &course = {});
+    TRun runTutor(const QStringList &arguments);
     QTemporaryDir m_work;
     QString m_course;
     QString m_data;
@@ -63,6 +66,26 @@ void TestEndToEnd::initTestCase()
     QVERIFY(QDir().mkpath(m_course));
     QVERIFY(QFile::copy(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/interface.dat"),
                         m_course + QStringLiteral("/interface.dat")));
+}
+
+TRun TestEndToEnd::runTutor(const QStringList &arguments)
+{
+    QProcess tutor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    tutor.setProcessEnvironment(env);
+    tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"), arguments);
+    TRun run;
+    if (!tutor.waitForFinished(120000)) {
+        tutor.kill();
+        tutor.waitForFinished();
+        run.errors = QStringLiteral("the program did not end");
+        return run;
+    }
+    run.exitCode = tutor.exitStatus() == QProcess::NormalExit ? tutor.exitCode() : -1;
+    run.errors = QString::fromUtf8(tutor.readAllStandardError());
+    return run;
 }
 
 TRun TestEndToEnd::runScript(const QString &script, const QString &course)
@@ -182,9 +205,76 @@ void TestEndToEnd::malformedOptionsEndTheStart()
     QVERIFY(options.open(QIODevice::WriteOnly));
     options.write("timer=5\r\ncount_test=3;x\r\n");
     options.close();
+    QFile description(course + QStringLiteral("/struct_main.txt"));
+    QVERIFY(description.open(QIODevice::WriteOnly));
+    description.write("[frm]\r\ntype=form\r\n");
+    description.close();
     const TRun run = runScript(QStringLiteral("quit\n"), course);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.errors.contains(QStringLiteral("count_test")), qPrintable(run.errors));
+}
+
+void TestEndToEnd::badStartsSayItOnce_data()
+{
+    QTest::addColumn<QString>("course"); // "empty", "mistyped" or "" for no --root
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("messages"); // a piece of each message, in order
+    QTest::addColumn<QString>("said");         // a piece of standard error beside the messages
+    QTest::newRow("folder without a course")
+        << "empty" << QStringList() << 1 << QStringList{"Курс не найден в папке"} << "";
+    QTest::newRow("malformed number in the main description")
+        << "mistyped" << QStringList() << 0
+        << QStringList{"ключ height=6x4: '6x4' не является целым числом",
+                       "не созданы объекты: html, label_timer, but_diary"}
+        << "";
+    QTest::newRow("unknown option") << "" << QStringList{"--bogus"} << 2 << QStringList() << "неизвестный ключ --bogus\nЗапуск: tutor";
+}
+
+void TestEndToEnd::badStartsSayItOnce()
+{
+    QFETCH(QString, course);
+    QFETCH(QStringList, extra);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, said);
+    const QString folder = m_work.filePath(course);
+    if (course == QLatin1String("empty")) {
+        QVERIFY(QDir().mkpath(folder));
+    } else if (course == QLatin1String("mistyped") && !QFileInfo::exists(folder)) {
+        // The demo course loose, its top bar's height mistyped.
+        QProcess pack;
+        pack.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor-pack"),
+                   {QStringLiteral("extract"), m_course + QStringLiteral("/interface.dat"), folder});
+        QVERIFY(pack.waitForFinished(60000) && pack.exitCode() == 0);
+        QFile description(folder + QStringLiteral("/struct_main.txt"));
+        QVERIFY(description.open(QIODevice::ReadWrite));
+        QByteArray text = description.readAll();
+        QVERIFY(text.contains("\nheight=64\n"));
+        text.replace("\nheight=64\n", "\nheight=6x4\n");
+        description.resize(0);
+        description.write(text);
+        description.close();
+    }
+    QStringList arguments = extra;
+    if (!course.isEmpty()) {
+        const QString script = m_work.filePath(QStringLiteral("quit.txt"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("quit\n");
+        file.close();
+        arguments << QStringLiteral("--root") << folder << QStringLiteral("--script") << script;
+    }
+    const TRun run = runTutor(arguments);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.errors));
+    // A message is written as "tutor: message (kind): text", its text running on to the next one.
+    const QStringList shown = run.errors.split(QStringLiteral("tutor: message (")).mid(1);
+    QCOMPARE(shown.size(), messages.size());
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        QVERIFY2(shown.at(i).contains(messages.at(i)), qPrintable(shown.at(i)));
+    QVERIFY2(run.errors.contains(said), qPrintable(run.errors));
+    if (course == QLatin1String("empty"))
+        QVERIFY(shown.first().contains(QDir::toNativeSeparators(QDir::cleanPath(folder))));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -162,7 +162,7 @@ private slots:
         QTest::addColumn<QStringList>("made");
         QTest::newRow("width") << "[b2]\ntype=button\nwidth=abc\n"
                                << "Ошибка в описании struct_bad.txt, раздел [b2], ключ width=abc: "
-                                  "'abc' is not a valid integer value"
+                                  "'abc' не является целым числом"
                                << QStringList({"b1", "b2"});
         QTest::newRow("placement") << "[b2]\ntype=button\nanchor=1 x * *\n"
                                    << "Ошибка в описании struct_bad.txt, раздел [b2], ключ anchor=1 x * *: "

@@ -95,7 +95,7 @@ private slots:
             << "w*a**b//x" << QStringList() << QStringList({"w*a*b//x"});
         QTest::newRow("blank belongs to the word") << "click_but *b1" << QStringList() << QStringList({"click_but *b1"});
         QTest::newRow("malformed number ends the string")
-            << "form_close*abc//test*a" << QStringList({"Ошибка в команде form_close*abc//test*a: 'abc' is not a valid integer value"})
+            << "form_close*abc//test*a" << QStringList({"Ошибка в команде form_close*abc//test*a: 'abc' не является целым числом"})
             << QStringList();
     }
     void commandStrings()

@@ -15,6 +15,7 @@
 #include "skButton.h"
 #include "skForm.h"
 #include "skImage.h"
+#include "skLabel.h"
 #include "skLayout.h"
 #include "skPanel.h"
 #include "skParentPanel.h"
@@ -485,6 +486,58 @@ private slots:
         QCOMPARE(pixelOf(e->GetPanel("bar"), QPoint(200, 30)), toolbar);
         QVERIFY(pixelOf(e->GetPanel("plain"), QPoint(200, 20)) != toolbar);
         QCOMPARE(pixelOf(e->GetButton("b"), QPoint(30, 12)), button);
+    }
+
+    // What a description says of one object outranks the window's skin for that object alone; the
+    // disabled state keeps the skin's look, so a disabled control still looks disabled.
+    void descriptionOutranksTheSkin()
+    {
+        Fixture f;
+        f.write("skins/look.qss", "TSkLabel { color: #FFFFFF; }\n"
+                                  "TSkLabel:disabled { color: #777777; }\n"
+                                  "TParentPanel { background: #000080; }\n");
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nwidth=400\nheight=300\nskin=skins\\look.qss*main\n"
+                                                 "[timer]\ntype=label\nwidth=80\nheight=20\ncaption=09:59\n"
+                                                 "font=DejaVu Sans Mono*13*#D64541*b\n"
+                                                 "[plain]\ntype=label\ntop=30\nwidth=80\nheight=20\ncaption=x\nfont=DejaVu Sans*9\n"
+                                                 "[cream]\ntype=parent_panel\ntop=60\nwidth=100\nheight=40\ncolor=#F3EFE6\n"
+                                                 "[navy]\ntype=parent_panel\ntop=110\nwidth=100\nheight=40\n");
+        QCOMPARE(messages.texts, QStringList());
+        f.show();
+        TSkLabel *timer = e->GetLabel("timer");
+        QCOMPARE(timer->palette().color(QPalette::WindowText), QColor("#D64541"));
+        QCOMPARE(timer->font().bold(), true);
+        QCOMPARE(e->GetLabel("plain")->palette().color(QPalette::WindowText), QColor("#FFFFFF"));
+        QCOMPARE(pixelOf(e->GetParentPanel("cream"), QPoint(50, 20)), QColor("#F3EFE6"));
+        QCOMPARE(pixelOf(e->GetParentPanel("navy"), QPoint(50, 20)), QColor("#000080"));
+        timer->setEnabled(false);
+        QCOMPARE(timer->palette().color(QPalette::Disabled, QPalette::WindowText), QColor("#777777"));
+    }
+
+    // A window opened from a skinned one is its child; it must not wear its owner's skin.
+    void windowWithoutSkinKeepsItsOwnLook()
+    {
+        Fixture f;
+        f.write("skins/dark.qss", "TSkLabel { color: #E8ECF3; }\nTSkPanel { background: #13161C; }\n");
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nwidth=300\nheight=200\nskin=skins\\dark.qss*main\n"
+                                                 "[l]\ntype=label\ncaption=main\n");
+        f.show();
+        QCOMPARE(e->GetLabel("l")->palette().color(QPalette::WindowText), QColor("#E8ECF3"));
+
+        TfrmFORM child(f.form.get());
+        f.write("struct_gallery.txt", "[frmGallery]\ntype=form\nwidth=300\nheight=200\n"
+                                      "[heading]\ntype=label\ncaption=Галерея\n"
+                                      "[p]\ntype=parent_panel\ntop=40\nwidth=100\nheight=40\n");
+        TSkStract gallery(&child, "struct_gallery.txt");
+        gallery.LoadDescription();
+        child.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&child));
+        QCOMPARE(gallery.GetLabel("heading")->palette().color(QPalette::WindowText),
+                 QApplication::palette().color(QPalette::WindowText));
+        QVERIFY(pixelOf(gallery.GetParentPanel("p"), QPoint(50, 20)) != QColor("#13161C"));
+        // The owner keeps its skin, on its pages.
+        QVERIFY(!f.form->Pages->styleSheet().isEmpty());
     }
 
     void controlSkinFileIsItsOwn()

@@ -600,6 +600,9 @@ void TestMain::commandLine_data()
     QTest::newRow("return program") << QStringList{"x", "shell.exe"} << "" << "" << "shell.exe" << false;
     QTest::newRow("script and root") << QStringList{"--script", "s.txt", "--root=/c", "x", "r"} << "/c" << "s.txt" << "r" << false;
     QTest::newRow("script without file") << QStringList{"--script"} << "" << "" << "" << true;
+    QTest::newRow("unknown option") << QStringList{"x", "--bogus"} << "" << "" << "" << true;
+    QTest::newRow("unknown short option") << QStringList{"-z"} << "" << "" << "" << true;
+    QTest::newRow("a lone dash is a plain argument") << QStringList{"-", "r"} << "" << "" << "r" << false;
 }
 
 void TestMain::commandLine()

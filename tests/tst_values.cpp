@@ -83,7 +83,7 @@ void TestValues::strToInt()
         StrToInt(text);
         QFAIL("no conversion error");
     } catch (const EConvertError &error) {
-        QCOMPARE(error.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+        QCOMPARE(error.message(), QStringLiteral("'%1' не является целым числом").arg(text));
     }
 }
 
@@ -160,7 +160,7 @@ void TestValues::parseColorRejects()
         ParseColor(text);
         QFAIL("no conversion error");
     } catch (const EConvertError &error) {
-        QCOMPARE(error.message(), QStringLiteral("'%1' is not a valid integer value").arg(converted));
+        QCOMPARE(error.message(), QStringLiteral("'%1' не является целым числом").arg(converted));
     }
 }
 

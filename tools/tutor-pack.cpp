@@ -226,6 +226,16 @@ int createArchive(const Arguments &args)
     }
     if (!out.commit())
         return fail(outName, QStringLiteral("cannot write: %1").arg(out.errorString()));
+    qint64 contentBytes = 0;
+    for (const TArchiveFile &entry : entries)
+        contentBytes += entry.data.size();
+    printLine(stdout, QStringLiteral("%1: %2 %3, %4 bytes of content, %5 bytes in the archive, %6")
+                          .arg(outName)
+                          .arg(entries.size())
+                          .arg(entries.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                          .arg(contentBytes)
+                          .arg(QFileInfo(outName).size())
+                          .arg(args.scramble ? QStringLiteral("scrambled") : QStringLiteral("plain")));
     return kExitOk;
 }
 

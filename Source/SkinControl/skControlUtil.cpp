@@ -6,6 +6,7 @@
 
 #include "skGlobal.h"
 #include "skLayout.h"
+#include "skSkin.h"
 
 namespace SkControl {
 
@@ -23,6 +24,8 @@ std::optional<QColor> colorOf(const QString &value)
 
 void setBackground(QWidget *widget, const QColor &color)
 {
+    // The own sheet first: setting a sheet polishes the widget anew, which resets the fill.
+    SetOwnStyle(widget, "background", QStringLiteral("%1 { background-color: %2; }").arg(QStringLiteral("%1"), color.name()));
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
     palette.setColor(QPalette::Base, color);
@@ -43,9 +46,15 @@ void applyFont(QWidget *widget, const QString &spec)
     QColor color = palette.color(QPalette::WindowText);
     ApplyFontSpec(font, color, spec);
     widget->setFont(font);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, color);
+    if (StarField(spec, 3).trimmed().isEmpty())
+        return;
+    // The disabled group keeps the style's greyed text, so that a disabled control looks it.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, color);
+    }
     widget->setPalette(palette);
+    SetOwnStyle(widget, "color", QStringLiteral("%1:enabled { color: %2; }").arg(QStringLiteral("%1"), color.name()));
 }
 
 void showOrHideWithPlace(QWidget *widget, TSavedPlace &place)

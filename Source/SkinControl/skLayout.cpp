@@ -371,7 +371,7 @@ void PlaceControl(QWidget *w, const QString &text, bool isPanel)
         return;
     const QStringList fields = text.split(QLatin1Char(' '));
     if (fields.size() < 4)
-        throw EConvertError(QStringLiteral("'%1' is not a valid placement").arg(text));
+        throw EConvertError(QStringLiteral("'%1' не является расположением: нужны четыре поля через пробел, * для свободного края").arg(text));
     // Every field is read before anything moves, so a bad text leaves the control as it was.
     const std::optional<int> l = placementField(fields.at(0)), t = placementField(fields.at(1)),
                              r = placementField(fields.at(2)), b = placementField(fields.at(3));

@@ -9,6 +9,7 @@
 #include "skForm.h"
 #include "skLabel.h"
 #include "skUseStract.h"
+#include "uValues.h"
 
 namespace {
 
@@ -27,26 +28,45 @@ QWidget *messageOwner()
     return nullptr;
 }
 
-void showDescribedWindow(const QString &text)
+void showMessageBox(const QString &text, const QFont *font, MessageKind kind);
+
+bool showDescribedWindow(const QString &text)
 {
     auto window = std::make_unique<TfrmFORM>(messageOwner());
+    TSkStract engine(window.get(), messageDescription);
+    TSkLabel *label = nullptr;
     {
-        TSkStract engine(window.get(), messageDescription);
-        engine.LoadDescription();
-        engine.ActivateForm();
-        if (TSkLabel *label = engine.GetLabel(QStringLiteral("label_messge"))) {
-            label->setText(text);
-            label->SetText(text);
+        // What goes wrong while the message window is built is shown in the plain box, or every
+        // fault of its description would open another message window.
+        const MessageSink previous = SetMessageSink([](const QString &nested, MessageKind nestedKind) {
+            showMessageBox(nested, nullptr, nestedKind);
+        });
+        try {
+            engine.LoadDescription();
+            engine.ShowErrors = false;
+            label = engine.GetLabel(QStringLiteral("label_messge"));
+            engine.ShowErrors = true;
+        } catch (const EConvertError &error) {
+            showMessageBox(error.message(), nullptr, MessageKind::Error);
         }
-        window->ShowModal();
+        SetMessageSink(previous);
     }
+    if (!label)
+        return false;
+    engine.ActivateForm();
+    label->setText(text);
+    label->SetText(text);
+    window->ShowModal();
+    return true;
 }
 
-void showMessageBox(const QString &text, const QFont *font)
+void showMessageBox(const QString &text, const QFont *font, MessageKind kind)
 {
-    QMessageBox box;
+    QMessageBox box(messageOwner());
     box.setObjectName(QStringLiteral("messageBox"));
-    box.setIcon(QMessageBox::NoIcon);
+    box.setIcon(kind == MessageKind::Error     ? QMessageBox::Critical
+                : kind == MessageKind::Warning ? QMessageBox::Warning
+                                               : QMessageBox::NoIcon);
     box.setWindowTitle(QGuiApplication::applicationDisplayName());
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
@@ -62,14 +82,13 @@ void showMessageBox(const QString &text, const QFont *font)
 
 } // namespace
 
-void ShowMessageWindow(const QString &text, const QFont *font)
+void ShowMessageWindow(const QString &text, const QFont *font, MessageKind kind)
 {
     QString message = text;
     message.replace(QStringLiteral("#13#10"), QStringLiteral("\r\n"), Qt::CaseInsensitive);
-    if (PackFileExists(messageDescription))
-        showDescribedWindow(message);
-    else
-        showMessageBox(message, font);
+    if (PackFileExists(messageDescription) && showDescribedWindow(message))
+        return;
+    showMessageBox(message, font, kind);
 }
 
 void OpenHtmlPage(QStringList &lines, const QString &bodyAttributes)

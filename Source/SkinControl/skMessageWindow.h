@@ -4,11 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "uMessages.h"
+
 class QFont;
 
 // Shows the text modally; "#13#10" in any letter case becomes a line break. The font is used by
-// the plain message box only and may be null.
-void ShowMessageWindow(const QString &text, const QFont *font = nullptr);
+// the plain message box only and may be null; so is the kind, which picks the box's icon.
+void ShowMessageWindow(const QString &text, const QFont *font = nullptr,
+                       MessageKind kind = MessageKind::Information);
 
 // Puts "<html>", "<head></head>" and "<body " + attributes + ">" in front of the lines.
 void OpenHtmlPage(QStringList &lines, const QString &bodyAttributes);

@@ -280,10 +280,9 @@ void TSkStract::ApplyFormKey(const QString &key, const QString &value)
     } else if (key == QLatin1String("skin")) {
         SkinName = StarField(value, 1);
         const QString path = ProgramPath(SkinName);
-        // The sheet goes on the window, so it restyles every control the window holds.
         if (Skins->AddSkin(path)) {
             d->frameSkin = Skins->FindSkin(SkinName);
-            ApplySkinFile(Form, d->frameSkin);
+            ApplyWindowSkin();
         }
         const QString frameObject = StarField(value, 2);
         if (!frameObject.isEmpty())

@@ -1,6 +1,8 @@
 // The engine's registry: every object by name, and one list per kind for the typed look-ups.
 #include "skUseStract.h"
 
+#include <QTimer>
+
 #include "skButton.h"
 #include "skComboBox.h"
 #include "skEditBox.h"
@@ -62,7 +64,7 @@ QObject *TSkStract::GetControl(const QString &name)
 {
     if (QObject *object = findByName(d->all, name))
         return object;
-    ShowError(QStringLiteral("GetControl. Не найден контрол: ") + name);
+    ReportMissing(QStringLiteral("GetControl. Не найден контрол: "), name);
     return nullptr;
 }
 
@@ -72,8 +74,31 @@ QObject *TSkStract::GetComponent(const QString &name, TSkKind kind)
         if (QObject *object = findByName(d->lists[size_t(kind)], name))
             return object;
     }
-    ShowError(QStringLiteral("GetComponent. Не найден контрол: ") + name);
+    ReportMissing(QStringLiteral("GetComponent. Не найден контрол: "), name);
     return nullptr;
+}
+
+void TSkStract::ReportMissing(const QString &message, const QString &name)
+{
+    if (!ShowErrors)
+        return;
+    if (!d->loadFailed) {
+        ShowError(message + name);
+        return;
+    }
+    // The description stopped at a fault that was shown already; the host's look-ups of what was
+    // never built are then one message, not one per object.
+    if (!d->missingAfterFailure.contains(name, Qt::CaseInsensitive))
+        d->missingAfterFailure << name;
+    if (d->missingAfterFailure.size() > 1)
+        return;
+    QTimer::singleShot(0, &d->lifetime, [this] {
+        const QStringList names = d->missingAfterFailure;
+        d->missingAfterFailure.clear();
+        if (!names.isEmpty())
+            ShowError(QStringLiteral("Окно построено не полностью из-за ошибки в описании; не созданы объекты: ")
+                      + names.join(QStringLiteral(", ")));
+    });
 }
 
 QList<QObject *> TSkStract::Objects(TSkKind kind) const

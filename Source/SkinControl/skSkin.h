@@ -28,3 +28,10 @@ private:
 bool ApplySkinFile(QWidget *widget, const QString &path);
 // The widget's theme object name, which the sheet's [skin="..."] selectors match.
 void SetThemeObject(QWidget *widget, const QString &name);
+
+// One part of a widget's own style sheet, kept under a slot name ("skin" for a control's own skin
+// file, "color", "background" ... for what its description says); the sheet is the parts joined.
+// "%1" in a part stands for a selector that matches this widget alone. Qt prefers a widget's own
+// sheet to every sheet it inherits, so a key of the description outranks the window's skin for
+// that object, and for nothing else. An empty part removes the slot.
+void SetOwnStyle(QWidget *widget, const char *slot, const QString &part);

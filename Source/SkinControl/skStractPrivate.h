@@ -64,6 +64,9 @@ struct TSkStract::Private {
     QString frameSkin;  // the skin file the frame's theme link reads
     QString iconFile;   // the `ico` key, made a full path
     int executeDepth = 0;
+    bool loadFailed = false;          // a fault stopped the description; its message was shown
+    QStringList missingAfterFailure;  // look-ups since then, reported together
+    QObject lifetime;                 // queued work of this engine goes with it
 };
 
 // The keys that many types share; a type's row says which of them it takes.

@@ -1,5 +1,7 @@
 #include "skTreeViewEx.h"
 
+#include "skSkin.h"
+
 #include "uValues.h"
 
 #include <QKeyEvent>
@@ -97,7 +99,7 @@ void TSkTreeEx::applyColors()
         sheet += QStringLiteral("QTreeView::item:hover { background-color: %1; }").arg(m_track.name());
     if (m_scroll.isValid())
         sheet += QStringLiteral("QScrollBar { background-color: %1; }").arg(m_scroll.name());
-    setStyleSheet(sheet);
+    SetOwnStyle(this, "colors", sheet);
 }
 
 QString TSkTreeEx::EventCommand() const

@@ -1,8 +1,11 @@
 #include "skUseStract.h"
 
+#include "skControlUtil.h"
+
 #include <QMouseEvent>
 #include <QStackedWidget>
 
+#include "skControlUtil.h"
 #include "skForm.h"
 #include "skGlobal.h"
 #include "skLayout.h"
@@ -147,6 +150,7 @@ void TSkStract::LoadDescription()
         LoadSections();
     } catch (const EConvertError &error) {
         d->entries.clear();
+        d->loadFailed = true;
         QString where = QStringLiteral("Ошибка в описании ") + d->fileName + QStringLiteral(", раздел [") + d->section + QLatin1Char(']');
         if (!d->key.isEmpty())
             where += QStringLiteral(", ключ ") + d->key + QLatin1Char('=') + d->value;
@@ -156,6 +160,7 @@ void TSkStract::LoadDescription()
     } catch (const std::exception &error) {
         // A control's own failure (a broken picture, say) ends this file the same way.
         d->entries.clear();
+        d->loadFailed = true;
         QString where = QStringLiteral("Ошибка в описании ") + d->fileName + QStringLiteral(", раздел [") + d->section + QLatin1Char(']');
         if (!d->key.isEmpty())
             where += QStringLiteral(", ключ ") + d->key + QLatin1Char('=') + d->value;
@@ -219,10 +224,9 @@ void TSkStract::LoadSections()
             QWidget *page = Page();
             QWidget *container = MakeObject(page, entry.name, type);
             if (Form->PageColor != 0 && page) {
-                QPalette palette = page->palette();
-                palette.setColor(QPalette::Window, ToQColor(Form->PageColor));
-                page->setPalette(palette);
-                page->setAutoFillBackground(true);
+                // The form's own colour outranks the skin's window background.
+                page->setAttribute(Qt::WA_StyledBackground);
+                SkControl::setBackground(page, ToQColor(Form->PageColor));
             }
             d->entries.removeAt(position);
             progress = true;
@@ -290,10 +294,26 @@ void TSkStract::CreateNotebookPage()
     }
     SkLayout::Manage(page);
     CurrentPage = Form->Pages->currentIndex();
+    ApplyWindowSkin();
+}
+
+void TSkStract::ApplyWindowSkin()
+{
+    // The sheet goes on the window's pages and menus, not on the window itself: a window that this
+    // one opens is its child, and would take the sheet over although its own description names
+    // another skin or none.
+    if (d->frameSkin.isEmpty() || !Form->Pages)
+        return;
+    ApplySkinFile(Form->Pages, d->frameSkin);
+    for (const QPointer<QObject> &object : std::as_const(d->lists[size_t(TSkKind::PopMenu)])) {
+        if (auto *menu = qobject_cast<QWidget *>(object.data()))
+            ApplySkinFile(menu, d->frameSkin);
+    }
 }
 
 void TSkStract::FinishLoading()
 {
+    ApplyWindowSkin();
     ExecuteCommandString(Form->StartAction);
     ReadFavorite();
     if (SplashCloseAuto)

@@ -173,6 +173,8 @@ private:
     void LoadSections();
     void FinishLoading();
     void CreateNotebookPage();
+    void ApplyWindowSkin();
+    void ReportMissing(const QString &message, const QString &name);
     void ReportLeftovers();
     QWidget *MakeListed(QWidget *parent, const QString &name, const QString &type);
     void ApplyCommonKeys(QWidget *w, const QString &name, const QString &type, const QStringList &keys);

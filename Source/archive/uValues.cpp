@@ -13,7 +13,7 @@ QString EConvertError::message() const
 namespace {
 [[noreturn]] void throwNotInteger(const QString &text)
 {
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    throw EConvertError(QStringLiteral("'%1' не является целым числом").arg(text));
 }
 
 bool isDecimalNumber(QStringView text)

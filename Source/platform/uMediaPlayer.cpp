@@ -130,7 +130,7 @@ std::unique_ptr<TMediaPlayer::Medium> TMediaPlayer::load(const QString &fileName
 
 void TMediaPlayer::fail(const QString &reason, const QString &fileName)
 {
-    m_error = (reason.isEmpty() ? QStringLiteral("The file cannot be played.") : reason) + QStringLiteral("\r\n") + fileName;
+    m_error = (reason.isEmpty() ? QStringLiteral("Файл не удаётся воспроизвести.") : reason) + QStringLiteral("\r\n") + fileName;
     emit errorOccurred(m_error);
 }
 

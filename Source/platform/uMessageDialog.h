@@ -1,3 +1,4 @@
 #pragma once
-// Shows the program's messages as modal message boxes; installed once by the program body.
+// Shows the program's messages in the course's message window (a plain box where the course has
+// none); installed once by the program body.
 void InstallDialogMessageSink();
