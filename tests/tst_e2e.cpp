@@ -36,6 +36,30 @@ QHash<QString, QJsonObject> readDump(const QString &fileName)
     return objects;
 }
 
+// Pairs of visible objects of the same parent that cover each other, as "a/b".
+QStringList overlaps(const QHash<QString, QJsonObject> &objects)
+{
+    QStringList found;
+    const auto rectOf = [](const QJsonObject &o) {
+        return QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
+                     o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
+    };
+    QStringList names = objects.keys();
+    names.sort();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QJsonObject a = objects.value(names.at(i));
+        if (!a.value(QStringLiteral("visible")).toBool() || rectOf(a).isEmpty())
+            continue;
+        for (qsizetype j = i + 1; j < names.size(); ++j) {
+            const QJsonObject b = objects.value(names.at(j));
+            if (b.value(QStringLiteral("visible")).toBool() && b.value(QStringLiteral("parent")) == a.value(QStringLiteral("parent"))
+                && rectOf(a).intersects(rectOf(b)))
+                found << names.at(i) + u'/' + names.at(j);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject {
@@ -147,6 +171,9 @@ void TestEndToEnd::examFromStartToJournal()
     QVERIFY2(!run.errors.contains(QStringLiteral("tutor: ")), qPrintable(run.errors));
 
     const QHash<QString, QJsonObject> onTest = readDump(test);
+    // Nothing the screens show covers anything else of its row.
+    for (const QString &dump : {test, report, journal})
+        QCOMPARE(overlaps(readDump(dump)), QStringList());
     QVERIFY(onTest.value(QStringLiteral("but_test_examen")).value(QStringLiteral("visible")).toBool());
     QVERIFY(!onTest.value(QStringLiteral("but_test_go")).value(QStringLiteral("visible")).toBool());
     QCOMPARE(onTest.value(QStringLiteral("label_timer")).value(QStringLiteral("text")).toString(), QStringLiteral("00:20:00"));
