@@ -5,6 +5,7 @@
 #include "skHTML.h"
 #include "skPopMenu.h"
 #include "skTreeView.h"
+#include "uPaths.h"
 
 bool TSkStract::RebuildHistoryMenu(TSkPopMenu *menu)
 {
@@ -33,7 +34,8 @@ bool TSkStract::RebuildHistoryMenu(TSkPopMenu *menu)
         const auto addPage = [&](int n) {
             const QString file = view->HistoryFile(n);
             const QString title = view->HistoryTitle(n);
-            add(title.isEmpty() ? file : title, QStringLiteral("html_go_history*%1*%2//").arg(source).arg(n)
+            // A page without a title is named by its file, not by the whole path of it.
+            add(title.isEmpty() ? ExtractFileName(file) : title, QStringLiteral("html_go_history*%1*%2//").arg(source).arg(n)
                                                      + InsertValue(menu->GlobAction, file, true));
         };
         if (menu->ShowOlder) {
