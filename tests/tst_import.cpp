@@ -1,0 +1,576 @@
+// Question banks brought in from GIFT and Moodle XML: what each kind of question becomes, what is
+// left out and why, how bad input is reported, how the files are laid out in a course's test
+// folder; and a course built around an imported bank that the program itself marks full.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "uGiftReader.h"
+#include "uImportConvert.h"
+#include "uMoodleXmlReader.h"
+#include "uScoring.h"
+#include "uTestWriter.h"
+#include "uTextCodec.h"
+#include "uXmlDocument.h"
+
+namespace {
+
+RImportBank readGift(const QString &text)
+{
+    RImportBank bank;
+    QString error;
+    if (!ReadGift(QStringLiteral("bank.gift"), text.toUtf8(), bank, error))
+        qWarning("%s", qPrintable(error));
+    return bank;
+}
+
+QString giftError(const QByteArray &bytes)
+{
+    RImportBank bank;
+    QString error;
+    if (ReadGift(QStringLiteral("bank.gift"), bytes, bank, error))
+        return QStringLiteral("(read)");
+    return bank.Questions.isEmpty() ? error : QStringLiteral("(questions left in the bank)");
+}
+
+// One line per tutor question, enough to tell the mapping: kind, answers, right answer.
+QString describe(const QList<RTutorQuestion> &questions)
+{
+    QStringList lines;
+    for (const RTutorQuestion &q : questions) {
+        if (q.Kind == TTutorKind::Choice)
+            lines << QStringLiteral("choice %1").arg(q.Answers.join(u'|'));
+        else if (q.Kind == TTutorKind::Typed)
+            lines << QStringLiteral("typed %1 %2").arg(q.Separator, q.RightAnswer);
+        else if (!q.RightAnswer.isEmpty())
+            lines << QStringLiteral("field %1").arg(q.RightAnswer);
+        else
+            lines << QStringLiteral("list %1").arg(q.Text.section(QStringLiteral("need=\""), 1).section(u'"', 0, 0));
+    }
+    return lines.join(u'\n');
+}
+
+QString convertAll(const RImportBank &bank, QString &reasons, QChar part = u'A')
+{
+    QList<RTutorQuestion> all;
+    QStringList why;
+    for (const RImportQuestion &question : bank.Questions) {
+        QString reason;
+        const QList<RTutorQuestion> converted = ConvertQuestion(question, part, reason);
+        if (converted.isEmpty())
+            why << reason;
+        all += converted;
+    }
+    reasons = why.join(u'\n');
+    return describe(all);
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct TProcessRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+TProcessRun runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("TUTOR_BUILD") + u'/' + program, arguments);
+    TProcessRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = QStringLiteral("%1 did not end").arg(program);
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// The example banks of the source tree: every kind the tutor can hold, in GIFT and in Moodle XML
+// with a picture and three kinds it cannot.
+QString bankPath(const QString &name)
+{
+    return qEnvironmentVariable("TUTOR_DEMO") + QStringLiteral("/../banks/") + name;
+}
+
+} // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void giftMapping_data();
+    void giftMapping();
+    void giftErrors_data();
+    void giftErrors();
+    void moodleXml();
+    void moodleXmlErrors();
+    void typedAnswersPassTheirOwnCheck_data();
+    void typedAnswersPassTheirOwnCheck();
+    void layoutInATestFolder();
+    void charsetFollowsTheText();
+    void writingIsAllOrNothing();
+    void commandLine();
+    void importedCourseGetsFullMarks();
+};
+
+void TestImport::giftMapping_data()
+{
+    QTest::addColumn<QString>("gift");
+    QTest::addColumn<QString>("mapped");
+    QTest::addColumn<QString>("reason");
+    // Choices keep the file order with the right answer first; feedback after '#' goes.
+    QTest::newRow("choice") << "Столица? {=Москва ~Казань#Нет. ~Тверь}" << "choice Москва|Казань|Тверь" << "";
+    QTest::newRow("choice by weights") << "Q {~%100%да ~%0%нет}" << "choice да|нет" << "";
+    QTest::newRow("true") << "Q {T}" << "choice Верно|Неверно" << "";
+    QTest::newRow("false with feedback") << "Q {FALSE#Нет.}" << "choice Неверно|Верно" << "";
+    QTest::newRow("short answer alternatives") << "Q {=Волга =река Волга}" << "typed , $1Волга#река Волга" << "";
+    QTest::newRow("short answer with a comma") << "Q {=1, 2 =один, два}" << "typed ; $11, 2#один, два" << "";
+    QTest::newRow("short answer starting with $") << "Q {=$1}" << "typed , $0$1" << "";
+    QTest::newRow("numerical") << "Q {#4}" << "typed , 4" << "";
+    QTest::newRow("numerical with decimals") << "Q {#2.50}" << "typed ; $12.50#2.5#2,50#2,5" << "";
+    QTest::newRow("matching") << "Q {=a -> 1 =b -> 2 =c -> 1}" << "list 1\nlist 2\nlist 1" << "";
+    QTest::newRow("missing word") << "Москва — {=столица ~деревня} России." << "choice столица|деревня" << "";
+    // Escaped specials are text, in the question and in the answers.
+    QTest::newRow("escapes") << "Знаки \\{ \\} \\= \\~ \\# \\: {=a\\#b ~\\{c\\} ~d\\=e}" << "choice a#b|{c}|d=e" << "";
+    QTest::newRow("several right") << "Q {~%50%a ~%50%b ~c}" << "" << "частичный балл за ответ (50%)";
+    QTest::newRow("penalty") << "Q {=a ~%-50%b}" << "" << "штраф за неверный ответ (-50%)";
+    QTest::newRow("essay") << "Q {}" << "" << "развёрнутый ответ (эссе): его проверяет учитель, не тутор";
+    QTest::newRow("tolerance") << "Q {#3.14:0.01}" << "" << "числовой ответ с допуском или диапазоном (3.14 ± 0.01)";
+    QTest::newRow("range") << "Q {#1..3}" << "" << "числовой ответ с допуском или диапазоном (2 ± 1)";
+    QTest::newRow("wildcard") << "Q {=Вол*}" << "" << "шаблон «*» в ответе «Вол*»";
+    QTest::newRow("short answer with #") << "Q {=a\\#b}" << "" << "знак «#» в ответе «a#b»: им тутор разделяет варианты ответа";
+    QTest::newRow("description") << "Просто текст." << "" << "описание без вопроса";
+}
+
+void TestImport::giftMapping()
+{
+    QFETCH(QString, gift);
+    QFETCH(QString, mapped);
+    QFETCH(QString, reason);
+    const RImportBank bank = readGift(gift);
+    QCOMPARE(bank.Questions.size(), 1);
+    QString reasons;
+    QCOMPARE(convertAll(bank, reasons), mapped);
+    QCOMPARE(reasons, reason);
+}
+
+void TestImport::giftErrors_data()
+{
+    QTest::addColumn<QByteArray>("gift");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("brace left open") << QByteArray("Q1 {=a}\n\n// c\nQ2 {=a\n~b") << "bank.gift:4: блок ответов «{» не закрыт знаком «}»";
+    QTest::newRow("stray closing brace") << QByteArray("Q } {=a}") << "bank.gift:1: знак «}» без открывающего «{»";
+    QTest::newRow("answer without text") << QByteArray("\n\nQ {=a ~}") << "bank.gift:3: ответ без текста";
+    QTest::newRow("two blocks") << QByteArray("Q {=a}\nи ещё {=b}") << "bank.gift:2: у вопроса может быть только один блок ответов";
+    QTest::newRow("name left open") << QByteArray("::Имя Q {=a}") << "bank.gift:1: название вопроса не закрыто знаком «::»";
+    QTest::newRow("no mark") << QByteArray("Q {a ~b}") << "bank.gift:1: ответ должен начинаться со знака «=» или «~»";
+    QTest::newRow("not UTF-8") << QByteArray("Q {=\xff}") << "bank.gift:1: файл не в кодировке UTF-8";
+    QTest::newRow("not a number") << QByteArray("Q {#четыре}") << "bank.gift:1: «четыре» — не число";
+}
+
+void TestImport::giftErrors()
+{
+    QFETCH(QByteArray, gift);
+    QFETCH(QString, error);
+    QCOMPARE(giftError(gift), error);
+}
+
+void TestImport::moodleXml()
+{
+    // A whole bank read in one go: names, categories, places, markdown, and the bank read in GIFT
+    // the same way.
+    RImportBank bank;
+    QString error;
+    QVERIFY2(ReadMoodleXml(QStringLiteral("physics.xml"), readFile(bankPath(QStringLiteral("physics.xml"))), bank, error), qPrintable(error));
+    QCOMPARE(bank.Questions.size(), 9);
+    QCOMPARE(bank.Questions.first().Name, QStringLiteral("Единица силы"));
+    QCOMPARE(bank.Questions.first().Category, QStringLiteral("Физика"));
+    QCOMPARE(bank.Questions.first().Where, QStringLiteral("physics.xml:6: вопрос 1"));
+    QCOMPARE(bank.Files.size(), 1);
+    QCOMPARE(bank.Files.first().Name, QStringLiteral("dot one.png"));
+    QVERIFY(bank.Files.first().Data.startsWith("\x89PNG"));
+    // Plain text is escaped once.
+    QVERIFY(bank.Questions.at(2).Text.contains(QStringLiteral("тяготения &amp; движения")));
+
+    QString reasons;
+    QCOMPARE(convertAll(bank, reasons),
+             QStringLiteral("choice Ньютон|Джоуль|Ватт\nchoice Верно|Неверно\ntyped , $1Ньютон#Исаак Ньютон\n"
+                            "typed ; $19.8#9,8\nlist кг\nlist с\nfield 100\nlist твёрдая"));
+    QCOMPARE(reasons, QStringLiteral("частичный балл за ответ (50%)\n"
+                                     "развёрнутый ответ (эссе): его проверяет учитель, не тутор\n"
+                                     "вид вопроса «calculated» тутор не поддерживает"));
+
+    // The matching lists offer every right-hand answer, the extra wrong one included, and the
+    // cloze text shows the other gap as a blank.
+    QList<RTutorQuestion> matching;
+    QList<RTutorQuestion> cloze;
+    QString reason;
+    matching = ConvertQuestion(bank.Questions.at(4), u'B', reason);
+    QCOMPARE(matching.size(), 2);
+    QVERIFY(matching.first().Text.contains(QStringLiteral("<p class=\"item\">Масса</p>")));
+    QVERIFY(matching.first().Text.contains(QStringLiteral("<select ID=\"<id_textfield>\" need=\"кг\" testtype=\"B\"><option></option>"
+                                                           "<option>кг</option><option>м</option><option>с</option></select>")));
+    cloze = ConvertQuestion(bank.Questions.at(5), u'A', reason);
+    QCOMPARE(cloze.size(), 2);
+    QCOMPARE(cloze.first().Text, QStringLiteral("Вода кипит при <input type=\"text\" size=\"30\" id=\"<id_textfield>\"> °C, лёд — _____ вода."));
+    QCOMPARE(cloze.first().Name, QStringLiteral("Пропуски (1/2)"));
+
+    // Case-sensitive short answers and cloze gaps of kinds the tutor lacks are left out.
+    const QList<QPair<QByteArray, QString>> unsupported = {
+        {"<quiz><question type=\"shortanswer\"><name><text>A</text></name><questiontext><text>Q</text></questiontext>"
+         "<usecase>1</usecase><answer fraction=\"100\"><text>Рим</text></answer></question></quiz>",
+         QStringLiteral("ответ сверяется с учётом регистра букв, тутор регистр не различает")},
+        {"<quiz><question type=\"cloze\"><name><text>A</text></name><questiontext><text>{1:MULTIRESPONSE:=a~=b~c}</text>"
+         "</questiontext></question></quiz>",
+         QStringLiteral("поле с несколькими верными ответами (MULTIRESPONSE)")},
+        {"<quiz><question type=\"cloze\"><name><text>A</text></name><questiontext><text>{1:SA:=a} и {2:SA:=b}</text>"
+         "</questiontext></question></quiz>",
+         QStringLiteral("поля разного веса: тутор считает каждое поле одним ответом")},
+        {"<quiz><question type=\"numerical\"><name><text>A</text></name><questiontext><text>Q</text></questiontext>"
+         "<answer fraction=\"100\"><text>3</text><tolerance>0.5</tolerance></answer></question></quiz>",
+         QStringLiteral("числовой ответ с допуском или диапазоном (3 ± 0.5)")},
+    };
+    for (const auto &[xml, why] : unsupported) {
+        RImportBank one;
+        QVERIFY2(ReadMoodleXml(QStringLiteral("one.xml"), xml, one, error), qPrintable(error));
+        QCOMPARE(one.Questions.size(), 1);
+        QVERIFY(ConvertQuestion(one.Questions.first(), u'A', reason).isEmpty());
+        QCOMPARE(reason, why);
+    }
+}
+
+void TestImport::moodleXmlErrors()
+{
+    const QList<QPair<QByteArray, QString>> cases = {
+        {"<?xml version=\"1.0\"?>\n<quiz>\n<question type=\"truefalse\"></quiz>\n", QStringLiteral("bank.xml:3: ")},
+        {"<?xml version=\"1.0\"?>\n<questions/>\n", QStringLiteral("bank.xml:1: нет элемента <quiz>: это не файл Moodle XML")},
+        {"<quiz>\n<question type=\"multichoice\"><name><text>A</text></name>\n"
+         "<answer fraction=\"100\"><text></text></answer></question></quiz>",
+         QStringLiteral("bank.xml:3: ответ без текста")},
+        {"<quiz>\n<question type=\"matching\">\n<subquestion><text>a</text><answer><text/></answer></subquestion></question></quiz>",
+         QStringLiteral("bank.xml:3: пара без ответа")},
+        {"<quiz><question type=\"essay\"><questiontext><text>Q</text>\n<file name=\"a.png\">***</file></questiontext></question></quiz>",
+         QStringLiteral("bank.xml:2: вложенный файл «a.png» без имени или не в base64")},
+    };
+    for (const auto &[xml, error] : cases) {
+        RImportBank bank;
+        QString message;
+        QVERIFY2(!ReadMoodleXml(QStringLiteral("bank.xml"), xml, bank, message), xml.constData());
+        QVERIFY2(message.startsWith(error), qPrintable(message));
+        QVERIFY(bank.Questions.isEmpty());
+    }
+}
+
+void TestImport::typedAnswersPassTheirOwnCheck_data()
+{
+    QTest::addColumn<QStringList>("alternatives");
+    QTest::addColumn<QStringList>("wrong");
+    QTest::newRow("one") << QStringList{QStringLiteral("Москва")} << QStringList{QStringLiteral("Моск")};
+    QTest::newRow("two") << QStringList{QStringLiteral("Волга"), QStringLiteral("река Волга")} << QStringList{QStringLiteral("река")};
+    QTest::newRow("comma inside") << QStringList{QStringLiteral("1, 2"), QStringLiteral("один, два")} << QStringList{QStringLiteral("1"), QStringLiteral("2, 1")};
+    QTest::newRow("every separator but slash") << QStringList{QStringLiteral("a,b"), QStringLiteral("c;d"), QStringLiteral("e|f")} << QStringList{QStringLiteral("a")};
+    QTest::newRow("dollar and digit") << QStringList{QStringLiteral("$3")} << QStringList{QStringLiteral("3")};
+    QTest::newRow("quotes") << QStringList{QStringLiteral("«Война и мир»"), QStringLiteral("Война")} << QStringList{QStringLiteral("мир")};
+}
+
+void TestImport::typedAnswersPassTheirOwnCheck()
+{
+    // The right-answer syntax is judged by the program's own comparison: every alternative as
+    // typed passes, anything else does not.
+    QFETCH(QStringList, alternatives);
+    QFETCH(QStringList, wrong);
+    QString separator;
+    QString reason;
+    const QString need = TypedAnswerSyntax(alternatives, separator, reason);
+    QVERIFY2(!need.isEmpty(), qPrintable(reason));
+    for (const QString &answer : alternatives)
+        QVERIFY2(AnswerMatches(need, answer, separator), qPrintable(need + QStringLiteral(" / ") + answer));
+    for (const QString &answer : wrong)
+        QVERIFY2(!AnswerMatches(need, answer, separator), qPrintable(need + QStringLiteral(" / ") + answer));
+}
+
+void TestImport::layoutInATestFolder()
+{
+    QTemporaryDir work;
+    const QString folder = work.filePath(QStringLiteral("test"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/img")));
+    // What a course already holds is kept: its header, a first test file, a picture's name.
+    for (const QString &name : {QStringLiteral("header.htm"), QStringLiteral("quizA1.xml"), QStringLiteral("img/dot_one.png")}) {
+        QFile file(folder + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    QList<RTutorQuestion> questions;
+    for (int i = 0; i < 7; ++i) {
+        RTutorQuestion q;
+        q.Name = QStringLiteral("q%1").arg(i);
+        q.Category = QStringLiteral("c%1").arg(i % 3); // c0: 3 questions, c1 and c2: 2 each
+        q.Text = QStringLiteral("<img src=\"@@PLUGINFILE@@/dot%20one.png\"> ]]> текст");
+        q.Answers = i == 0 ? QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}
+                           : QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        questions.append(q);
+    }
+    RImportSettings settings;
+    settings.Variants = 2;
+    settings.Source = QStringLiteral("bank.xml");
+    const RImportLayout layout = LayOutTests(questions, {{QStringLiteral("dot one.png"), QByteArray("png")}}, settings, folder);
+
+    // Two categories a file: c0 and c1 in the first new file, c2 in the next; the first free
+    // names; the title in the first only; each file draws its smallest variant's worth.
+    QCOMPARE(layout.TestFiles, (QStringList{QStringLiteral("quizA2.xml"), QStringLiteral("quizA3.xml")}));
+    QCOMPARE(layout.OptionLines, QStringLiteral("dir_test=test\\\r\ncount_test=2;2\r\nfile_test=test\\quizA2.xml;test\\quizA3.xml\r\n"
+                                                "type_test=0;0\r\nneed_title=1;0\r\nfrom_test=1;1\r\nto_test=0;0\r\n"));
+    QVERIFY(!layout.Files.contains(QStringLiteral("header.htm")));
+    QVERIFY(layout.Files.contains(QStringLiteral("footer.htm")));
+    QCOMPARE(layout.Files.value(QStringLiteral("img/dot_one-2.png")), QByteArray("png"));
+    QVERIFY(layout.Files.contains(QStringLiteral("options-import-A.txt")));
+
+    TXmlDocument first;
+    QVERIFY(first.Load(layout.Files.value(QStringLiteral("quizA2.xml"))));
+    const TXmlNode list = first.Root().FirstChild(QStringLiteral("LISTDATA"));
+    QCOMPARE(list.Attribute(QStringLiteral("template")), QStringLiteral("imp_questA4.htm"));
+    QCOMPARE(list.ChildCount(), 2);
+    QCOMPARE(list.Child(0).Attribute(QStringLiteral("name")), QStringLiteral("c0"));
+    QCOMPARE(list.Child(0).ChildCount(), 3);
+    QCOMPARE(list.Child(0).Child(0).FirstChild(QStringLiteral("QUESTBLOCK1")).ChildText(QStringLiteral("TEXT")),
+             QStringLiteral("<img src=\"img/dot_one-2.png\"> ]]> текст"));
+    TXmlDocument second;
+    QVERIFY(second.Load(layout.Files.value(QStringLiteral("quizA3.xml"))));
+    QCOMPARE(second.Root().FirstChild(QStringLiteral("LISTDATA")).Attribute(QStringLiteral("template")), QStringLiteral("imp_questA2.htm"));
+
+    // The report template marks every answer cell, the question template every radio button.
+    const QString report = DecodeText(layout.Files.value(QStringLiteral("imp_repA4.htm")));
+    const QString question = DecodeText(layout.Files.value(QStringLiteral("imp_questA4.htm")));
+    for (int k = 1; k <= 4; ++k) {
+        QVERIFY(report.contains(QStringLiteral("<td tdparam%1>").arg(k)));
+        QVERIFY(question.contains(QStringLiteral("id=\"<id%1>\" need=\"<need%1>\"").arg(k)));
+    }
+    settings.Part = u'B';
+    const RImportLayout partB = LayOutTests(questions.mid(0, 1), {}, settings, folder);
+    QCOMPARE(partB.TestFiles, QStringList{QStringLiteral("quizB1.xml")});
+    QVERIFY(DecodeText(partB.Files.value(QStringLiteral("imp_questB4.htm"))).contains(QStringLiteral("need=\"<need1>\" testtype=\"B\">")));
+}
+
+void TestImport::charsetFollowsTheText()
+{
+    bool utf8 = true;
+    QCOMPARE(CourseTextBytes(QStringLiteral("Ёлка — €"), utf8), EncodeText(QStringLiteral("Ёлка — €")));
+    QVERIFY(!utf8);
+    QCOMPARE(CourseTextBytes(QStringLiteral("ε = mc²"), utf8), QByteArray("\xEF\xBB\xBF") + QStringLiteral("ε = mc²").toUtf8());
+    QVERIFY(utf8);
+    QCOMPARE(DecodeText(CourseTextBytes(QStringLiteral("ε = mc²"), utf8)), QStringLiteral("ε = mc²"));
+
+    // A test file declares what it is written in, and reads back to the same text.
+    for (const QString &text : {QStringLiteral("Ёлка"), QStringLiteral("Σ and 漢字")}) {
+        RTutorQuestion q;
+        q.Text = text;
+        q.Answers = QStringList{text, QStringLiteral("b")};
+        const RImportLayout layout = LayOutTests({q}, {}, {}, QStringLiteral("/nonexistent/test"));
+        const QByteArray bytes = layout.Files.value(QStringLiteral("quizA1.xml"));
+        QCOMPARE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"), text == QStringLiteral("Ёлка"));
+        TXmlDocument document;
+        QVERIFY(document.Load(bytes));
+        const TXmlNode quest = document.Root().FirstChild(QStringLiteral("LISTDATA")).Child(0).Child(0);
+        QCOMPARE(quest.FirstChild(QStringLiteral("QUESTBLOCK1")).ChildText(QStringLiteral("TEXT")), text);
+    }
+}
+
+void TestImport::writingIsAllOrNothing()
+{
+    QTemporaryDir work;
+    const QString folder = work.filePath(QStringLiteral("out/test"));
+    RImportLayout layout;
+    layout.Files.insert(QStringLiteral("a.xml"), "a");
+    layout.Files.insert(QStringLiteral("img/b.png"), "b");
+    layout.Files.insert(QStringLiteral("z.htm"), "z");
+    QString error;
+    QVERIFY2(WriteLayout(layout, folder, error), qPrintable(error));
+    QCOMPARE(readFile(folder + QStringLiteral("/img/b.png")), QByteArray("b"));
+
+    // A file that appeared meanwhile stops the whole write, and what was written goes again.
+    const QString other = work.filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+    QFile blocker(other + QStringLiteral("/z.htm"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("mine");
+    blocker.close();
+    QVERIFY(!WriteLayout(layout, other, error));
+    QVERIFY2(error.contains(QStringLiteral("z.htm")), qPrintable(error));
+    QCOMPARE(QDir(other).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("z.htm")});
+    QCOMPARE(readFile(other + QStringLiteral("/z.htm")), QByteArray("mine"));
+}
+
+void TestImport::commandLine()
+{
+    QTemporaryDir work;
+    const QString gift = work.filePath(QStringLiteral("bank.gift"));
+    const QString broken = work.filePath(QStringLiteral("broken.gift"));
+    QFile file(gift);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("::Q1:: Q {=a ~b}\n\n::Q2:: Эссе {}\n");
+    file.close();
+    QFile bad(broken);
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("Q1 {=a ~b}\n\nQ2 {=a\n");
+    bad.close();
+
+    struct TCase {
+        QStringList args;
+        int exitCode;
+        QString inErrors;
+    };
+    const QString out = work.filePath(QStringLiteral("course/test"));
+    const QList<TCase> cases = {
+        {{QStringLiteral("gift"), broken, out}, 2, QStringLiteral("broken.gift:3: блок ответов «{» не закрыт знаком «}»")},
+        {{QStringLiteral("csv"), gift, out}, 2, QStringLiteral("the format must be gift or moodle-xml")},
+        {{QStringLiteral("gift"), gift, out, QStringLiteral("--part"), QStringLiteral("C")}, 2, QStringLiteral("--part must be A or B")},
+        {{QStringLiteral("gift"), gift, out, QStringLiteral("--variants"), QStringLiteral("10")}, 2, QStringLiteral("--variants must be")},
+        {{QStringLiteral("gift"), work.filePath(QStringLiteral("none.gift")), out}, 2, QStringLiteral("none.gift")},
+    };
+    for (const TCase &c : cases) {
+        const TProcessRun run = runProgram(QStringLiteral("tutor-import"), c.args);
+        QCOMPARE(run.exitCode, c.exitCode);
+        QVERIFY2(run.err.contains(c.inErrors), qPrintable(run.err));
+        QVERIFY2(!QFileInfo::exists(out), "bad input left files behind");
+    }
+    const TProcessRun run = runProgram(QStringLiteral("tutor-import"), {QStringLiteral("gift"), gift, out, QStringLiteral("--part"), QStringLiteral("b")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("bank.gift:3: «Q2» — развёрнутый ответ (эссе)")), qPrintable(run.err));
+    QVERIFY(run.out.contains(QStringLiteral("file_test=test\\quizB1.xml\n")));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/quizB1.xml")));
+}
+
+void TestImport::importedCourseGetsFullMarks()
+{
+    // The demo course, loose, with its tests replaced by a GIFT bank as part A and a Moodle XML
+    // bank as part B, every question of both drawn.
+    QTemporaryDir work;
+    const QString course = work.filePath(QStringLiteral("course"));
+    const QString demo = qEnvironmentVariable("TUTOR_DEMO");
+    QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = course + source.mid(demo.size());
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        QVERIFY(QFile::copy(source, target));
+    }
+    const QString gift = bankPath(QStringLiteral("geography.gift"));
+    const QString xml = bankPath(QStringLiteral("physics.xml"));
+
+    const QString folder = course + QStringLiteral("/test");
+    const TProcessRun partA = runProgram(QStringLiteral("tutor-import"),
+                                         {QStringLiteral("gift"), gift, folder, QStringLiteral("--variants"), QStringLiteral("1")});
+    QVERIFY2(partA.exitCode == 0, qPrintable(partA.err));
+    const TProcessRun partB = runProgram(QStringLiteral("tutor-import"),
+                                         {QStringLiteral("moodle-xml"), xml, folder, QStringLiteral("--part"), QStringLiteral("B")});
+    QCOMPARE(partB.exitCode, 1); // three of its questions cannot come in
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/img/dot_one.png")));
+
+    // The options lines of both imports replace the demo's tests.
+    const auto optionValues = [](const QString &lines) {
+        QHash<QString, QString> values;
+        for (const QString &line : lines.split(u'\n', Qt::SkipEmptyParts))
+            values.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+        return values;
+    };
+    const QHash<QString, QString> a = optionValues(partA.out);
+    const QHash<QString, QString> b = optionValues(partB.out);
+    QCOMPARE(a.value(QStringLiteral("file_test")), QStringLiteral("test\\quizA1.xml;test\\quizA2.xml"));
+    QStringList options;
+    for (const QString &line : SplitLines(DecodeText(readFile(course + QStringLiteral("/options.txt"))))) {
+        const QString key = line.section(u'=', 0, 0);
+        if (!a.contains(key) || key == QLatin1String("dir_test"))
+            options.append(line);
+    }
+    for (const QString &key : a.keys()) {
+        if (key != QLatin1String("dir_test"))
+            options.append(key + u'=' + a.value(key) + u';' + b.value(key));
+    }
+    QFile optionsFile(course + QStringLiteral("/options.txt"));
+    QVERIFY(optionsFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    optionsFile.write(EncodeText(JoinLines(options)));
+    optionsFile.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), work.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const TProcessRun check = runProgram(QStringLiteral("tutor"), {QStringLiteral("--check"), course}, env);
+    QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+
+    const QString report = work.filePath(QStringLiteral("report.jsonl"));
+    QFile script(work.filePath(QStringLiteral("script.txt")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("go_examen\nkey Ctrl+O\ntest_examen\ndump %1\nquit\n").arg(report).toUtf8());
+    script.close();
+    const TProcessRun exam = runProgram(QStringLiteral("tutor"),
+                                        {QStringLiteral("--root"), course, QStringLiteral("--script"), script.fileName()}, env);
+    QVERIFY2(exam.exitCode == 0, qPrintable(exam.err));
+    QVERIFY2(!exam.err.contains(QStringLiteral("tutor: ")), qPrintable(exam.err));
+
+    // Part A: the 8 questions of the GIFT bank's first category (the pairs make two) and the one
+    // of its second; part B: the 8 of the Moodle bank. Every one right, no control left.
+    QString page;
+    QFile dump(report);
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    const QByteArray dumped = dump.readAll();
+    dump.close();
+    for (const QByteArray &line : dumped.split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.value(QStringLiteral("name")).toString() == QLatin1String("html"))
+            page = object.value(QStringLiteral("text")).toString();
+    }
+    QVERIFY(!page.isEmpty());
+    QVERIFY2(!page.contains(QStringLiteral("<input")) && !page.contains(QStringLiteral("<select")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("true.gif\" align=\"absmiddle\"> <b>Париж</b>")));
+    QFile journal(work.filePath(QStringLiteral("data/Tutor Demo/Journal.htm")));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    const QString rows = DecodeText(journal.readAll());
+    QVERIFY2(rows.contains(QRegularExpression(QStringLiteral("<td>17/17</td> <td>5</td>"))), qPrintable(rows));
+
+    // Nothing answered: every list and field of the report shows the pupil's empty answer marked
+    // wrong and the right one beside it (below it where the report template has no place for it).
+    QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(QStringLiteral("go_examen\ntest_examen\ndump %1\nquit\n").arg(report).toUtf8());
+    script.close();
+    const TProcessRun empty = runProgram(QStringLiteral("tutor"),
+                                         {QStringLiteral("--root"), course, QStringLiteral("--script"), script.fileName()}, env);
+    QVERIFY2(empty.exitCode == 0, qPrintable(empty.err));
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    const QByteArray lines = dump.readAll();
+    dump.close();
+    for (const QByteArray &line : lines.split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.value(QStringLiteral("name")).toString() == QLatin1String("html"))
+            page = object.value(QStringLiteral("text")).toString();
+    }
+    const QString wrongThenRight = QStringLiteral("false\\.gif\"[^>]*> <b>%1</b>(?:<br>| )<img[^>]*true\\.gif\"[^>]*> <b>%2</b>");
+    for (const auto &[given, right] : {QPair<QString, QString>(QString(), QStringLiteral("Париж")),   // a matching pair
+                                       QPair<QString, QString>(QString(), QStringLiteral("твёрдая")), // a cloze list
+                                       QPair<QString, QString>(QStringLiteral("\\(нет ответа\\)"), QStringLiteral("100")), // a cloze field
+                                       QPair<QString, QString>(QStringLiteral("\\(нет ответа\\)"), QStringLiteral("4"))}) // a typed answer
+        QVERIFY2(page.contains(QRegularExpression(wrongThenRight.arg(given, right))), qPrintable(right + u'\n' + page));
+    QFile again(journal.fileName());
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QVERIFY(DecodeText(again.readAll()).contains(QStringLiteral("<td>0/17</td> <td>2</td>")));
+}
+
+QTEST_GUILESS_MAIN(TestImport)
+
+#include "tst_import.moc"
