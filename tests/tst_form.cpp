@@ -1,6 +1,7 @@
 // The program window and what descriptions switch on in it: caption buttons, dialog style, the
 // buttons of the maximised and normal states, the window's own keys, dragging, the help button,
 // the show effect, resizing with proportions, the splash window and skins.
+#include <QAccessible>
 #include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
@@ -538,6 +539,44 @@ private slots:
         QVERIFY(pixelOf(gallery.GetParentPanel("p"), QPoint(50, 20)) != QColor("#13161C"));
         // The owner keeps its skin, on its pages.
         QVERIFY(!f.form->Pages->styleSheet().isEmpty());
+    }
+
+    // A screen reader names every control from its caption or hint; Tab goes in creation order.
+    void screenReaderNamesAndTabOrder()
+    {
+        Fixture f;
+        TSkStract *e = f.load("struct_main.txt", formSection
+                                                     + "[print]\ntype=sp_button\ncaption=Печать\nhint=Напечатать страницу\nwidth=80\nheight=24\n"
+                                                       "[min]\ntype=sp_button\nleft=90\nwidth=30\nheight=24\nhint=Свернуть\n"
+                                                       "[ok]\ntype=button\nleft=130\nwidth=60\nheight=24\ncaption=OK\n"
+                                                       "[toc]\ntype=tree_ex\ntop=40\nwidth=150\nheight=100\n"
+                                                       "[list]\ntype=list_box\nleft=160\ntop=40\nwidth=150\nheight=100\n"
+                                                       "[status]\ntype=label\ntop=150\nwidth=100\nheight=20\ncaption=Готово\n");
+        f.show();
+        const QList<std::tuple<QString, QString, QString>> expected{
+            {"print", "Печать", "Напечатать страницу"}, {"min", "Свернуть", "Свернуть"}, {"ok", "OK", ""},
+            {"toc", "toc", ""}, {"list", "list", ""}, {"status", "Готово", ""}};
+        for (const auto &[name, accessibleName, description] : expected) {
+            auto *widget = qobject_cast<QWidget *>(e->GetControl(name));
+            QVERIFY(widget);
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY(face);
+            QCOMPARE(face->text(QAccessible::Name), accessibleName);
+            QCOMPARE(face->text(QAccessible::Description), description);
+        }
+        // A caption that changes is read as it is now.
+        e->GetLabel("status")->setText("Проверено");
+        QCOMPARE(QAccessible::queryAccessibleInterface(e->GetLabel("status"))->text(QAccessible::Name), QString("Проверено"));
+
+        f.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        e->GetSpeedButton("print")->setFocus();
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, QStringList({"print", "min", "ok", "toc", "list"}));
     }
 
     void controlSkinFileIsItsOwn()

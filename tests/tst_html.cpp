@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "skHTML.h"
 #include "skLabel.h"
 #include "skPopMenu.h"
+#include "skSpeedButton.h"
 #include "skTreeView.h"
 #include "skTreeViewEx.h"
 #include "skUseStract.h"
@@ -159,6 +161,7 @@ private slots:
     void panningByDragging();
     void showPictureAndCentredFragment();
     void editShortcutOpensEditor();
+    void zoomByKeysAndWheelKeptPerCourse();
 };
 
 void TestHtml::initTestCase()
@@ -638,6 +641,60 @@ void TestHtml::editShortcutOpensEditor()
     QCOMPARE(QString::fromUtf8(file.readAll()), QDir(m_dir.path()).filePath(QStringLiteral("Edit Me.htm")) + u'\n');
     RemoveSetting(QStringLiteral("\\Software\\Orvel\\Tesmarin"), QStringLiteral("EditHtml"));
 #endif
+}
+
+void TestHtml::zoomByKeysAndWheelKeptPerCourse()
+{
+    QTemporaryDir settings;
+    SetSettingsFile(QDir(settings.path()).filePath(QStringLiteral("settings.ini")));
+    WriteTestFile(QDir(m_dir.path()).filePath(QStringLiteral("struct_zoom.txt")),
+                  EncodeText(QStringLiteral("[frm]\ntype=form\nwidth=420\nheight=320\nreg_dat=Software\\Tutor\\Zoom\n"
+                                            "[b]\ntype=sp_button\ncaption=B\nwidth=60\nheight=24\n"
+                                            "[view]\ntype=html\nleft=0\ntop=30\nwidth=400\nheight=260\n")));
+    WriteTestFile(QDir(m_dir.path()).filePath(QStringLiteral("z1.htm")), page(QStringLiteral("Z1"), QStringLiteral("one")));
+    WriteTestFile(QDir(m_dir.path()).filePath(QStringLiteral("z2.htm")), page(QStringLiteral("Z2"), QStringLiteral("two")));
+    const auto pageZoom = [](TSkHtml *view) { return view->Viewer()->RunScriptNow(QStringLiteral("window.devicePixelRatio")).toDouble(); };
+    {
+        TfrmFORM form;
+        TSkStract engine(&form, QStringLiteral("struct_zoom.txt"));
+        engine.LoadDescription();
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TSkHtml *view = engine.GetHtml(QStringLiteral("view"));
+        QVERIFY(load(view, QStringLiteral("z1.htm")));
+        const qreal base = pageZoom(view);
+        // The keys act from anywhere in the window, not only from the page.
+        engine.GetSpeedButton(QStringLiteral("b"))->setFocus();
+        QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(view->Viewer()->ZoomFactor(), 1.1);
+        QTest::keyClick(&form, Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(view->Viewer()->ZoomFactor(), 1.25);
+        QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(view->Viewer()->ZoomFactor(), 1.1);
+        QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(view->Viewer()->ZoomFactor(), 1.0);
+        // Ctrl with the wheel over the page zooms and does not scroll.
+        QWidget *input = view->Viewer()->InputWidget();
+        for (int i = 0; i < 2; ++i) {
+            QWheelEvent wheel(QPointF(50, 50), input->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(input, &wheel);
+        }
+        QCOMPARE(view->Viewer()->ZoomFactor(), 1.25);
+        // The next page comes up at the same zoom, really drawn larger.
+        QVERIFY(load(view, QStringLiteral("z2.htm")));
+        QTRY_COMPARE_WITH_TIMEOUT(qRound(pageZoom(view) / base * 100), 125, loadTimeout);
+        for (int i = 0; i < 20; ++i)
+            view->Viewer()->ZoomOut();
+        QCOMPARE(view->Viewer()->ZoomFactor(), 0.3); // the smallest step, however often asked
+        view->Viewer()->SetZoomFactor(1.5);
+    }
+    // The next run of the course starts at the zoom the pupil left.
+    TfrmFORM form;
+    TSkStract engine(&form, QStringLiteral("struct_zoom.txt"));
+    engine.LoadDescription();
+    QCOMPARE(engine.GetHtml(QStringLiteral("view"))->Viewer()->ZoomFactor(), 1.5);
 }
 
 int main(int argc, char *argv[])

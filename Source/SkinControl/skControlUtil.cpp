@@ -1,6 +1,8 @@
 #include "skControlUtil.h"
 
+#include <QAbstractButton>
 #include <QFont>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -55,6 +57,20 @@ void applyFont(QWidget *widget, const QString &spec)
     }
     widget->setPalette(palette);
     SetOwnStyle(widget, "color", QStringLiteral("%1:enabled { color: %2; }").arg(QStringLiteral("%1"), color.name()));
+}
+
+void describeForScreenReaders(QWidget *widget, const QString &sectionName)
+{
+    const QString hint = widget->toolTip();
+    if (!hint.isEmpty())
+        widget->setAccessibleDescription(hint);
+    QString caption;
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        caption = button->text();
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        caption = label->text();
+    if (caption.trimmed().isEmpty() && widget->accessibleName().isEmpty())
+        widget->setAccessibleName(hint.isEmpty() ? sectionName : hint);
 }
 
 void showOrHideWithPlace(QWidget *widget, TSavedPlace &place)

@@ -7,6 +7,7 @@
 #include "skButton.h"
 #include "skCheckBox.h"
 #include "skComboBox.h"
+#include "skControlUtil.h"
 #include "skDiagram.h"
 #include "skEditBox.h"
 #include "skFlash.h"
@@ -250,6 +251,9 @@ QWidget *TSkStract::MakeObject(QWidget *parent, const QString &name, const QStri
         row->finish(object, name);
     if (row->bind && (row->flags & TTypeRow::BindAfter))
         row->bind(*this, object);
+    // Containers are only grouping for a screen reader; what they hold is named on its own.
+    if (widget && !(row->flags & TTypeRow::Container) && !(row->flags & TTypeRow::NotPlaced))
+        SkControl::describeForScreenReaders(widget, name);
 
     if (!(row->flags & TTypeRow::Container) || !widget)
         return nullptr;

@@ -1,5 +1,7 @@
 #include "skHTML.h"
 
+#include <QAction>
+
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -13,6 +15,7 @@
 #include "uHtmlViewer.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
+#include "uSettings.h"
 #include "uShell.h"
 #include "uValues.h"
 
@@ -295,4 +298,29 @@ void TSkHtml::installMoveHandler()
         return;
     m_engine->InstallMoveHandler(target);
     m_moveTarget = target;
+}
+
+void TSkHtml::EnableZoom(const QString &settingsPath, bool windowWide)
+{
+    THtmlViewer *viewer = Viewer();
+    if (!viewer || property("zoomEnabled").toBool())
+        return;
+    setProperty("zoomEnabled", true);
+    const Qt::ShortcutContext context = windowWide ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut;
+    const auto bind = [&](const QList<QKeySequence> &keys, void (THtmlViewer::*zoom)()) {
+        auto *action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(context);
+        connect(action, &QAction::triggered, viewer, zoom);
+        addAction(action);
+    };
+    bind({QKeySequence::ZoomIn, QKeySequence(QStringLiteral("Ctrl+="))}, &THtmlViewer::ZoomIn);
+    bind({QKeySequence::ZoomOut}, &THtmlViewer::ZoomOut);
+    bind({QKeySequence(QStringLiteral("Ctrl+0"))}, &THtmlViewer::ResetZoom);
+    if (settingsPath.isEmpty())
+        return;
+    const QString name = QStringLiteral("zoom_") + objectName().toLower();
+    viewer->SetZoomFactor(ReadSetting(settingsPath, name, 1.0).toDouble());
+    connect(viewer, &THtmlViewer::zoomChanged, this,
+            [settingsPath, name](qreal factor) { WriteSetting(settingsPath, name, factor); });
 }

@@ -54,6 +54,11 @@ public:
     // The default font face and size of the view's pages (`font_name`, `font_size`).
     void ApplyDefaultFont();
 
+    // Ctrl+plus, Ctrl+minus and Ctrl+0 zoom the view's pages; for the window's first view they
+    // act wherever the focus is in the window, for others while the view has it. With a settings
+    // path the zoom is kept there between runs.
+    void EnableZoom(const QString &settingsPath, bool windowWide);
+
     std::function<void(const RHelpAction &)> CommandHandler;
     // Opens the picture window for a picture link (the window belongs to the application).
     std::function<void(const QString &basePage, const QString &picture)> PictureHandler;

@@ -8,6 +8,7 @@
 #include "skControlUtil.h"
 #include "skForm.h"
 #include "skGlobal.h"
+#include "skHTML.h"
 #include "skLayout.h"
 #include "skSkin.h"
 #include "skStractPrivate.h"
@@ -314,6 +315,16 @@ void TSkStract::ApplyWindowSkin()
 void TSkStract::FinishLoading()
 {
     ApplyWindowSkin();
+    for (const QPointer<QObject> &object : std::as_const(d->lists[size_t(TSkKind::Html)])) {
+        auto *html = qobject_cast<TSkHtml *>(object.data());
+        if (!html)
+            continue;
+        // The window's first view zooms from anywhere in the window; two would make the keys ambiguous.
+        const bool first = !Form->property("zoomView").isValid();
+        if (first)
+            Form->setProperty("zoomView", html->objectName());
+        html->EnableZoom(RegistryPath, first);
+    }
     ExecuteCommandString(Form->StartAction);
     ReadFavorite();
     if (SplashCloseAuto)

@@ -14,6 +14,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWheelEvent>
+#include <iterator>
 #include <memory>
 
 #include "gPack.h"
@@ -87,6 +88,8 @@ THtmlViewer::THtmlViewer(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    // The page is a stop of the window's Tab order, so it can be read and scrolled by keyboard.
+    m_view->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_view);
 
     m_view->installEventFilter(this);
@@ -347,6 +350,40 @@ QWidget *THtmlViewer::InputWidget() const
     return m_view->focusProxy() ? m_view->focusProxy() : m_view;
 }
 
+namespace {
+const qreal zoomSteps[] = {0.3, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+}
+
+void THtmlViewer::SetZoomFactor(qreal factor)
+{
+    factor = qBound(zoomSteps[0], factor, zoomSteps[std::size(zoomSteps) - 1]);
+    if (qFuzzyCompare(factor, m_zoom))
+        return;
+    m_zoom = factor;
+    m_page->setZoomFactor(factor);
+    emit zoomChanged(factor);
+}
+
+void THtmlViewer::ZoomIn()
+{
+    for (const qreal step : zoomSteps) {
+        if (step > m_zoom + 0.001) {
+            SetZoomFactor(step);
+            return;
+        }
+    }
+}
+
+void THtmlViewer::ZoomOut()
+{
+    for (auto it = std::rbegin(zoomSteps); it != std::rend(zoomSteps); ++it) {
+        if (*it < m_zoom - 0.001) {
+            SetZoomFactor(*it);
+            return;
+        }
+    }
+}
+
 bool THtmlViewer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view) {
@@ -370,9 +407,18 @@ bool THtmlViewer::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         emit mouseReleased(static_cast<QMouseEvent *>(event));
         break;
-    case QEvent::Wheel:
-        emit wheelTurned(static_cast<QWheelEvent *>(event));
+    case QEvent::Wheel: {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            if (wheel->angleDelta().y() > 0)
+                ZoomIn();
+            else if (wheel->angleDelta().y() < 0)
+                ZoomOut();
+            return true;
+        }
+        emit wheelTurned(wheel);
         break;
+    }
     default:
         break;
     }
@@ -459,6 +505,9 @@ void THtmlViewer::finishLoad(bool ok)
     const quint64 serial = m_loadSerial;
     const std::optional<QPoint> scrollTo = m_pendingScroll;
     m_pendingScroll.reset();
+    // A new document may come up at the engine's own zoom; the pupil's stays.
+    if (!qFuzzyCompare(m_page->zoomFactor(), m_zoom))
+        m_page->setZoomFactor(m_zoom);
     if (!ok) {
         m_loading = false;
         reportProgress(100);

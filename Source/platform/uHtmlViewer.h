@@ -96,6 +96,14 @@ public:
     // The widget that receives the page's keyboard and mouse input.
     QWidget *InputWidget() const;
 
+    // The page's zoom (1 is 100 %), kept from page to page. In and out go by the steps browsers
+    // use, between 30 % and 300 %; Ctrl with the wheel over the page does the same.
+    qreal ZoomFactor() const { return m_zoom; }
+    void SetZoomFactor(qreal factor);
+    void ZoomIn();
+    void ZoomOut();
+    void ResetZoom() { SetZoomFactor(1.0); }
+
 signals:
     void loadProgress(int percent); // 0 at the start, 100 at the end of a load
     // Only for the loads the viewer asked for; refused navigations are not reported.
@@ -115,6 +123,7 @@ signals:
     void mouseMoved(QMouseEvent *event);
     void mouseReleased(QMouseEvent *event);
     void wheelTurned(QWheelEvent *event);
+    void zoomChanged(qreal factor);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -136,6 +145,7 @@ private:
     void reportProgress(int percent);
     void watchInput(QObject *object);
 
+    qreal m_zoom = 1.0;
     QWebEngineView *m_view = nullptr;
     THtmlPage *m_page = nullptr;
     THtmlBridge *m_bridge = nullptr;
