@@ -3,11 +3,13 @@
 #include "uMain.h"
 
 #include <QDate>
+#include <QSignalBlocker>
 
 #include "skHTML.h"
 #include "skLabel.h"
 #include "skPopMenu.h"
 #include "skSpeedButton.h"
+#include "skTreeViewEx.h"
 #include "uCountdown.h"
 #include "uHtmlViewer.h"
 #include "uJournal.h"
@@ -96,6 +98,14 @@ void TfrmMain::ShowGeneratedPage(const QString &text)
 {
     if (THtmlViewer *viewer = Viewer())
         viewer->LoadFromString(text, TestBaseFolder(Options));
+    // A test, a report or the journal is no lesson: the contents must not keep pointing at the one
+    // shown before. Quietly, since a selection change would load that lesson.
+    if (m_html && m_html->LinkedTreeEx) {
+        const QSignalBlocker quiet(m_html->LinkedTreeEx);
+        m_html->LinkedTreeEx->clearSelection();
+        m_html->LinkedTreeEx->setCurrentItem(nullptr);
+        m_html->LinkedTreeEx->viewport()->update();
+    }
 }
 
 void TfrmMain::TimerTimer()

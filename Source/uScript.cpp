@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "skHTML.h"
 #include "skLabel.h"
@@ -92,6 +93,8 @@ QString textOf(QObject *object)
         return combo->currentText();
     if (auto *menu = qobject_cast<QMenu *>(object))
         return menu->title();
+    if (auto *tree = qobject_cast<QTreeWidget *>(object)) // the selected item, if any
+        return tree->selectedItems().isEmpty() ? QString() : tree->selectedItems().constFirst()->text(0);
     // An HTML view's text is the page it shows, so a dump shows what a test or report built.
     if (THtmlViewer *viewer = qobject_cast<TSkHtml *>(object) ? ViewerOf(object) : nullptr) {
         WaitForPage(viewer, 10000);

@@ -149,7 +149,8 @@ void TestEndToEnd::examFromStartToJournal()
     // Variant 1 numbers its answers in file order: the first id of every radio question is its
     // right answer, the lists are 21 and 26, the text fields 27 to 30.
     const TRun run = runScript(QStringLiteral(
-        "# the exam of the demo course, variant 1\n"
+        "# the exam of the demo course, variant 1, started from a lesson\n"
+        "html_load*html*pages\\lesson1.htm\n"
         "key Ctrl+1\n"
         "dump %1\n"
         "check 1\n"     // A1 right
@@ -171,6 +172,8 @@ void TestEndToEnd::examFromStartToJournal()
     QVERIFY2(!run.errors.contains(QStringLiteral("tutor: ")), qPrintable(run.errors));
 
     const QHash<QString, QJsonObject> onTest = readDump(test);
+    // The contents point at no lesson while the test is shown.
+    QCOMPARE(onTest.value(QStringLiteral("contents")).value(QStringLiteral("text")).toString(), QString());
     // Nothing the screens show covers anything else of its row.
     for (const QString &dump : {test, report, journal})
         QCOMPARE(overlaps(readDump(dump)), QStringList());

@@ -2,6 +2,8 @@
 // history with its commands and menus, the html view's history menu, buttons, keys and double
 // clicks, check boxes, the trees following their html views, and favourites made from nodes.
 #include <QTemporaryDir>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QtTest>
 
 #include "skForm.h"
@@ -278,6 +280,38 @@ private slots:
         QVERIFY(f.t->topLevelItem(0)->isExpanded());
         f.t->SetKey(*f.engine, QStringLiteral("open_block"), QStringLiteral("0"));
         QVERIFY(f.t->rootIsDecorated());
+    }
+
+    // A branch of the contents shows an arrow at its row's end; an item cut short shows its text.
+    void contentsBranchArrowAndTooltip()
+    {
+        Fixture f;
+        f.toc->resize(150, 300);
+        const auto darkAtRowEnd = [&](QTreeWidgetItem *item) {
+            const QImage shot = f.toc->viewport()->grab().toImage();
+            const QRect row = f.toc->visualItemRect(item);
+            for (int x = row.right() - 16; x < row.right() - 3; ++x)
+                for (int y = row.top(); y <= row.bottom(); ++y)
+                    if (qGray(shot.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        QVERIFY(darkAtRowEnd(f.toc->topLevelItem(0)));  // "Algebra" has lessons
+        QVERIFY(!darkAtRowEnd(f.toc->topLevelItem(2))); // "Intro" has none
+
+        QTreeWidgetItem *lesson = f.toc->topLevelItem(0)->child(0);
+        f.toc->topLevelItem(0)->setExpanded(true);
+        const QPoint at = f.toc->visualItemRect(lesson).center();
+        const auto tipAt = [&] {
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, at, f.toc->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(f.toc->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(), QString()); // "Lesson 1" fits
+        lesson->setText(0, QStringLiteral("Lesson 1. A caption far too long for a tree 150 pixels wide"));
+        QCOMPARE(tipAt(), lesson->text(0));
+        QToolTip::hideText();
     }
 
     void extendedTreeChecksKeysAndBranches()

@@ -1,15 +1,17 @@
 #include "skTreeViewEx.h"
 
-#include "skSkin.h"
-
 #include "uValues.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QToolTip>
 
 #include "skCommand.h"
 #include "skControlUtil.h"
 #include "skHTML.h"
 #include "skLayout.h"
+#include "skSkin.h"
 #include "skTreeFile.h"
 #include "skUseStract.h"
 #include "uIniFiles.h"
@@ -267,4 +269,45 @@ void TSkTreeEx::mouseDoubleClickEvent(QMouseEvent *event)
 {
     (void)event;
     ToggleChecked();
+}
+
+void TSkTreeEx::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    if (!model()->hasChildren(index))
+        return;
+    const QRect row = visualRect(index);
+    const bool selected = selectionModel() && selectionModel()->isSelected(index);
+    const QColor colour = palette().color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QPointF centre(row.right() - 10, row.center().y() + 0.5);
+    const qreal r = 3.5;
+    QPolygonF arrow;
+    if (isExpanded(index))
+        arrow << centre + QPointF(-r, -r / 2) << centre + QPointF(0, r / 2) << centre + QPointF(r, -r / 2);
+    else
+        arrow << centre + QPointF(-r / 2, -r) << centre + QPointF(r / 2, 0) << centre + QPointF(-r / 2, r);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->drawPolyline(arrow);
+    painter->restore();
+}
+
+bool TSkTreeEx::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect row = visualRect(index);
+        // The skin's padding and the branch arrow take some of the row; 24 pixels is generous.
+        if (index.isValid() && viewport()->fontMetrics().horizontalAdvance(text) > row.width() - 24) {
+            QToolTip::showText(help->globalPos(), text, viewport(), row);
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
 }

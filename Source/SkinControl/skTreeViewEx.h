@@ -50,6 +50,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A branch shows by a small arrow at the row's end, open or closed; the tree has no expand
+    // buttons, since selecting a branch opens it.
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // An item cut short by the tree's width shows its whole text as a tooltip.
+    bool viewportEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
