@@ -1,6 +1,7 @@
 // The program body: parse the command line, bring the main window up, run the message loop.
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QTextStream>
 
 #include "uCheckCommand.h"
@@ -29,6 +30,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tutor"));
     QApplication::setOrganizationName(QStringLiteral("Tutor"));
+
+    InstallQtTranslations(QLocale::system());
 
     const TCommandLine line = ParseCommandLine(app.arguments().mid(1));
     QTextStream err(stderr);

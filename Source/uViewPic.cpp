@@ -13,6 +13,7 @@
 #include "skHTML.h"
 #include "skImage.h"
 #include "skUseStract.h"
+#include "uFolders.h"
 #include "uHtmlViewer.h"
 #include "uIniFiles.h"
 #include "uMessages.h"
@@ -127,6 +128,8 @@ void TfrmViewPic::SaveAs()
 {
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Pictures are saved where the user keeps pictures, not wherever the program was started.
+    dialog.setDirectory(SpecialFolder(SpecialFolderId::Pictures));
     const QString ext = ExtractFileExt(PicFile);
     if (!ext.isEmpty())
         dialog.setDefaultSuffix(ext.mid(1));

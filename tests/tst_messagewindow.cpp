@@ -11,6 +11,7 @@
 #include "skForm.h"
 #include "skLabel.h"
 #include "skMessageWindow.h"
+#include "uMessageDialog.h"
 #include "testsupport.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
@@ -96,6 +97,16 @@ private slots:
         QCOMPARE(labelFont.family(), font.family());
         QCOMPARE(labelFont.pointSize(), 17);
         QVERIFY(!hasIcon);
+    }
+
+    // Qt's own dialogs speak the user's language; a language Qt has no texts for changes nothing.
+    void qtDialogsTranslated()
+    {
+        QVERIFY(InstallQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Отмена"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QString("Сохранить как"));
+        QVERIFY(!InstallQtTranslations(QLocale(QLocale::Kpelle)));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Отмена"));
     }
 
     void htmlPageLines()

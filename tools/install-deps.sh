@@ -14,6 +14,7 @@ TUTOR_PACKAGES=(
   qt6-multimedia-dev
   libqt6svg6
   qt6-image-formats-plugins
+  qt6-translations-l10n
   gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good
   gstreamer1.0-libav

@@ -229,6 +229,8 @@ void TSkImage::SaveAsJpeg()
         return;
     QFileDialog dialog(parentWidget());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Pictures are saved where the user keeps pictures, not wherever the program was started.
+    dialog.setDirectory(SpecialFolder(SpecialFolderId::Pictures));
     dialog.setNameFilters({QStringLiteral("*.jpg"), QStringLiteral("*.*")});
     dialog.setDefaultSuffix(QStringLiteral("jpg"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
