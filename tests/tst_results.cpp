@@ -3,6 +3,10 @@
 // server does not have yet, and the sender that works while the server comes and goes.
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,6 +58,44 @@ TAttempt sampleAttempt(const QString &login = QStringLiteral("ivanov"))
     return a;
 }
 
+struct TToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The attempts the teacher's tool is asked about: two classes, two courses, four days.
+QList<TAttempt> classAttempts()
+{
+    const auto make = [](const char *login, const QString &name, const QString &grade, const QString &course,
+                         QDate day, const char *mark, QList<bool> right) {
+        TAttempt a = sampleAttempt(QString::fromUtf8(login));
+        a.FullName = name;
+        a.ClassName = grade;
+        a.CourseTitle = course;
+        a.Finished = QDateTime(day, QTime(12, 0));
+        a.Started = a.Finished.addSecs(-600);
+        a.Mark = QString::fromLatin1(mark);
+        a.Answers.clear();
+        a.RightCount = 0;
+        a.QuestionCount = int(right.size());
+        for (qsizetype i = 0; i < right.size(); ++i) {
+            a.RightCount += right.at(i);
+            a.Answers.append({QStringLiteral("test\\partA1.xml#Variant1/%1").arg(i + 1), QStringLiteral("A"),
+                              QStringLiteral("Вопрос <%1>").arg(i + 1), right.at(i) ? QStringLiteral("да") : QStringLiteral("нет"),
+                              QStringLiteral("да"), right.at(i)});
+        }
+        return a;
+    };
+    const QString russian = QStringLiteral("Русский язык");
+    return {make("ivanov", QStringLiteral("Иванов Пётр"), QStringLiteral("7Б"), russian, QDate(2026, 3, 2), "4", {true, false, true}),
+            make("petrova", QStringLiteral("Петрова Анна"), QStringLiteral("7Б"), russian, QDate(2026, 3, 5), "5", {true, true, true}),
+            make("sidorov", QStringLiteral("=HYPERLINK(\"http://x\")"), QStringLiteral("8А"), QStringLiteral("Математика"),
+                 QDate(2026, 4, 1), "2", {false, false, true}),
+            make("100%", QStringLiteral("Сто, \"Процентов\" <b>"), QStringLiteral("8А"), russian, QDate(2026, 4, 2), "3",
+                 {true, false, false})};
+}
+
 bool waitIdle(TResultsStore &store, int ms = 30000)
 {
     QSignalSpy idle(&store, &TResultsStore::Idle);
@@ -81,9 +123,20 @@ private slots:
     void replyLostAfterTheInsertSendsNoDuplicate();
     void senderReconnectsAfterAServerRestart();
     void answersFollowTheQuestionsShown();
+    void toolSetsUpTheSchemaAndRefusesBadUse_data();
+    void toolSetsUpTheSchemaAndRefusesBadUse();
+    void toolListsByClassPupilCourseAndDates_data();
+    void toolListsByClassPupilCourseAndDates();
+    void csvQuotesAndDisarmsFormulas();
+    void xapiStatementsPassTheValidator();
+    void reportShowsMarksAndHardQuestions();
+    void labAccountAddsButCannotRead();
 
 private:
     int count(const QString &sql) { return m_server.Query(sql).toInt(); }
+    TToolRun tool(const QStringList &arguments, const QString &database = QStringLiteral("teacher"));
+    void seedTeacherDatabase();
+    bool m_seeded = false;
     TPgTestServer m_server;
     QTemporaryDir m_work;
 };
@@ -375,6 +428,255 @@ void TestResults::answersFollowTheQuestionsShown()
     QCOMPARE(unanswered.at(0).Given, QString());
     QVERIFY(!unanswered.at(0).Correct);
     QVERIFY(unanswered.at(1).Correct);
+}
+
+TToolRun TestResults::tool(const QStringList &arguments, const QString &database)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The tool reads no settings of the machine's user.
+    env.insert(QStringLiteral("HOME"), m_work.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_work.filePath(QStringLiteral("home/.config")));
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    if (database.isEmpty())
+        env.remove(QStringLiteral("TUTOR_RESULTS_DB"));
+    else
+        env.insert(QStringLiteral("TUTOR_RESULTS_DB"), m_server.ConnInfo(database));
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor-results"), arguments);
+    TToolRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+void TestResults::seedTeacherDatabase()
+{
+    if (m_seeded)
+        return;
+    QVERIFY2(m_server.Run(QStringLiteral("CREATE DATABASE teacher")), qPrintable(m_server.Error()));
+    const TToolRun init = tool({QStringLiteral("init")});
+    QCOMPARE(init.exitCode, 0);
+    QVERIFY2(init.out.contains(QStringLiteral("brought to version 1")), qPrintable(init.out + init.err));
+    TPgConnection db;
+    QVERIFY(db.Open(m_server.ConnInfo(QStringLiteral("teacher"))));
+    for (const TAttempt &a : classAttempts())
+        QCOMPARE(StoreAttempt(db, a), TSendOutcome::Stored);
+    m_seeded = true;
+}
+
+void TestResults::toolSetsUpTheSchemaAndRefusesBadUse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString teacher = QStringLiteral("teacher");
+    QTest::newRow("no command") << QStringList{} << teacher << 2 << "usage";
+    QTest::newRow("unknown command") << QStringList{"drop"} << teacher << 2 << "unknown command drop";
+    QTest::newRow("unknown option") << QStringList{"list", "--klass", "7"} << teacher << 2 << "unknown option --klass";
+    QTest::newRow("missing value") << QStringList{"list", "--class"} << teacher << 2 << "--class needs a value";
+    QTest::newRow("bad date") << QStringList{"list", "--from", "02.03.2026"} << teacher << 2 << "not a date";
+    QTest::newRow("dates reversed") << QStringList{"list", "--from", "2026-04-01", "--to", "2026-03-01"} << teacher << 2
+                                    << "--from is after --to";
+    QTest::newRow("export without form") << QStringList{"export"} << teacher << 2 << "--csv and --xapi";
+    QTest::newRow("report without file") << QStringList{"report"} << teacher << 2 << "FILE.html";
+    QTest::newRow("bad home") << QStringList{"export", "--xapi", "--home", "javascript:x"} << teacher << 2 << "http://";
+    QTest::newRow("no database") << QStringList{"list"} << QString() << 1 << "no results database";
+    QTest::newRow("no schema") << QStringList{"list"} << QStringLiteral("postgres") << 1 << "tutor-results init";
+    QTest::newRow("server refuses") << QStringList{"list", "--db", "host=/nonexistent dbname=x"} << teacher << 1
+                                    << "cannot connect";
+    QTest::newRow("init again") << QStringList{"init"} << teacher << 0 << "";
+}
+
+void TestResults::toolSetsUpTheSchemaAndRefusesBadUse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, database);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    seedTeacherDatabase();
+    const TToolRun run = tool(arguments, database);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    if (exitCode == 0)
+        QVERIFY2(run.out.contains(QStringLiteral("schema is at version 1")), qPrintable(run.out));
+}
+
+void TestResults::toolListsByClassPupilCourseAndDates_data()
+{
+    QTest::addColumn<QStringList>("filter");
+    QTest::addColumn<QStringList>("logins");
+    QTest::newRow("all") << QStringList{} << QStringList{"100%", "sidorov", "petrova", "ivanov"};
+    QTest::newRow("class, any case") << QStringList{"--class", "7б"} << QStringList{"petrova", "ivanov"};
+    QTest::newRow("part of a name") << QStringList{"--pupil", "петров"} << QStringList{"petrova"};
+    QTest::newRow("login") << QStringList{"--pupil", "sidorov"} << QStringList{"sidorov"};
+    QTest::newRow("percent is a letter") << QStringList{"--pupil", "%"} << QStringList{};
+    QTest::newRow("course") << QStringList{"--course", "МАТЕМ"} << QStringList{"sidorov"};
+    QTest::newRow("days included") << QStringList{"--from", "2026-03-05", "--to", "2026-04-01"}
+                                   << QStringList{"sidorov", "petrova"};
+    QTest::newRow("quote in a filter") << QStringList{"--class", "7Б' OR '1'='1"} << QStringList{};
+}
+
+void TestResults::toolListsByClassPupilCourseAndDates()
+{
+    QFETCH(QStringList, filter);
+    QFETCH(QStringList, logins);
+    seedTeacherDatabase();
+    const TToolRun run = tool(QStringList{QStringLiteral("list")} + filter);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QVERIFY(lines.takeFirst().startsWith(QStringLiteral("Дата")));
+    QStringList found;
+    for (const QString &line : lines) {
+        for (const QString &login : {"ivanov", "petrova", "sidorov", "100%"}) {
+            if (line.contains(QStringLiteral("  ") + login + QStringLiteral("  ")))
+                found.append(login);
+        }
+    }
+    QCOMPARE(found, logins);
+}
+
+void TestResults::csvQuotesAndDisarmsFormulas()
+{
+    seedTeacherDatabase();
+    const QString file = m_work.filePath(QStringLiteral("class.csv"));
+    const TToolRun run = tool({QStringLiteral("export"), QStringLiteral("--csv"), QStringLiteral("--class"),
+                               QStringLiteral("8А"), QStringLiteral("--out"), file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QFile csv(file);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(0).startsWith(QStringLiteral("attempt_id,finished,started,login,full_name,class,")));
+    QVERIFY2(lines.at(1).contains(QStringLiteral(",\"Сто, \"\"Процентов\"\" <b>\",8А,")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).contains(QStringLiteral(",sidorov,\"'=HYPERLINK(\"\"http://x\"\")\",8А,Математика,")),
+             qPrintable(lines.at(2)));
+}
+
+void TestResults::xapiStatementsPassTheValidator()
+{
+    seedTeacherDatabase();
+    const QString file = m_work.filePath(QStringLiteral("class.json"));
+    const TToolRun run = tool({QStringLiteral("export"), QStringLiteral("--xapi"), QStringLiteral("--home"),
+                               QStringLiteral("https://school7.example.ru"), QStringLiteral("--out"), file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QFile json(file);
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    const QJsonArray statements = QJsonDocument::fromJson(json.readAll()).array();
+    QCOMPARE(statements.size(), 4 + 4 * 3); // a "completed" per attempt, an "answered" per question
+    QStringList ids;
+    int completed = 0;
+    for (const QJsonValue &value : statements) {
+        const QJsonObject s = value.toObject();
+        ids.append(s.value(QStringLiteral("id")).toString());
+        if (s.value(QStringLiteral("verb")).toObject().value(QStringLiteral("id")).toString().endsWith(QStringLiteral("/completed"))) {
+            ++completed;
+            if (s.value(QStringLiteral("actor")).toObject().value(QStringLiteral("account")).toObject()
+                    .value(QStringLiteral("name")).toString() == QLatin1String("petrova")) {
+                const QJsonObject result = s.value(QStringLiteral("result")).toObject();
+                QCOMPARE(result.value(QStringLiteral("score")).toObject().value(QStringLiteral("scaled")).toDouble(), 1.0);
+                QCOMPARE(result.value(QStringLiteral("duration")).toString(), QStringLiteral("PT754S"));
+            }
+        }
+    }
+    QCOMPARE(completed, 4);
+    ids.removeDuplicates();
+    QCOMPARE(ids.size(), statements.size());
+    // The same attempts give the same statement ids: an LMS that imports twice stores once.
+    const TToolRun again = tool({QStringLiteral("export"), QStringLiteral("--xapi"), QStringLiteral("--home"),
+                                 QStringLiteral("https://school7.example.ru")});
+    QCOMPARE(QJsonDocument::fromJson(again.out.toUtf8()).array(), statements);
+
+    const QString modules = qEnvironmentVariable("TUTOR_NODE_MODULES");
+    if (!QFile::exists(modules + QStringLiteral("/xapi-validation/package.json")))
+        QSKIP("the xapi-validation package is not installed (no npm at build time)");
+    QProcess node;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NODE_PATH"), modules);
+    node.setProcessEnvironment(env);
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    node.start(QStringLiteral("node"), {QStringLiteral("-e"), QStringLiteral(
+        "const validate = require('xapi-validation').default;"
+        "const statements = JSON.parse(require('fs').readFileSync(process.argv[1], 'utf8'));"
+        "let bad = 0;"
+        "statements.forEach((s, i) => { const w = validate(s);"
+        "  if (w.length) { bad++; console.log(i, JSON.stringify(w)); } });"
+        "console.log('checked ' + statements.length + ', warned ' + bad); process.exit(bad ? 1 : 0);"),
+        file});
+    QVERIFY(node.waitForFinished(60000));
+    const QString said = QString::fromUtf8(node.readAll());
+    QVERIFY2(node.exitCode() == 0, qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("checked 16, warned 0")), qPrintable(said));
+
+    // The validator is no rubber stamp: a statement without its verb is reported.
+    QJsonObject broken = statements.first().toObject();
+    broken.remove(QStringLiteral("verb"));
+    QFile brokenFile(m_work.filePath(QStringLiteral("broken.json")));
+    QVERIFY(brokenFile.open(QIODevice::WriteOnly));
+    brokenFile.write(QJsonDocument(QJsonArray{broken}).toJson());
+    brokenFile.close();
+    node.setArguments({node.arguments().first(), node.arguments().at(1), brokenFile.fileName()});
+    node.start();
+    QVERIFY(node.waitForFinished(60000));
+    QCOMPARE(node.exitCode(), 1);
+}
+
+void TestResults::reportShowsMarksAndHardQuestions()
+{
+    seedTeacherDatabase();
+    const QString file = m_work.filePath(QStringLiteral("report.html"));
+    const TToolRun run = tool({QStringLiteral("report"), file, QStringLiteral("--course"), QStringLiteral("Русский")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("3 attempts, 3 questions")), qPrintable(run.out));
+    QFile html(file);
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(html.readAll());
+    QVERIFY(page.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    QVERIFY(!page.contains(QStringLiteral("<script")));
+    // Marks 3, 4, 5 once each, none of 2: four bars, one of them empty.
+    QCOMPARE(page.count(QStringLiteral("<rect x=")), 4);
+    QVERIFY(page.contains(QStringLiteral("height=\"0\" fill=\"#d9534f\"")));
+    // Questions hardest first: 2 is right once of three (33%), 3 twice, 1 three times.
+    const qsizetype q1 = page.indexOf(QStringLiteral("Variant1/1</td>"));
+    const qsizetype q2 = page.indexOf(QStringLiteral("Variant1/2</td>"));
+    const qsizetype q3 = page.indexOf(QStringLiteral("Variant1/3</td>"));
+    QVERIFY(q2 > 0 && q2 < q3 && q3 < q1);
+    QVERIFY(page.contains(QStringLiteral("</svg> 33%")));
+    QVERIFY(page.contains(QStringLiteral("Вопрос &lt;2&gt;")));
+    QVERIFY(page.contains(QStringLiteral("Сто, &quot;Процентов&quot; &lt;b&gt;")));
+    QVERIFY(!page.contains(QStringLiteral("Математика"))); // another course
+    QVERIFY(page.contains(QStringLiteral("Средняя оценка: <b>4.00</b>")));
+}
+
+void TestResults::labAccountAddsButCannotRead()
+{
+    // The grants the README gives the lab's computers are enough to send, twice too.
+    seedTeacherDatabase();
+    QVERIFY2(m_server.Run(QStringLiteral("CREATE ROLE lab LOGIN")), qPrintable(m_server.Error()));
+    TPgConnection admin;
+    QVERIFY(admin.Open(m_server.ConnInfo(QStringLiteral("teacher"))));
+    QVERIFY(admin.Exec(QStringLiteral("GRANT INSERT ON attempt, answer TO lab")).Ok);
+    const QString lab = m_server.ConnInfo(QStringLiteral("teacher")).replace(QStringLiteral("user=tutor"),
+                                                                              QStringLiteral("user=lab"));
+    TPgConnection db;
+    QVERIFY2(db.Open(lab), qPrintable(db.Error()));
+    const TAttempt a = sampleAttempt(QStringLiteral("from-the-lab"));
+    QString error;
+    QVERIFY2(StoreAttempt(db, a, &error) == TSendOutcome::Stored, qPrintable(error));
+    QVERIFY2(StoreAttempt(db, a, &error) == TSendOutcome::AlreadyThere, qPrintable(error));
+    const TToolRun run = tool({QStringLiteral("list"), QStringLiteral("--db"), lab});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("permission denied")), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestResults)

@@ -142,12 +142,15 @@ TSendOutcome StoreAttempt(TPgConnection &db, const TAttempt &a, QString *error)
         setError(error, db.Error());
         return TSendOutcome::Failed;
     }
+    // The attempt's id is the table's only unique key, so a conflict is this attempt sent before. No
+    // conflict target is named: that would need the right to read the table, which a lab's account
+    // does not have.
     const TPgResult inserted = db.Exec(
         QStringLiteral("INSERT INTO attempt (attempt_id, login, full_name, class_name, course_archive, course_title,"
                        " course_hash, tests, variant, started_at, finished_at, seconds_used, right_a, total_a,"
                        " right_b, total_b, right_count, question_count, mark_a, mark_b, mark, computer,"
                        " program_version) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14,"
-                       " $15, $16, $17, $18, $19, $20, $21, $22, $23) ON CONFLICT (attempt_id) DO NOTHING"),
+                       " $15, $16, $17, $18, $19, $20, $21, $22, $23) ON CONFLICT DO NOTHING"),
         {a.Id, a.Login, a.FullName, a.ClassName, a.CourseArchive, a.CourseTitle, a.CourseHash, a.Tests,
          number(a.Variant), a.Started.toUTC().toString(Qt::ISODateWithMs),
          a.Finished.toUTC().toString(Qt::ISODateWithMs), number(a.SecondsUsed), number(a.RightA), number(a.TotalA),
