@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -11,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "pgserver.h"
 #include "uJournal.h"
+#include "uPgClient.h"
+#include "uResultsSchema.h"
 #include "uTextCodec.h"
 
 namespace {
@@ -72,9 +76,10 @@ private slots:
     void malformedOptionsEndTheStart();
     void badStartsSayItOnce_data();
     void badStartsSayItOnce();
+    void examReachesTheSchoolServer();
 
 private:
-    TRun runScript(const QString &script, const QString &course = {});
+    TRun runScript(const QString &script, const QString &course = {}, const QHash<QString, QString> &extra = {});
     TRun runTutor(const QStringList &arguments);
     QTemporaryDir m_work;
     QString m_course;
@@ -112,7 +117,7 @@ TRun TestEndToEnd::runTutor(const QStringList &arguments)
     return run;
 }
 
-TRun TestEndToEnd::runScript(const QString &script, const QString &course)
+TRun TestEndToEnd::runScript(const QString &script, const QString &course, const QHash<QString, QString> &extra)
 {
     const QString scriptFile = m_work.filePath(QStringLiteral("script.txt"));
     QFile file(scriptFile);
@@ -125,6 +130,8 @@ TRun TestEndToEnd::runScript(const QString &script, const QString &course)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        env.insert(it.key(), it.value());
     tutor.setProcessEnvironment(env);
     tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"),
                 {QStringLiteral("--root"), course.isEmpty() ? m_course : course, QStringLiteral("--script"), scriptFile});
@@ -305,6 +312,72 @@ void TestEndToEnd::badStartsSayItOnce()
     QVERIFY2(run.errors.contains(said), qPrintable(run.errors));
     if (course == QLatin1String("empty"))
         QVERIFY(shown.first().contains(QDir::toNativeSeparators(QDir::cleanPath(folder))));
+}
+
+void TestEndToEnd::examReachesTheSchoolServer()
+{
+    TPgTestServer server;
+    QVERIFY2(server.Start(), qPrintable(server.Error()));
+    {
+        TPgConnection db;
+        QVERIFY2(db.Open(server.ConnInfo()), qPrintable(db.Error()));
+        QString error;
+        QVERIFY2(InitResultsSchema(db, &error), qPrintable(error));
+    }
+    const QString data = m_work.filePath(QStringLiteral("results-data"));
+    const QString spool = data + QStringLiteral("/Tutor/results");
+    const QHash<QString, QString> env{{QStringLiteral("TUTOR_RESULTS_DB"), server.ConnInfo()},
+                                      {QStringLiteral("XDG_DATA_HOME"), data},
+                                      {QStringLiteral("XDG_CONFIG_HOME"), m_work.filePath(QStringLiteral("results-config"))}};
+    const QString status = m_work.filePath(QStringLiteral("status.jsonl"));
+    // The exam of examFromStartToJournal: 6 right of 10, mark 4.
+    const QString exam = QStringLiteral(
+        "key Ctrl+1\ncheck 1\ncheck 6\ncheck 9\nfill 21 прийти\nfill 26 Казань\nfill 27 42\n"
+        "fill 28 москва\nfill 29 6, 2\nfill 30 маленький\ntest_examen\nwait 3000\ndump %1\nquit\n").arg(status);
+    const QString attempts = QStringLiteral("SELECT count(*) FROM attempt");
+
+    TRun run = runScript(exam, {}, env);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QCOMPARE(server.Query(attempts), QStringLiteral("1"));
+    QCOMPARE(server.Query(QStringLiteral("SELECT right_count || '/' || question_count || ' ' || mark || ' ' || mark_a || "
+                                         "' ' || mark_b || ' ' || variant || ' ' || (course_hash ~ '^[0-9a-f]{64}$') "
+                                         "FROM attempt")),
+             QStringLiteral("6/10 4 4 5 1 true"));
+    // Every question with what was given, the right answer and the judgement.
+    QCOMPARE(server.Query(QStringLiteral("SELECT count(*) || ' ' || count(*) FILTER (WHERE correct) FROM answer")),
+             QStringLiteral("10 6"));
+    QCOMPARE(server.Query(QStringLiteral("SELECT given || '|' || right_answer || '|' || correct FROM answer "
+                                         "WHERE given = 'Казань'")),
+             QStringLiteral("Казань|Москва|false"));
+    QVERIFY(QDir(spool).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
+    QVERIFY(!readDump(status).value(QStringLiteral("status")).value(QStringLiteral("text")).toString()
+                 .contains(QStringLiteral("ждут отправки")));
+
+    // With the server down the attempt waits in the spool, the status line says so, and no error
+    // reaches the pupil's screen; the next start sends it.
+    QVERIFY(server.Stop());
+    run = runScript(exam, {}, env);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    const QStringList waiting = QDir(spool).entryList({QStringLiteral("*.json")}, QDir::Files);
+    QCOMPARE(waiting.size(), 1);
+    QFile file(spool + u'/' + waiting.first());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject spooled = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(spooled.value(QStringLiteral("answers")).toArray().size(), 10);
+    QCOMPARE(spooled.value(QStringLiteral("mark")).toString(), QStringLiteral("4"));
+    QCOMPARE(readDump(status).value(QStringLiteral("status")).value(QStringLiteral("text")).toString(),
+             QStringLiteral("Результаты ждут отправки на сервер: 1"));
+    QVERIFY2(!run.errors.contains(QStringLiteral("tutor: message")), qPrintable(run.errors));
+
+    QVERIFY2(server.Resume(), qPrintable(server.Error()));
+    run = runScript(QStringLiteral("wait 3000\nquit\n"), {}, env);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QCOMPARE(server.Query(attempts), QStringLiteral("2"));
+    QCOMPARE(server.Query(QStringLiteral("SELECT count(*) FROM attempt WHERE attempt_id = '%1'")
+                              .arg(waiting.first().chopped(5))),
+             QStringLiteral("1"));
+    QCOMPARE(server.Query(QStringLiteral("SELECT count(*) FROM answer")), QStringLiteral("20"));
+    QVERIFY(QDir(spool).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
