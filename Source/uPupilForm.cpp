@@ -14,7 +14,7 @@
 
 namespace {
 const QString kDescription = QStringLiteral("struct_message.txt");
-const QString kPrompt = QStringLiteral("Перед тестом введите свои фамилию и имя и класс.");
+const QString kPrompt = QStringLiteral("Перед тестом введите свои фамилию, имя и класс.");
 const QString kNameHint = QStringLiteral("Фамилия и имя");
 const QString kClassHint = QStringLiteral("Класс");
 

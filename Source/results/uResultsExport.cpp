@@ -90,6 +90,7 @@ QString marksChart(const QMap<QString, int> &marks)
     constexpr int barWidth = 70;
     constexpr int gap = 30;
     constexpr int height = 180;
+    constexpr int top = 24; // room for the tallest bar's count
     int most = 1;
     for (int mark = 2; mark <= 5; ++mark)
         most = std::max(most, marks.value(QString::number(mark)));
@@ -97,13 +98,14 @@ QString marksChart(const QMap<QString, int> &marks)
     QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" role=\"img\" "
                                  "aria-label=\"Распределение оценок\">")
                       .arg(width)
-                      .arg(height + 50);
-    svg += QStringLiteral("<line x1=\"0\" y1=\"%1\" x2=\"%2\" y2=\"%1\" stroke=\"#888\"/>").arg(height + 10).arg(width);
+                      .arg(top + height + 50);
+    const int base = top + height + 10;
+    svg += QStringLiteral("<line x1=\"0\" y1=\"%1\" x2=\"%2\" y2=\"%1\" stroke=\"#888\"/>").arg(base).arg(width);
     for (int mark = 2; mark <= 5; ++mark) {
         const int count = marks.value(QString::number(mark));
         const int bar = count * height / most;
         const int x = gap + (mark - 2) * (barWidth + gap);
-        const int y = height + 10 - bar;
+        const int y = base - bar;
         svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>")
                    .arg(x)
                    .arg(y)
@@ -117,7 +119,7 @@ QString marksChart(const QMap<QString, int> &marks)
         svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\">"
                               "%3</text>")
                    .arg(x + barWidth / 2)
-                   .arg(height + 32)
+                   .arg(base + 22)
                    .arg(mark);
     }
     return svg + QStringLiteral("</svg>");
