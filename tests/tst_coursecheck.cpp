@@ -105,34 +105,34 @@ void TestCourseCheck::brokenCourseShowsEachFaultOnce()
 {
     // file, line, a piece of the message: one row per planted fault.
     const QList<std::tuple<QString, int, QString>> expected = {
-        {"struct_main.txt", 7, "'skins\\missing.qss' is not found"},
-        {"struct_main.txt", 8, "'img\\splash_missing.jpg' is not found"},
-        {"struct_main.txt", 24, "'wide' is no whole number"},
-        {"struct_main.txt", 26, "[1title] is no identifier"},
-        {"struct_main.txt", 31, "repeats the section of line 20"},
-        {"struct_main.txt", 37, "master 'title' is of type label"},
-        {"struct_main.txt", 42, "master 'late_panel' comes after this section"},
-        {"struct_main.txt", 51, "unknown type 'widget'"},
-        {"struct_main.txt", 56, "'#12345G' is no colour"},
-        {"struct_main.txt", 61, "anchor=10 10 10: a placement is four fields"},
-        {"struct_main.txt", 64, "'maybe' is none of true, false, 1, 0; the program takes false"},
-        {"struct_main.txt", 65, "label_title names 'no_such_label'"},
-        {"struct_main.txt", 71, "'img\\exit_missing.bmp' is not found"},
-        {"struct_main.txt", 73, "type sp_button has no key 'flavour'"},
-        {"struct_main.txt", 78, "'lessons_missing.txt' is not found"},
-        {"struct_sound.txt", 6, "form_close without a code ends the whole program"},
-        {"options.txt", 1, "'test\\footer.htm' is not found"},
-        {"options.txt", 3, "'img\\ok_missing.gif', which is not found"},
-        {"options.txt", 6, "the test file 'test\\missing.xml' is not found"},
-        {"options.txt", 7, "type_test has 1 pieces for the 4 tests"},
-        {"options.txt", 8, "from_test: piece 2 'x' is no whole number"},
-        {"test\\partA.xml", 8, "question without QUESTBLOCK2"},
-        {"test\\questA.htm", 3, "choice input without id=\"<idK>\" and need=\"<needK>\""},
-        {"test\\repA.htm", 0, "no <td tdparam2> cell"},
-        {"test\\broken.xml", 3, "no well-formed XML"},
-        {"test\\nolist.xml", 0, "no LISTDATA element"},
-        {"pages\\index.htm", 5, "link 'nowhere.htm' resolves to no file"},
-        {"pages\\index.htm", 6, "picture '../img/owl_missing.png' resolves to no file"},
+        {"struct_main.txt", 7, "файл 'skins\\missing.qss' не найден"},
+        {"struct_main.txt", 8, "файл 'img\\splash_missing.jpg' не найден"},
+        {"struct_main.txt", 24, "'wide' не целое число"},
+        {"struct_main.txt", 26, "[1title] не идентификатор"},
+        {"struct_main.txt", 31, "повторяет раздел строки 20"},
+        {"struct_main.txt", 37, "master 'title' имеет тип label"},
+        {"struct_main.txt", 42, "master 'late_panel' идёт после этого раздела"},
+        {"struct_main.txt", 51, "неизвестный тип 'widget'"},
+        {"struct_main.txt", 56, "'#12345G' не является цветом"},
+        {"struct_main.txt", 61, "anchor=10 10 10: расположение - четыре поля"},
+        {"struct_main.txt", 64, "'maybe' не true, false, 1 или 0; программа возьмёт false"},
+        {"struct_main.txt", 65, "label_title называет 'no_such_label'"},
+        {"struct_main.txt", 71, "файл 'img\\exit_missing.bmp' не найден"},
+        {"struct_main.txt", 73, "у типа sp_button нет ключа 'flavour'"},
+        {"struct_main.txt", 78, "файл 'lessons_missing.txt' не найден"},
+        {"struct_sound.txt", 6, "form_close без кода закрывает всю программу"},
+        {"options.txt", 1, "'test\\footer.htm' не найден"},
+        {"options.txt", 3, "'img\\ok_missing.gif', но её нет"},
+        {"options.txt", 6, "файл теста 'test\\missing.xml' не найден"},
+        {"options.txt", 7, "в type_test частей 1, а тестов в count_test 4"},
+        {"options.txt", 8, "from_test: часть 2 'x' не целое число"},
+        {"test\\partA.xml", 8, "задание без QUESTBLOCK2"},
+        {"test\\questA.htm", 3, "поле выбора без id=\"<idK>\" и need=\"<needK>\""},
+        {"test\\repA.htm", 0, "нет ячейки <td tdparam2>"},
+        {"test\\broken.xml", 3, "XML с ошибкой"},
+        {"test\\nolist.xml", 0, "нет элемента LISTDATA"},
+        {"pages\\index.htm", 5, "ссылка 'nowhere.htm' не ведёт ни к одному файлу"},
+        {"pages\\index.htm", 6, "картинка '../img/owl_missing.png' не ведёт ни к одному файлу"},
     };
     MessageCapture messages;
     QList<TCourseProblem> problems = CheckCourse(FixturePath(QStringLiteral("badcourse")));
@@ -160,19 +160,19 @@ void TestCourseCheck::reportFormatAndExitCode()
     QTextStream out(&text);
     QCOMPARE(RunCourseCheck(FixturePath(QStringLiteral("badcourse")), out), 1);
     const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
-    QVERIFY(lines.contains(QStringLiteral("struct_main.txt:51: section [gadget] has the unknown type 'widget'")));
-    QVERIFY(lines.contains(QStringLiteral("test\\nolist.xml: no LISTDATA element: the test gives no questions")));
-    QVERIFY2(lines.last().endsWith(QStringLiteral(": 28 problems in 9 files")), qPrintable(lines.last()));
+    QVERIFY(lines.contains(QStringLiteral("struct_main.txt:51: у раздела [gadget] неизвестный тип 'widget'")));
+    QVERIFY(lines.contains(QStringLiteral("test\\nolist.xml: нет элемента LISTDATA: тест не даст ни одного задания")));
+    QVERIFY2(lines.last().endsWith(QStringLiteral(": 28 ошибок в 9 файлах")), qPrintable(lines.last()));
     // The check leaves the program where it was.
     QCOMPARE(ProgramFolder(), before);
 
     text.clear();
     QCOMPARE(RunCourseCheck(DemoPath(QString()), out), 0);
-    QVERIFY2(text.trimmed().endsWith(QStringLiteral(": no problems found")), qPrintable(text));
+    QVERIFY2(text.trimmed().endsWith(QStringLiteral(": ошибок не найдено")), qPrintable(text));
 
     text.clear();
     QCOMPARE(RunCourseCheck(QStringLiteral("/no/such/course"), out), 1);
-    QVERIFY(text.startsWith(QStringLiteral("/no/such/course: no such file or folder\n")));
+    QVERIFY(text.startsWith(QStringLiteral("/no/such/course: нет такого файла или папки\n")));
 }
 
 void TestCourseCheck::damagedArchiveIsAProblemNotADialog()

@@ -78,7 +78,7 @@ void TDescriptionCheck::run()
     m_ini.LoadFromPackFile(m_file);
     readSections();
     if (m_sections.isEmpty()) {
-        add(0, QStringLiteral("no sections: the window stays empty"));
+        add(0, QStringLiteral("нет ни одного раздела: окно останется пустым"));
         return;
     }
     checkForms();
@@ -88,12 +88,12 @@ void TDescriptionCheck::run()
         if (section.duplicate)
             continue;
         if (section.type.isEmpty()) {
-            add(section.line, QStringLiteral("section [%1] has no type").arg(section.name));
+            add(section.line, QStringLiteral("у раздела [%1] нет ключа type").arg(section.name));
             continue;
         }
         if (!IsKnownType(section.type)) {
             add(m_ini.KeyLine(section.name, QStringLiteral("type")),
-                QStringLiteral("section [%1] has the unknown type '%2'").arg(section.name, section.type));
+                QStringLiteral("у раздела [%1] неизвестный тип '%2'").arg(section.name, section.type));
             continue;
         }
         checkMaster(section, i);
@@ -113,15 +113,15 @@ void TDescriptionCheck::readSections()
         section.line = lines.value(i);
         if (first.contains(section.lower)) {
             section.duplicate = true;
-            add(section.line, QStringLiteral("section [%1] repeats the section of line %2; the program reads only the first")
+            add(section.line, QStringLiteral("раздел [%1] повторяет раздел строки %2; программа читает только первый")
                                   .arg(section.name).arg(m_sections.at(first.value(section.lower)).line));
         } else {
             first.insert(section.lower, i);
             section.type = m_ini.ReadString(section.name, QStringLiteral("type")).trimmed().toLower();
             section.master = m_ini.ReadString(section.name, QStringLiteral("master")).trimmed().toLower();
             if (!isIdentifier(section.name))
-                add(section.line, QStringLiteral("section name [%1] is no identifier (letters, digits and '_', not "
-                                                 "starting with a digit)").arg(section.name));
+                add(section.line, QStringLiteral("имя раздела [%1] не идентификатор (буквы, цифры и '_', "
+                                                 "не с цифры)").arg(section.name));
         }
         m_sections.append(section);
     }
@@ -135,10 +135,10 @@ void TDescriptionCheck::checkForms()
         if (m_formName.isEmpty())
             m_formName = section.lower;
         else
-            add(section.line, QStringLiteral("section [%1] is a second form; a description has one").arg(section.name));
+            add(section.line, QStringLiteral("раздел [%1] - вторая форма; в описании она одна").arg(section.name));
     }
     if (m_formName.isEmpty())
-        add(0, QStringLiteral("no section of type form: the objects have no page to go on"));
+        add(0, QStringLiteral("нет раздела type=form: объектам негде разместиться"));
 }
 
 const TSection *TDescriptionCheck::find(const QString &name) const
@@ -161,11 +161,11 @@ void TDescriptionCheck::checkMaster(const TSection &section, int index)
     const QString master = m_ini.ReadString(section.name, QStringLiteral("master")).trimmed();
     const TSection *target = find(section.master);
     if (!target) {
-        add(line, QStringLiteral("master '%1' names no section of this file").arg(master));
+        add(line, QStringLiteral("master '%1' не называет ни одного раздела этого файла").arg(master));
     } else if (!IsContainerType(target->type)) {
-        add(line, QStringLiteral("master '%1' is of type %2, which holds no objects").arg(master, target->type));
+        add(line, QStringLiteral("master '%1' имеет тип %2, который не содержит объектов").arg(master, target->type));
     } else if (int(target - m_sections.constData()) > index) {
-        add(line, QStringLiteral("master '%1' comes after this section; a section must follow its master").arg(master));
+        add(line, QStringLiteral("master '%1' идёт после этого раздела; раздел должен следовать за своим master").arg(master));
     }
 }
 
@@ -235,12 +235,12 @@ void TDescriptionCheck::checkKeys(const TSection &section)
         seen.insert(key);
         const int line = m_ini.KeyLine(section.name, keyName);
         if (key.isEmpty()) {
-            add(line, QStringLiteral("line without '=' in section [%1] is no key").arg(section.name));
+            add(line, QStringLiteral("строка без '=' в разделе [%1] не является ключом").arg(section.name));
             continue;
         }
         const std::optional<TKeyRule> rule = FindKeyRule(section.type, key);
         if (!rule) {
-            add(line, QStringLiteral("type %1 has no key '%2'").arg(section.type, keyName));
+            add(line, QStringLiteral("у типа %1 нет ключа '%2'").arg(section.type, keyName));
             continue;
         }
         checkValue(section, *rule, keyName, m_ini.ReadString(section.name, keyName), line);
@@ -248,7 +248,7 @@ void TDescriptionCheck::checkKeys(const TSection &section)
     if (section.type == QLatin1String("pop_menu")) {
         const auto has = [&](const char *key) { return m_ini.ValueExists(section.name, QLatin1String(key)); };
         if (!has("glob_action") && (!has("caption") || !has("action")))
-            add(section.line, QStringLiteral("menu [%1] needs caption and action (or glob_action)").arg(section.name));
+            add(section.line, QStringLiteral("меню [%1] нужны caption и action (или glob_action)").arg(section.name));
     }
 }
 
@@ -261,26 +261,26 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
         break;
     case TKeyValue::Integer:
         if (!parses([&] { StrToInt(value); }))
-            add(line, QStringLiteral("%1: '%2' is no whole number").arg(shown, value));
+            add(line, QStringLiteral("%1: '%2' не целое число").arg(shown, value));
         break;
     case TKeyValue::Size:
         if (!parses([&] {
                 const qsizetype percent = value.indexOf(u'%');
                 StrToInt(percent < 0 ? value : value.left(percent));
             }))
-            add(line, QStringLiteral("%1: '%2' is no whole number or percentage").arg(shown, value));
+            add(line, QStringLiteral("%1: '%2' не целое число и не процент").arg(shown, value));
         break;
     case TKeyValue::Boolean: {
         const QString word = value.trimmed().toLower();
         if (word != QLatin1String("true") && word != QLatin1String("false") && word != QLatin1String("1")
             && word != QLatin1String("0"))
-            add(line, QStringLiteral("%1: '%2' is none of true, false, 1, 0; the program takes %3")
+            add(line, QStringLiteral("%1: '%2' не true, false, 1 или 0; программа возьмёт %3")
                           .arg(shown, value, rule.defaultOn ? QStringLiteral("true") : QStringLiteral("false")));
         break;
     }
     case TKeyValue::Colour:
         if (!value.trimmed().isEmpty() && !parses([&] { ParseColor(value); }))
-            add(line, QStringLiteral("%1: '%2' is no colour").arg(shown, value));
+            add(line, QStringLiteral("%1: '%2' не является цветом").arg(shown, value));
         break;
     case TKeyValue::Font: {
         QString rest = value;
@@ -289,16 +289,16 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
         const QString size = SplitFirst(rest, star);
         const QString colour = SplitFirst(rest, star);
         if (!size.isEmpty() && !parses([&] { StrToInt(size); }))
-            add(line, QStringLiteral("%1: font size '%2' is no whole number").arg(shown, size));
+            add(line, QStringLiteral("%1: размер шрифта '%2' не целое число").arg(shown, size));
         else if (!colour.isEmpty() && !parses([&] { ParseColor(colour); }))
-            add(line, QStringLiteral("%1: font colour '%2' is no colour").arg(shown, colour));
+            add(line, QStringLiteral("%1: цвет шрифта '%2' не является цветом").arg(shown, colour));
         break;
     }
     case TKeyValue::TextAlign: {
         static const QStringList names{QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("center"),
                                        QStringLiteral("centre")};
         if (!value.isEmpty() && !names.contains(value.trimmed().toLower()))
-            add(line, QStringLiteral("%1: '%2' is no text alignment (left, right, center); the program centres")
+            add(line, QStringLiteral("%1: '%2' не выравнивание текста (left, right, center); программа выровняет по центру")
                           .arg(shown, value));
         break;
     }
@@ -307,7 +307,7 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
                                        QStringLiteral("left"),  QStringLiteral("right"), QStringLiteral("client"),
                                        QStringLiteral("custom")};
         if (!names.contains(value.trimmed().toLower()))
-            add(line, QStringLiteral("%1: '%2' is no alignment (none, top, bottom, left, right, client, custom)")
+            add(line, QStringLiteral("%1: '%2' не выравнивание (none, top, bottom, left, right, client, custom)")
                           .arg(shown, value));
         break;
     }
@@ -319,13 +319,13 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
         for (int i = 0; good && i < 4; ++i)
             good = fields.at(i) == QLatin1String("*") || parses([&] { StrToInt(fields.at(i)); });
         if (!good)
-            add(line, QStringLiteral("%1: a placement is four fields parted by single blanks, each a whole number or '*'")
+            add(line, QStringLiteral("%1: расположение - четыре поля через один пробел, каждое целое число или '*'")
                           .arg(shown));
         break;
     }
     case TKeyValue::Cursor:
         if (!IsCursorText(value))
-            add(line, QStringLiteral("%1: '%2' is no cursor name or number").arg(shown, value));
+            add(line, QStringLiteral("%1: '%2' не имя и не номер курсора").arg(shown, value));
         break;
     case TKeyValue::Command:
         checkCommand(value, line);
@@ -339,7 +339,7 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
         break;
     case TKeyValue::DiskFile:
         if (!value.isEmpty() && !DiskFileExists(ProgramPath(value)))
-            add(line, QStringLiteral("%1: the file '%2' is not on disk in the program folder").arg(shown, value));
+            add(line, QStringLiteral("%1: файла '%2' нет на диске в папке программы").arg(shown, value));
         break;
     case TKeyValue::FieldList:
         for (const int field : rule.fileFields)
@@ -354,7 +354,7 @@ void TDescriptionCheck::checkLink(const TSection &section, const TKeyRule &rule,
     if (rule.value == TKeyValue::ObjectList) {
         for (const QString &name : value.split(u';', Qt::SkipEmptyParts)) {
             if (!name.trimmed().isEmpty() && !find(name))
-                add(line, QStringLiteral("%1 names '%2', which is no section of this file").arg(key, name.trimmed()));
+                add(line, QStringLiteral("%1 называет '%2', а такого раздела в этом файле нет").arg(key, name.trimmed()));
         }
         return;
     }
@@ -362,12 +362,12 @@ void TDescriptionCheck::checkLink(const TSection &section, const TKeyRule &rule,
         return;
     const TSection *target = find(value);
     if (!target) {
-        add(line, QStringLiteral("%1 names '%2', which is no section of this file").arg(key, value));
+        add(line, QStringLiteral("%1 называет '%2', а такого раздела в этом файле нет").arg(key, value));
     } else if (target->type != rule.target) {
-        add(line, QStringLiteral("%1 names '%2' of type %3; it needs a %4").arg(key, value, target->type, rule.target));
+        add(line, QStringLiteral("%1 называет '%2' типа %3, а нужен %4").arg(key, value, target->type, rule.target));
     } else if (m_created.contains(section.lower) && m_created.contains(target->lower)
                && m_created.value(target->lower) > m_created.value(section.lower)) {
-        add(line, QStringLiteral("%1 names '%2', which is made only after [%3]; the link stays empty")
+        add(line, QStringLiteral("%1 называет '%2', который создаётся только после [%3]; связь останется пустой")
                       .arg(key, value, section.name));
     }
 }
@@ -376,7 +376,7 @@ void TDescriptionCheck::checkFile(const QString &key, const QString &name, int l
 {
     if (name.trimmed().isEmpty() || CourseFileExists(name))
         return;
-    add(line, QStringLiteral("%1: the file '%2' is not found").arg(key, name));
+    add(line, QStringLiteral("%1: файл '%2' не найден").arg(key, name));
 }
 
 void TDescriptionCheck::checkCommand(const QString &value, int line)
@@ -387,8 +387,8 @@ void TDescriptionCheck::checkCommand(const QString &value, int line)
         // so throws away whatever the pupil has not checked yet.
         if (command.Name == QLatin1String("form_close") && command.Params.isEmpty()
             && m_file.compare(QLatin1String("struct_main.txt"), Qt::CaseInsensitive) != 0)
-            add(line, QStringLiteral("form_close without a code ends the whole program, not only this window; "
-                                     "give it a code, as in form_close*1"));
+            add(line, QStringLiteral("form_close без кода закрывает всю программу, а не только это окно; "
+                                     "укажите код, например form_close*1"));
         if (command.Name != QLatin1String("form_show"))
             continue;
         // The parameter is read as written: an open_file(...) parameter would ask the user.

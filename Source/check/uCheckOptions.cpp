@@ -103,7 +103,7 @@ void TOptionsCheck::checkKeyBlanks()
             continue;
         for (const char *key : optionKeys) {
             if (trimmed.compare(QLatin1String(key), Qt::CaseInsensitive) == 0 && lineOf(QString::fromLatin1(key)) == 0) {
-                add(int(i + 1), QStringLiteral("the key '%1' has blanks around its name; the program does not find %2")
+                add(int(i + 1), QStringLiteral("у ключа '%1' пробелы вокруг имени; программа не найдёт %2")
                                     .arg(raw, QLatin1String(key)));
                 break;
             }
@@ -117,7 +117,7 @@ void TOptionsCheck::checkPattern(const char *key, int placeholders)
     if (text.isEmpty())
         return;
     if (text.count(QLatin1String("%s")) != placeholders)
-        add(lineOf(QString::fromLatin1(key)), QStringLiteral("%1 needs %2 %s, it has %3")
+        add(lineOf(QString::fromLatin1(key)), QStringLiteral("в %1 должно быть %s: %2 раз, а есть %3")
                                                   .arg(QLatin1String(key)).arg(placeholders).arg(text.count(QLatin1String("%s"))));
 }
 
@@ -125,7 +125,7 @@ void TOptionsCheck::checkFileOption(const char *key, const QString &what)
 {
     const QString name = value(key);
     if (!name.isEmpty() && !CourseFileExists(name))
-        add(lineOf(QString::fromLatin1(key)), QStringLiteral("%1 names the %2 '%3', which is not found")
+        add(lineOf(QString::fromLatin1(key)), QStringLiteral("%1 ссылается на %2 '%3', но её нет")
                                                   .arg(QLatin1String(key), what, name));
 }
 
@@ -136,7 +136,7 @@ QStringList TOptionsCheck::checkList(const char *key, bool numbers)
         return pieces;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (!isWholeNumber(pieces.at(i))) {
-            add(lineOf(QString::fromLatin1(key)), QStringLiteral("%1: piece %2 '%3' is no whole number; the program stops at start")
+            add(lineOf(QString::fromLatin1(key)), QStringLiteral("%1: часть %2 '%3' не целое число; программа остановится при запуске")
                                                       .arg(QLatin1String(key)).arg(i + 1).arg(pieces.at(i)));
         }
     }
@@ -148,7 +148,7 @@ void TOptionsCheck::run()
     m_report.CurrentFile = optionsFile;
     m_report.CurrentLine = 0;
     if (!CourseFileExists(optionsFile)) {
-        add(0, QStringLiteral("file not found; every option reads as missing"));
+        add(0, QStringLiteral("файл не найден; все параметры будут считаться не заданными"));
         return;
     }
     m_lines = LoadList(optionsFile);
@@ -159,18 +159,18 @@ void TOptionsCheck::run()
         try {
             ParseColor(colour);
         } catch (const EConvertError &) {
-            add(lineOf(QStringLiteral("color_text")), QStringLiteral("color_text: '%1' is no colour").arg(colour));
+            add(lineOf(QStringLiteral("color_text")), QStringLiteral("color_text: '%1' не является цветом").arg(colour));
         }
     }
     if (const QString timer = value("timer"); !timer.isEmpty() && !isWholeNumber(timer))
-        add(lineOf(QStringLiteral("timer")), QStringLiteral("timer: '%1' is no whole number; the countdown would be 0").arg(timer));
+        add(lineOf(QStringLiteral("timer")), QStringLiteral("timer: '%1' не целое число; отсчёт времени будет 0").arg(timer));
     checkPattern("cReadLink", 1);
     checkPattern("cSoundLink", 1);
     checkPattern("cAnsverTemplate", 2);
-    checkFileOption("before_test", QStringLiteral("page"));
-    checkFileOption("true_ansv", QStringLiteral("picture"));
-    checkFileOption("false_ansv", QStringLiteral("picture"));
-    checkFileOption("def_ansv", QStringLiteral("picture"));
+    checkFileOption("before_test", QStringLiteral("страницу"));
+    checkFileOption("true_ansv", QStringLiteral("картинку"));
+    checkFileOption("false_ansv", QStringLiteral("картинку"));
+    checkFileOption("def_ansv", QStringLiteral("картинку"));
 
     const QStringList counts = checkList("count_test", true);
     const QStringList files = checkList("file_test", false);
@@ -183,7 +183,7 @@ void TOptionsCheck::run()
         const int line = lineOf(QString::fromLatin1(key));
         const qsizetype pieces = listPieces(value(key)).size();
         if (line > 0 && pieces != tests)
-            add(line, QStringLiteral("%1 has %2 pieces for the %3 tests of count_test").arg(QLatin1String(key)).arg(pieces).arg(tests));
+            add(line, QStringLiteral("в %1 частей %2, а тестов в count_test %3").arg(QLatin1String(key)).arg(pieces).arg(tests));
     }
     if (tests == 0)
         return;
@@ -191,7 +191,7 @@ void TOptionsCheck::run()
     for (const char *name : {"header.htm", "footer.htm"}) {
         const QString templateName = m_dirTest + QLatin1String(name);
         if (!CourseFileExists(templateName))
-            add(lineOf(QStringLiteral("dir_test")), QStringLiteral("the test page template '%1' is not found").arg(templateName));
+            add(lineOf(QStringLiteral("dir_test")), QStringLiteral("шаблон страницы теста '%1' не найден").arg(templateName));
     }
 
     // Each file once, in the order the entries name them; it needs its title when any entry does.
@@ -201,7 +201,7 @@ void TOptionsCheck::run()
     for (qsizetype i = 0; i < tests; ++i) {
         const QString file = files.value(i);
         if (file.isEmpty()) {
-            add(fileLine ? fileLine : lineOf(QStringLiteral("count_test")), QStringLiteral("test %1 has no file").arg(i + 1));
+            add(fileLine ? fileLine : lineOf(QStringLiteral("count_test")), QStringLiteral("у теста %1 нет файла").arg(i + 1));
             continue;
         }
         const bool needTitle = i >= needTitles.size() || (isWholeNumber(needTitles.at(i)) && StrToInt(needTitles.at(i)) == 1);
@@ -215,7 +215,7 @@ void TOptionsCheck::run()
     }
     for (const QString &file : order) {
         if (!CourseFileExists(file)) {
-            add(fileLine, QStringLiteral("the test file '%1' is not found").arg(file));
+            add(fileLine, QStringLiteral("файл теста '%1' не найден").arg(file));
             continue;
         }
         checkTestFile(file, uses.value(file.toLower()));
@@ -225,9 +225,9 @@ void TOptionsCheck::run()
 void TOptionsCheck::checkTemplateFile(const QString &testFile, int line, const QString &attribute, const QString &name)
 {
     if (name.isEmpty())
-        m_report.Add(testFile, line, QStringLiteral("LISTDATA has no %1 template").arg(attribute));
+        m_report.Add(testFile, line, QStringLiteral("у LISTDATA нет шаблона %1").arg(attribute));
     else if (!CourseFileExists(m_dirTest + name))
-        m_report.Add(testFile, line, QStringLiteral("the %1 template '%2' is not found in '%3'").arg(attribute, name, m_dirTest));
+        m_report.Add(testFile, line, QStringLiteral("шаблон %1 '%2' не найден в '%3'").arg(attribute, name, m_dirTest));
 }
 
 void TOptionsCheck::checkTestFile(const QString &fileName, const TTestUse &use)
@@ -236,12 +236,12 @@ void TOptionsCheck::checkTestFile(const QString &fileName, const TTestUse &use)
     TPack pack(fileName);
     TXmlDocument document;
     if (!document.Load(pack.bytes())) {
-        m_report.Add(fileName, document.ErrorLine(), QStringLiteral("no well-formed XML: %1").arg(document.ErrorText()));
+        m_report.Add(fileName, document.ErrorLine(), QStringLiteral("XML с ошибкой: %1").arg(document.ErrorText()));
         return;
     }
     const TXmlNode listData = document.Root().FirstChild(QStringLiteral("LISTDATA"));
     if (!listData) {
-        m_report.Add(fileName, 0, QStringLiteral("no LISTDATA element: the test gives no questions"));
+        m_report.Add(fileName, 0, QStringLiteral("нет элемента LISTDATA: тест не даст ни одного задания"));
         return;
     }
     const int line = document.LineOf(listData);
@@ -256,25 +256,25 @@ void TOptionsCheck::checkTestFile(const QString &fileName, const TTestUse &use)
     bool freeAnswers = false;
     const QList<TXmlNode> variants = listData.Children();
     if (variants.isEmpty())
-        m_report.Add(fileName, line, QStringLiteral("LISTDATA holds no variants"));
+        m_report.Add(fileName, line, QStringLiteral("в LISTDATA нет вариантов"));
     for (const TXmlNode &variant : variants) {
         const QList<TXmlNode> questions = variant.Children();
         if (questions.isEmpty())
-            m_report.Add(fileName, document.LineOf(variant), QStringLiteral("variant %1 holds no questions").arg(variant.Name()));
+            m_report.Add(fileName, document.LineOf(variant), QStringLiteral("в варианте %1 нет заданий").arg(variant.Name()));
         for (const TXmlNode &item : questions) {
             const int itemLine = document.LineOf(item);
             const TXmlNode block1 = item.FirstChild(QStringLiteral("QUESTBLOCK1"));
             if (!block1)
-                m_report.Add(fileName, itemLine, QStringLiteral("question without QUESTBLOCK1"));
+                m_report.Add(fileName, itemLine, QStringLiteral("задание без QUESTBLOCK1"));
             else
                 checkQuestionPictures(fileName, document, block1.FirstChild(QStringLiteral("TEXT")));
             if (!item.FirstChild(QStringLiteral("QUESTBLOCK2")))
-                m_report.Add(fileName, itemLine, QStringLiteral("question without QUESTBLOCK2"));
+                m_report.Add(fileName, itemLine, QStringLiteral("задание без QUESTBLOCK2"));
             for (const char *child : {"TEXTFN", "SOUNDFN"}) {
                 const TXmlNode node = item.FirstChild(QString::fromLatin1(child));
                 const QString name = node.Text().trimmed();
                 if (!name.isEmpty() && !CourseFileExists(m_dirTest + name))
-                    m_report.Add(fileName, document.LineOf(node), QStringLiteral("%1 '%2' is not found in '%3'")
+                    m_report.Add(fileName, document.LineOf(node), QStringLiteral("%1 '%2' не найден в '%3'")
                                                                       .arg(QLatin1String(child), name, m_dirTest));
             }
             if (!item.ChildText(QStringLiteral("RIGHTANSWER")).isEmpty())
@@ -298,8 +298,8 @@ void TOptionsCheck::checkQuestionPictures(const QString &testFile, const TXmlDoc
     for (const TPageLink &link : LocalLinks(html)) {
         if (!LinkResolves(link.Value, m_dirTest))
             m_report.Add(testFile, document.LineOf(text) + LineOfOffset(html, link.Offset) - 1,
-                         QStringLiteral("%1 '%2' of the question resolves to no file of the course")
-                             .arg(link.Attribute == QLatin1String("src") ? QStringLiteral("picture") : QStringLiteral("link"),
+                         QStringLiteral("%1 '%2' задания не ведёт ни к одному файлу курса")
+                             .arg(link.Attribute == QLatin1String("src") ? QStringLiteral("картинка") : QStringLiteral("ссылка"),
                                   link.Value));
     }
 }
@@ -332,13 +332,13 @@ void TOptionsCheck::checkTemplates(const QString &testFile, const QString &quest
             ids.insert(id.captured(1));
         if (!id.hasMatch() || !needMark.match(tag).hasMatch())
             m_report.Add(question, LineOfOffset(q, match.capturedStart()),
-                         QStringLiteral("choice input without id=\"<idK>\" and need=\"<needK>\": its answer cannot be judged"));
+                         QStringLiteral("поле выбора без id=\"<idK>\" и need=\"<needK>\": ответ нельзя проверить"));
     }
     QStringList sorted(ids.begin(), ids.end());
     std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     for (const QString &k : sorted) {
         if (!r.contains(QStringLiteral("<td tdparam%1>").arg(k)))
-            m_report.Add(report, 0, QStringLiteral("no <td tdparam%1> cell: answer %1 of '%2' cannot be marked").arg(k, question));
+            m_report.Add(report, 0, QStringLiteral("нет ячейки <td tdparam%1>: ответ %1 в '%2' нельзя отметить").arg(k, question));
     }
 
     static const QRegularExpression slotOpen(QStringLiteral("<(ansver|ans\\d+|ans2_\\d+)>"), QRegularExpression::CaseInsensitiveOption);
@@ -348,18 +348,18 @@ void TOptionsCheck::checkTemplates(const QString &testFile, const QString &quest
             const QString close = QStringLiteral("</%1>").arg(match.captured(1));
             if (text.indexOf(close, match.capturedEnd(), Qt::CaseInsensitive) < 0)
                 m_report.Add(name, LineOfOffset(text, match.capturedStart()),
-                             QStringLiteral("%1 without %2 after it").arg(match.captured(0), close));
+                             QStringLiteral("%1 без %2 после него").arg(match.captured(0), close));
         }
     }
 
     if (!freeAnswers)
         return;
     if (!q.contains(QLatin1String("<id_textfield>")))
-        m_report.Add(question, 0, QStringLiteral("'%1' has free answers, but the template has no field id=\"<id_textfield>\"").arg(testFile));
+        m_report.Add(question, 0, QStringLiteral("в '%1' есть ответы для ввода, а в шаблоне нет поля id=\"<id_textfield>\"").arg(testFile));
     if (!r.contains(QLatin1String("inputparam1")) && !r.contains(QLatin1String("<id_textfield>")))
-        m_report.Add(report, 0, QStringLiteral("'%1' has free answers, but the report template has no field with inputparam1 or id=\"<id_textfield>\"").arg(testFile));
+        m_report.Add(report, 0, QStringLiteral("в '%1' есть ответы для ввода, а в шаблоне отчёта нет поля с inputparam1 или id=\"<id_textfield>\"").arg(testFile));
     if (!r.contains(QLatin1String("value=\"<need>\"")))
-        m_report.Add(report, 0, QStringLiteral("'%1' has free answers, but the report template has no value=\"<need>\" for the right answer").arg(testFile));
+        m_report.Add(report, 0, QStringLiteral("в '%1' есть ответы для ввода, а в шаблоне отчёта нет value=\"<need>\" для верного ответа").arg(testFile));
 }
 
 } // namespace

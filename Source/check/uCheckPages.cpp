@@ -93,9 +93,9 @@ void CheckPages(TCheckReport &report)
         for (const TPageLink &link : LocalLinks(text)) {
             if (LinkResolves(link.Value, folder))
                 continue;
-            const QString what = link.Attribute == QLatin1String("src") ? QStringLiteral("picture") : QStringLiteral("link");
+            const QString what = link.Attribute == QLatin1String("src") ? QStringLiteral("картинка") : QStringLiteral("ссылка");
             report.Add(page, LineOfOffset(text, link.Offset),
-                       QStringLiteral("%1 '%2' resolves to no file of the course").arg(what, link.Value));
+                       QStringLiteral("%1 '%2' не ведёт ни к одному файлу курса").arg(what, link.Value));
         }
     }
 }

@@ -31,7 +31,7 @@ bool openCourse(TCheckReport &report, const QString &target)
         return true;
     }
     if (!info.isFile()) {
-        report.Add(target, 0, QStringLiteral("no such file or folder"));
+        report.Add(target, 0, QStringLiteral("нет такого файла или папки"));
         return false;
     }
     SetProgramFolder(AddBackslash(info.absolutePath()));
@@ -39,7 +39,7 @@ bool openCourse(TCheckReport &report, const QString &target)
     const int before = int(report.Problems.size());
     if (!OpenArchive(info.absoluteFilePath())) {
         if (report.Problems.size() == before)
-            report.Add(info.fileName(), 0, QStringLiteral("is no resource archive"));
+            report.Add(info.fileName(), 0, QStringLiteral("не является архивом ресурсов"));
         return false;
     }
     return true;
@@ -58,7 +58,7 @@ void checkDescriptions(TCheckReport &report)
         if (CourseFileExists(file))
             check(file);
         else
-            report.Add(file, 0, QStringLiteral("file not found; the program builds this window at start"));
+            report.Add(file, 0, QStringLiteral("файл не найден, а программа строит это окно при запуске"));
     }
     for (const char *name : optionalDescriptions) {
         if (CourseFileExists(QString::fromLatin1(name)))
@@ -70,7 +70,7 @@ void checkDescriptions(TCheckReport &report)
         if (checked.contains(named.Name.toLower()))
             continue;
         if (!CourseFileExists(named.Name)) {
-            report.Add(named.File, named.Line, QStringLiteral("form_show names '%1', which is not found").arg(named.Name));
+            report.Add(named.File, named.Line, QStringLiteral("form_show называет '%1', а такой файл не найден").arg(named.Name));
             checked.insert(named.Name.toLower());
             continue;
         }
@@ -132,11 +132,18 @@ int RunCourseCheck(const QString &target, QTextStream &out)
             out << problem.File << ": " << problem.Message << '\n';
     }
     const QString course = target.isEmpty() ? ProgramFolder() : target;
+    // Russian counts: 1 ошибка, 2 ошибки, 5 ошибок; в 1 файле, в 2 файлах.
+    const auto plural = [](qsizetype n, const char *one, const char *few, const char *many) {
+        const qsizetype tens = n % 100, units = n % 10;
+        const char *word = (tens >= 11 && tens <= 14) ? many : units == 1 ? one : (units >= 2 && units <= 4) ? few : many;
+        return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word);
+    };
     if (problems.isEmpty())
-        out << "tutor --check: " << course << ": no problems found\n";
+        out << "tutor --check: " << course << QStringLiteral(": ошибок не найдено\n");
     else
-        out << "tutor --check: " << course << ": " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
-            << " in " << files.size() << (files.size() == 1 ? " file" : " files") << '\n';
+        out << "tutor --check: " << course << ": " << plural(problems.size(), "ошибка", "ошибки", "ошибок")
+            << QStringLiteral(" в ") << (files.size() == 1 ? QStringLiteral("1 файле") : plural(files.size(), "файлах", "файлах", "файлах"))
+            << '\n';
     out.flush();
     return problems.isEmpty() ? 0 : 1;
 }
