@@ -17,6 +17,7 @@
 #include "uAttemptRecord.h"
 #include "uPgClient.h"
 #include "uResultsConfig.h"
+#include "uResultsExport.h"
 #include "uResultsSchema.h"
 #include "uResultsSpool.h"
 #include "uResultsStore.h"
@@ -131,6 +132,7 @@ private slots:
     void xapiStatementsPassTheValidator();
     void reportShowsMarksAndHardQuestions();
     void labAccountAddsButCannotRead();
+    void tableShowsLocalTimeAcrossAClockChange();
 
 private:
     int count(const QString &sql) { return m_server.Query(sql).toInt(); }
@@ -677,6 +679,30 @@ void TestResults::labAccountAddsButCannotRead()
     const TToolRun run = tool({QStringLiteral("list"), QStringLiteral("--db"), lab});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("permission denied")), qPrintable(run.err));
+}
+
+void TestResults::tableShowsLocalTimeAcrossAClockChange()
+{
+    // Berlin moves its clocks on at 01:00 UTC on 29 March 2026.
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    QList<TAttempt> attempts;
+    for (const QTime &utc : {QTime(0, 30), QTime(0, 59), QTime(1, 0), QTime(1, 30)}) {
+        TAttempt a = sampleAttempt();
+        a.Finished = QDateTime(QDate(2026, 3, 29), utc, Qt::UTC);
+        attempts.append(a);
+    }
+    const QStringList lines = ResultsTable(attempts).split(u'\n', Qt::SkipEmptyParts);
+    if (hadZone)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("2026-03-29 01:30")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("2026-03-29 01:59")), qPrintable(lines.at(2)));
+    QVERIFY2(lines.at(3).startsWith(QStringLiteral("2026-03-29 03:00")), qPrintable(lines.at(3)));
+    QVERIFY2(lines.at(4).startsWith(QStringLiteral("2026-03-29 03:30")), qPrintable(lines.at(4)));
 }
 
 QTEST_GUILESS_MAIN(TestResults)

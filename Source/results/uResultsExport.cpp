@@ -1,5 +1,6 @@
 #include "uResultsExport.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,10 +12,29 @@
 #include "uResultsQuery.h"
 
 namespace {
-QString localTime(const QDateTime &time)
-{
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
+// "yyyy-MM-dd HH:mm" in local time. The zone's offset is looked up once per quarter of an hour of
+// time, as the system's own lookup reads the zone files every call and the report has a school's
+// whole history to print; offsets change on quarter hours only.
+class TLocalTimes {
+public:
+    QString text(const QDateTime &time)
+    {
+        const qint64 ms = time.toMSecsSinceEpoch();
+        const qint64 slot = ms / (15 * 60 * 1000) - (ms < 0 ? 1 : 0);
+        auto found = m_offsets.constFind(slot);
+        if (found == m_offsets.constEnd())
+            found = m_offsets.insert(slot, QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).offsetFromUtc());
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms + *found * 1000LL, Qt::UTC);
+        const QDate day = local.date();
+        const QTime clock = local.time();
+        const auto two = [](int value) { return QString::number(value).rightJustified(2, u'0'); };
+        return QString::number(day.year()) + u'-' + two(day.month()) + u'-' + two(day.day()) + u' ' + two(clock.hour())
+               + u':' + two(clock.minute());
+    }
+
+private:
+    QHash<qint64, int> m_offsets;
+};
 
 QString duration(int seconds)
 {
@@ -162,8 +182,9 @@ QString ResultsTable(const QList<TAttempt> &attempts)
     QList<QStringList> rows{{QStringLiteral("Дата"), QStringLiteral("Класс"), QStringLiteral("Ученик"),
                              QStringLiteral("Логин"), QStringLiteral("Курс"), QStringLiteral("Верно"),
                              QStringLiteral("Оценка"), QStringLiteral("Время")}};
+    TLocalTimes times;
     for (const TAttempt &a : attempts) {
-        rows.append({localTime(a.Finished), a.ClassName, a.FullName, a.Login, a.CourseTitle, score(a), a.Mark,
+        rows.append({times.text(a.Finished), a.ClassName, a.FullName, a.Login, a.CourseTitle, score(a), a.Mark,
                      duration(a.SecondsUsed)});
     }
     QList<qsizetype> widths(rows.first().size(), 0);
@@ -341,9 +362,10 @@ QString ResultsReport(const TResultsSummary &summary, const TResultsFilter &filt
 
     page += QStringLiteral("<h2>Попытки</h2>\n<table><tr><th>Дата</th><th>Класс</th><th>Ученик</th><th>Курс</th>"
                            "<th>Верно</th><th>Часть A</th><th>Часть B</th><th>Оценка</th><th>Время</th></tr>\n");
+    TLocalTimes times;
     for (const TAttempt &a : attempts) {
         page += QStringLiteral("<tr><td>");
-        page += localTime(a.Finished);
+        page += times.text(a.Finished);
         page += QStringLiteral("</td><td>");
         page += esc(a.ClassName);
         page += QStringLiteral("</td><td>");

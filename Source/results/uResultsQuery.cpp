@@ -154,9 +154,35 @@ bool FetchSummary(TPgConnection &db, const TResultsFilter &filter, TResultsSumma
         db.Exec(QStringLiteral("COMMIT"));
         return ok;
     };
-    if (!FetchAttempts(db, filter, false, summary.Attempts, error))
-        return end(false);
     const TWhere where = whereOf(filter);
+    // The page shows fewer columns than an export has; a school's whole history is read here.
+    const TPgResult rows = db.Exec(
+        QStringLiteral("SELECT (extract(epoch FROM a.finished_at) * 1000)::bigint, a.class_name, a.full_name,"
+                       " a.course_title, a.right_count, a.question_count, a.right_a, a.total_a, a.right_b, a.total_b,"
+                       " a.mark, a.seconds_used FROM attempt a%1 ORDER BY a.finished_at DESC")
+            .arg(where.Sql),
+        where.Parameters);
+    if (failed(rows, error))
+        return end(false);
+    summary.Attempts.reserve(rows.Rows.size());
+    for (const QList<TPgValue> &row : rows.Rows) {
+        const auto text = [&row](int column) { return row.at(column).value_or(QString()); };
+        const auto number = [&row](int column) { return row.at(column).value_or(QString()).toInt(); };
+        TAttempt a;
+        a.Finished = QDateTime::fromMSecsSinceEpoch(text(0).toLongLong(), Qt::UTC);
+        a.ClassName = text(1);
+        a.FullName = text(2);
+        a.CourseTitle = text(3);
+        a.RightCount = number(4);
+        a.QuestionCount = number(5);
+        a.RightA = number(6);
+        a.TotalA = number(7);
+        a.RightB = number(8);
+        a.TotalB = number(9);
+        a.Mark = text(10);
+        a.SecondsUsed = number(11);
+        summary.Attempts.append(std::move(a));
+    }
     const TPgResult marks = db.Exec(
         QStringLiteral("SELECT a.mark, count(*) FROM attempt a%1 GROUP BY a.mark").arg(where.Sql), where.Parameters);
     if (failed(marks, error))
@@ -165,9 +191,9 @@ bool FetchSummary(TPgConnection &db, const TResultsFilter &filter, TResultsSumma
         summary.Marks.insert(row.at(0).value_or(QString()), row.at(1).value_or(QString()).toInt());
     const TPgResult shares = db.Exec(
         QStringLiteral("SELECT n.question_id, min(n.part), min(n.question_text), count(*), count(*) FILTER (WHERE n.correct)"
-                       " FROM answer n JOIN attempt a USING (attempt_id)%1 GROUP BY n.question_id"
+                       " FROM answer n%1 GROUP BY n.question_id"
                        " ORDER BY count(*) FILTER (WHERE n.correct)::float8 / count(*), n.question_id")
-            .arg(where.Sql),
+            .arg(where.Sql.isEmpty() ? QString() : QStringLiteral(" JOIN attempt a USING (attempt_id)") + where.Sql),
         where.Parameters);
     if (failed(shares, error))
         return end(false);
