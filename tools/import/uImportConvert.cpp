@@ -184,8 +184,9 @@ QList<RTutorQuestion> matching(const RImportQuestion &question, QChar part, QStr
         if (!options.contains(pair.Answer))
             options.append(pair.Answer);
     }
-    // Sorted, so that the order of the options tells nothing of the pairs.
-    std::sort(options.begin(), options.end(), [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
+    // Sorted, so that the order of the options tells nothing of the pairs; by character codes, so
+    // that the same bank gives the same files whatever the machine's language.
+    std::sort(options.begin(), options.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     QList<RTutorQuestion> questions;
     QList<RImportPair> pairs;
     for (const RImportPair &pair : question.Pairs) {
