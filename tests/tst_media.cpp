@@ -45,6 +45,7 @@ void TestMedia::initTestCase()
     const QString archive = m_dir.filePath(QStringLiteral("interface.dat"));
     WriteTestArchive(archive, {
         {QStringLiteral("snd\\tone.wav"), MakeSineWav(500)},
+        {QStringLiteral("snd\\long.wav"), MakeSineWav(30000, 440, 8000)},
         {QStringLiteral("video\\clip.avi"), MakeRawAvi(10, 10)},
         {QStringLiteral("snd\\text.mp3"), QByteArray("this is a page of text, not a sound\r\n").repeated(40)},
         {QStringLiteral("snd\\noise.wav"), QByteArray("RIFF\x10\x00\x00\x00WAVEjunk", 16) + QByteArray(3000, '\x5a')},
@@ -174,7 +175,9 @@ void TestMedia::unplayableFile()
     QFETCH(bool, missing);
     MessageCapture messages;
     TMediaPlayer player;
-    QVERIFY(player.Open(kTone));
+    // A sound long enough that it is still playing however slowly the bad file is refused.
+    const QString longTone = QStringLiteral("snd\\long.wav");
+    QVERIFY(player.Open(longTone));
     player.Play();
     QTRY_VERIFY_WITH_TIMEOUT(player.Position() > 0, 3000);
     QSignalSpy errors(&player, &TMediaPlayer::errorOccurred);
@@ -192,7 +195,7 @@ void TestMedia::unplayableFile()
         QCOMPARE(errors.at(0).at(0).toString(), player.ErrorText());
         QVERIFY(player.ErrorText().size() > name.size() + 2);
     }
-    QCOMPARE(player.FileName(), kTone);
+    QCOMPARE(player.FileName(), longTone);
     QVERIFY(player.IsOpen());
     QVERIFY(player.Playing());
     QCOMPARE(lengths.count(), 0);
