@@ -123,6 +123,7 @@ private slots:
     void senderKeepsAttemptsWhileTheServerIsDown();
     void replyLostAfterTheInsertSendsNoDuplicate();
     void senderReconnectsAfterAServerRestart();
+    void lockedTableDoesNotHoldTheSender();
     void answersFollowTheQuestionsShown();
     void toolSetsUpTheSchemaAndRefusesBadUse_data();
     void toolSetsUpTheSchemaAndRefusesBadUse();
@@ -394,6 +395,30 @@ void TestResults::senderReconnectsAfterAServerRestart()
     QVERIFY(waitIdle(store));
     QCOMPARE(store.Pending(), 0);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM attempt WHERE login IN ('before-restart', 'after-restart')")), 2);
+}
+
+void TestResults::lockedTableDoesNotHoldTheSender()
+{
+    // A teacher's long transaction (an upgrade, say) holds the table; the sender gives up on its
+    // own and sends once the lock is gone.
+    TPgConnection teacher;
+    QVERIFY(teacher.Open(m_server.ConnInfo()));
+    QVERIFY(teacher.Exec(QStringLiteral("BEGIN; LOCK TABLE attempt IN ACCESS EXCLUSIVE MODE")).Ok);
+    const QString folder = m_work.filePath(QStringLiteral("spool-locked"));
+    TResultsStore store(m_server.ConnInfo(), folder);
+    store.SetRetryInterval(60000);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(store.Submit(sampleAttempt(QStringLiteral("while-locked"))));
+    QVERIFY(waitIdle(store, 30000));
+    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(store.Pending(), 1);
+    QVERIFY2(store.LastError().contains(QStringLiteral("lock")), qPrintable(store.LastError()));
+    QVERIFY(teacher.Exec(QStringLiteral("COMMIT")).Ok);
+    store.SendPending();
+    QVERIFY(waitIdle(store));
+    QCOMPARE(store.Pending(), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM attempt WHERE login = 'while-locked'")), 1);
 }
 
 void TestResults::answersFollowTheQuestionsShown()

@@ -68,6 +68,16 @@ bool TPgConnection::Open(const QString &conninfo, int connectTimeoutSeconds)
         keys.append("connect_timeout");
         values.append(QByteArray::number(qMax(2, connectTimeoutSeconds)));
     }
+    // A network that goes silent under an open connection (a cable pulled, a switch restarted) is
+    // noticed within seconds instead of the system's quarter of an hour. Unix sockets ignore these.
+    const std::pair<const char *, const char *> network[] = {
+        {"keepalives_idle", "10"}, {"keepalives_interval", "5"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "20000"}};
+    for (const auto &[keyword, value] : network) {
+        if (!parsed.has(keyword)) {
+            keys.append(keyword);
+            values.append(value);
+        }
+    }
     QList<const char *> keyPointers;
     QList<const char *> valuePointers;
     for (qsizetype i = 0; i < keys.size(); ++i) {

@@ -100,12 +100,27 @@ TResultsSender::~TResultsSender()
     delete m_db;
 }
 
+bool TResultsSender::open()
+{
+    if (!m_db->Open(m_connection))
+        return false;
+    // A table locked by a teacher's upgrade or a server that stops answering must not hold the
+    // sender, and with it the end of the program, for longer than this: what is not stored waits
+    // for the next run.
+    const TPgResult limits = m_db->Exec(QStringLiteral("SET lock_timeout = 5000; SET statement_timeout = 20000"));
+    if (!limits.Ok) {
+        m_db->Close();
+        return false;
+    }
+    return true;
+}
+
 void TResultsSender::Run()
 {
     QString error;
     bool reconnected = false;
     const QStringList ids = m_spool.Pending();
-    if (!ids.isEmpty() && !m_db->IsOpen() && !m_db->Open(m_connection))
+    if (!ids.isEmpty() && !m_db->IsOpen() && !open())
         error = m_db->Error();
     for (const QString &id : ids) {
         if (!m_db->IsOpen())
@@ -122,7 +137,7 @@ void TResultsSender::Run()
         // A connection kept from an earlier run learns only now that the server restarted.
         if (outcome == TSendOutcome::Failed && !m_db->IsOpen() && !reconnected) {
             reconnected = true;
-            if (m_db->Open(m_connection))
+            if (open())
                 outcome = StoreAttempt(*m_db, attempt, &why);
         }
         if (outcome == TSendOutcome::Failed) {

@@ -65,6 +65,7 @@ signals:
     void runEnded(int remaining, const QString &error);
 
 private:
+    bool open();
     QString m_connection;
     TResultsSpool m_spool;
     class TPgConnection *m_db = nullptr;
