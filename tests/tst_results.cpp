@@ -134,10 +134,13 @@ private slots:
     void reportShowsMarksAndHardQuestions();
     void labAccountAddsButCannotRead();
     void tableShowsLocalTimeAcrossAClockChange();
+    void schoolSettingsGiveWayToTheUserAndTheEnvironment_data();
+    void schoolSettingsGiveWayToTheUserAndTheEnvironment();
 
 private:
     int count(const QString &sql) { return m_server.Query(sql).toInt(); }
-    TToolRun tool(const QStringList &arguments, const QString &database = QStringLiteral("teacher"));
+    TToolRun tool(const QStringList &arguments, const QString &database = QStringLiteral("teacher"),
+                  const QHash<QString, QString> &extra = {});
     void seedTeacherDatabase();
     bool m_seeded = false;
     TPgTestServer m_server;
@@ -457,7 +460,7 @@ void TestResults::answersFollowTheQuestionsShown()
     QVERIFY(unanswered.at(1).Correct);
 }
 
-TToolRun TestResults::tool(const QStringList &arguments, const QString &database)
+TToolRun TestResults::tool(const QStringList &arguments, const QString &database, const QHash<QString, QString> &extra)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -469,6 +472,8 @@ TToolRun TestResults::tool(const QStringList &arguments, const QString &database
         env.remove(QStringLiteral("TUTOR_RESULTS_DB"));
     else
         env.insert(QStringLiteral("TUTOR_RESULTS_DB"), m_server.ConnInfo(database));
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);
     process.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor-results"), arguments);
     TToolRun run;
@@ -728,6 +733,48 @@ void TestResults::tableShowsLocalTimeAcrossAClockChange()
     QVERIFY2(lines.at(2).startsWith(QStringLiteral("2026-03-29 01:59")), qPrintable(lines.at(2)));
     QVERIFY2(lines.at(3).startsWith(QStringLiteral("2026-03-29 03:00")), qPrintable(lines.at(3)));
     QVERIFY2(lines.at(4).startsWith(QStringLiteral("2026-03-29 03:30")), qPrintable(lines.at(4)));
+}
+
+void TestResults::schoolSettingsGiveWayToTheUserAndTheEnvironment_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("environment"); // "-" for unset
+    QTest::addColumn<QString>("used");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("school's file") << "host=/school-host dbname=r" << "" << "-" << "/school-host" << false;
+    QTest::newRow("user's file wins") << "host=/school-host dbname=r" << "host=/user-host dbname=r" << "-"
+                                      << "/user-host" << false;
+    QTest::newRow("environment wins") << "host=/school-host dbname=r" << "host=/user-host dbname=r"
+                                      << "host=/env-host dbname=r" << "/env-host" << false;
+    QTest::newRow("password dropped") << "host=/school-host dbname=r password=secret" << "" << "-" << "/school-host"
+                                      << true;
+}
+
+void TestResults::schoolSettingsGiveWayToTheUserAndTheEnvironment()
+{
+    QFETCH(QString, system);
+    QFETCH(QString, user);
+    QFETCH(QString, environment);
+    QFETCH(QString, used);
+    QFETCH(bool, warned);
+    // The administrator's file is found where Qt's system scope looks (XDG_CONFIG_DIRS, else /etc/xdg).
+    const QString school = m_work.filePath(QStringLiteral("xdg"));
+    const QString home = m_work.filePath(QStringLiteral("home/.config"));
+    QFile::remove(home + QStringLiteral("/Tutor/tutor.conf"));
+    WriteTestFile(school + QStringLiteral("/Tutor/tutor.conf"), ("[results]\nconnection=" + system + "\n").toUtf8());
+    if (!user.isEmpty())
+        WriteTestFile(home + QStringLiteral("/Tutor/tutor.conf"), ("[results]\nconnection=" + user + "\n").toUtf8());
+    QHash<QString, QString> env{{QStringLiteral("XDG_CONFIG_DIRS"), school}};
+    if (environment != QLatin1String("-"))
+        env.insert(QStringLiteral("TUTOR_RESULTS_DB"), environment);
+    const TToolRun run = tool({QStringLiteral("list")}, QString(), env);
+    QFile::remove(home + QStringLiteral("/Tutor/tutor.conf"));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("cannot connect")) && run.err.contains(used + QStringLiteral("/.s.PGSQL")),
+             qPrintable(run.err));
+    QCOMPARE(run.err.contains(QStringLiteral("password given is not used")), warned);
+    QVERIFY(!run.err.contains(QStringLiteral("secret")));
 }
 
 QTEST_GUILESS_MAIN(TestResults)

@@ -153,14 +153,18 @@ int main(int argc, char *argv[])
         return usage(QStringLiteral("unexpected argument %1").arg(o.Plain.first()));
 
     QString connection = o.Db;
-    if (connection.isEmpty())
-        connection = ReadResultsConfig().Connection;
+    bool removed = false;
+    if (connection.isEmpty()) {
+        const TResultsConfig config = ReadResultsConfig();
+        connection = config.Connection;
+        removed = config.PasswordRemoved;
+    }
     if (connection.isEmpty())
         return fail(QStringLiteral("no results database: give --db, set TUTOR_RESULTS_DB or the [results] "
                                    "connection setting"));
-    bool removed = false;
-    connection = WithoutPassword(connection, &removed);
-    if (removed)
+    bool given = false;
+    connection = WithoutPassword(connection, &given);
+    if (removed || given)
         std::fputs("tutor-results: the password given is not used; keep it in ~/.pgpass\n", stderr);
 
     TPgConnection db;
