@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -153,6 +154,7 @@ void TestEndToEnd::examFromStartToJournal()
     const QString report = m_work.filePath(QStringLiteral("report.jsonl"));
     const QString journal = m_work.filePath(QStringLiteral("journal.jsonl"));
     const QString shot = m_work.filePath(QStringLiteral("report.png"));
+    const QString onTestShot = m_work.filePath(QStringLiteral("test.png"));
     // Variant 1 numbers its answers in file order: the first id of every radio question is its
     // right answer, the lists are 21 and 26, the text fields 27 to 30.
     const TRun run = runScript(QStringLiteral(
@@ -160,6 +162,7 @@ void TestEndToEnd::examFromStartToJournal()
         "html_load*html*pages\\lesson1.htm\n"
         "key Ctrl+1\n"
         "dump %1\n"
+        "screenshot %5\n"
         "check 1\n"     // A1 right
         "check 6\n"     // A2 wrong
         "check 9\n"     // A3 right; A4 left unanswered
@@ -174,13 +177,35 @@ void TestEndToEnd::examFromStartToJournal()
         "screenshot %4\n"
         "go_diary\n"
         "dump %3\n"
-        "quit\n").arg(test, report, journal, shot));
+        "quit\n").arg(test, report, journal, shot, onTestShot));
     QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
     QVERIFY2(!run.errors.contains(QStringLiteral("tutor: ")), qPrintable(run.errors));
 
     const QHash<QString, QJsonObject> onTest = readDump(test);
     // The contents point at no lesson while the test is shown.
     QCOMPARE(onTest.value(QStringLiteral("contents")).value(QStringLiteral("text")).toString(), QString());
+    // The countdown wears the colour its description gives it (font=...*#D64541*b), not the
+    // skin's colour for the labels of the title bar.
+    {
+        const QJsonObject timer = onTest.value(QStringLiteral("label_timer"));
+        const QJsonObject top = onTest.value(QStringLiteral("top"));
+        const QRect area(top.value(QStringLiteral("x")).toInt() + timer.value(QStringLiteral("x")).toInt(),
+                         top.value(QStringLiteral("y")).toInt() + timer.value(QStringLiteral("y")).toInt(),
+                         timer.value(QStringLiteral("width")).toInt(), timer.value(QStringLiteral("height")).toInt());
+        const QImage picture(onTestShot);
+        QVERIFY(!picture.isNull());
+        int red = 0, white = 0;
+        for (int y = area.top(); y <= area.bottom() + 2; ++y) {
+            for (int x = area.left(); x <= area.right() + 2; ++x) {
+                const QColor c = picture.pixelColor(qBound(0, x, picture.width() - 1), qBound(0, y, picture.height() - 1));
+                if (qAbs(c.red() - 0xD6) < 24 && qAbs(c.green() - 0x45) < 24 && qAbs(c.blue() - 0x41) < 24)
+                    ++red;
+                if (c.red() > 230 && c.green() > 230 && c.blue() > 230)
+                    ++white;
+            }
+        }
+        QVERIFY2(red > 20 && white == 0, qPrintable(QStringLiteral("%1 red, %2 white pixels").arg(red).arg(white)));
+    }
     // Nothing the screens show covers anything else of its row.
     for (const QString &dump : {test, report, journal})
         QCOMPARE(overlaps(readDump(dump)), QStringList());
