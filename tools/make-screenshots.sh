@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the demo course for the README and for looking the skins over: the start screen, a
-# test, the marked report, the journal and the print preview, taken by the program itself
+# test, the marked report, the journal and, where a default printer is set up, the print
+# preview, taken by the program itself
 # (tutor --script) on a virtual X display of the given size.
 #
 #   tools/make-screenshots.sh [BUILD-DIR] [OUT-DIR] [SKIN] [WIDTHxHEIGHT]
@@ -35,14 +36,18 @@ screenshot $out/report.png
 go_diary
 wait 1000
 screenshot $out/journal.png
-print
-wait 3000
-screenshot $out/preview.png
-quit
 EOF
+# The preview needs a printer to lay the pages out for; without one the program says so instead.
+if lpstat -d 2>/dev/null | grep -q ':'; then
+  printf 'print\nwait 3000\nscreenshot %s/preview.png\n' "$out" >>"$work/script.txt"
+  shots="start, test, report, journal and preview"
+else
+  shots="start, test, report and journal (no default printer: no preview)"
+fi
+echo quit >>"$work/script.txt"
 
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
 export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 [ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 xvfb-run -a -s "-screen 0 ${size}x24" "$build/tutor" --root "$work/course" --script "$work/script.txt"
-echo "$out: start, test, report, journal and preview ($skin, $size)"
+echo "$out: $shots ($skin, $size)"
