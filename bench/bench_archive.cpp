@@ -1,10 +1,12 @@
 // Opening a large archive and looking names up in it: the name index against a scan of the
-// directory from its end, which answers the same but walks every entry a request does not match.
+// directory from its end, which answers the same but walks every entry a request does not match;
+// opening against reading the directory's bytes alone.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "gPack.h"
 #include "gPackFormat.h"
@@ -67,6 +69,22 @@ void BM_OpenArchive(benchmark::State &state)
     state.counters["entries"] = ArchiveEntryCount();
 }
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond);
+
+// The floor for opening: the directory's bytes read from the file, nothing made of them.
+void BM_ReadDirectoryBytes(benchmark::State &state)
+{
+    BigArchive &archive = bigArchive();
+    for (auto _ : state) {
+        QFile file(archive.fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError("cannot open the benchmark archive");
+        const QByteArray header = file.read(kArchiveHeaderSize);
+        const quint32 dirOffset = qFromLittleEndian<quint32>(header.constData() + 7);
+        file.seek(dirOffset);
+        benchmark::DoNotOptimize(file.read(file.size() - dirOffset));
+    }
+}
+BENCHMARK(BM_ReadDirectoryBytes)->Unit(benchmark::kMillisecond);
 
 template <int (*Lookup)(const QString &)>
 void lookups(benchmark::State &state)

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "gPack.h"
+#include "gPackIndex.h"
 #include "gPackFormat.h"
 #include "gPackUtils.h"
 #include "testsupport.h"
@@ -148,6 +149,25 @@ private slots:
                     expected = i;
             QCOMPARE(FindEntry(QStringLiteral("F%1.TXT").arg(k)), expected);
         }
+    }
+
+    // The one-pass conversion must give the bytes the code page's own lower-casing gives.
+    void lookupKeyMatchesCodePage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ascii") << QStringLiteral("Pages\\Lesson1.HTM");
+        QTest::newRow("russian") << QStringLiteral("УРОКИ\\Урок_Ёлка_ёж.htm");
+        QTest::newRow("ukrainian and serbian letters") << QStringLiteral("ЇЄІЎЂЉЊЋЏҐ.txt");
+        QTest::newRow("outside the code page") << QStringLiteral("Ω-日本.txt");
+        QTest::newRow("control and symbols") << QStringLiteral("a\x1a№«»€.txt");
+        QTest::newRow("empty") << QString();
+    }
+    void lookupKeyMatchesCodePage()
+    {
+        QFETCH(QString, name);
+        TArchiveKey key;
+        ArchiveLookupKey(name, key);
+        QCOMPARE(QByteArray(key.constData(), key.size()), EncodeText(name.toLower()));
     }
 
     void stripArchiveFolder_data()

@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <memory>
 #include <optional>
 
+#include "gPackIndex.h"
 #include "gPackUtils.h"
 #include "uMessages.h"
 #include "uPaths.h"
@@ -17,7 +17,7 @@ struct TDatPack {
     std::unique_ptr<QFile> ArchiveStream;
     std::optional<QList<TData>> Entries;
     // Stored name -> index of its last entry, so a lookup answers like a scan from the end.
-    QHash<QByteArray, int> lastIndex;
+    TNameIndex index;
     QString ArchiveName;
     // Unset until the first open; until then the program's folder, which --root may still change.
     std::optional<QString> ArchiveFolder;
@@ -27,14 +27,6 @@ TDatPack &pack()
 {
     static TDatPack state;
     return state;
-}
-
-void buildIndex(TDatPack &state)
-{
-    state.lastIndex.clear();
-    state.lastIndex.reserve(state.Entries->size());
-    for (int i = 0; i < state.Entries->size(); ++i)
-        state.lastIndex.insert(state.Entries->at(i).name, i);
 }
 
 } // namespace
@@ -68,15 +60,15 @@ bool OpenArchive(const QString &fileName)
     }
     state.ArchiveStream = std::move(stream);
     state.Entries = std::move(entries);
-    buildIndex(state);
+    state.index.Build(*state.Entries);
     return true;
 }
 
 void CloseArchive()
 {
     TDatPack &state = pack();
+    state.index.Clear();
     state.Entries.reset();
-    state.lastIndex.clear();
     state.ArchiveStream.reset();
     state.ArchiveName.clear();
 }
@@ -86,7 +78,9 @@ int FindEntry(const QString &name)
     const TDatPack &state = pack();
     if (!state.Entries)
         return -1;
-    return state.lastIndex.value(EncodeText(name.toLower()), -1);
+    TArchiveKey key;
+    ArchiveLookupKey(name, key);
+    return state.index.Find(QByteArrayView(key.constData(), key.size()));
 }
 
 void ReadEntry(QByteArray &stream, int index)
