@@ -6,6 +6,7 @@
 
 #include "uCheckCommand.h"
 #include "uCommandLine.h"
+#include "uHtmlViewer.h"
 #include "uInstallLayout.h"
 #include "uMain.h"
 #include "PreviewForm.h"
@@ -68,6 +69,9 @@ int main(int argc, char *argv[])
     }
     InstallPrinting();
     InstallPictureWindow();
+    // The window is built from widgets alone and paints at once; the browser engine, the slowest
+    // part of the start, follows once the pupil sees the window.
+    HoldEngineStart();
 
     std::unique_ptr<TfrmMain> mainWindow;
     try {
@@ -81,6 +85,7 @@ int main(int argc, char *argv[])
     // had their sound description read a second time at start.
     TfrmSound spareSound(nullptr);
     mainWindow->show();
+    StartEngineAfterExpose(mainWindow.get());
     std::unique_ptr<TScriptRunner> runner;
     if (!line.Script.isEmpty()) {
         runner = std::make_unique<TScriptRunner>(mainWindow.get(), script);

@@ -1,9 +1,12 @@
 #include "uHtmlViewer.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPageLayout>
+#include <QPalette>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -14,8 +17,10 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWheelEvent>
+#include <QWindow>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "gPack.h"
 #include "uHtmlPage.h"
@@ -59,11 +64,99 @@ int pixelsToPoints(int pixels)
     return (pixels * 72 + 48) / 96;
 }
 
+// One gate for the whole program: closed only while the main window paints before the engine.
+struct TEngineGate {
+    bool held = false;
+    QList<QPointer<THtmlViewer>> waiting;
+};
+
+TEngineGate &engineGate()
+{
+    static TEngineGate gate;
+    return gate;
+}
+
+// The window's first expose paints and flushes it; the engine starts on the next turn of the loop.
+class TExposeWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, &StartEngineNow);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void HoldEngineStart()
+{
+    engineGate().held = true;
+}
+
+void StartEngineAfterExpose(QWidget *window)
+{
+    if (!engineGate().held)
+        return;
+    QWindow *handle = window ? window->windowHandle() : nullptr;
+    if (!handle || handle->isExposed()) {
+        QTimer::singleShot(0, qApp, &StartEngineNow);
+        return;
+    }
+    handle->installEventFilter(new TExposeWatch(handle));
+}
+
+void StartEngineNow()
+{
+    TEngineGate &gate = engineGate();
+    if (!gate.held)
+        return;
+    gate.held = false;
+    const QList<QPointer<THtmlViewer>> waiting = std::exchange(gate.waiting, {});
+    for (const QPointer<THtmlViewer> &viewer : waiting)
+        if (viewer)
+            viewer->startEngine();
+}
+
+bool EngineStarted()
+{
+    return !engineGate().held;
+}
 
 THtmlViewer::THtmlViewer(QWidget *parent)
     : QWidget(parent)
 {
+    // The engine's own defaults, known without starting it.
+    QFont serif;
+    serif.setStyleHint(QFont::Serif);
+    m_fontName = serif.defaultFamily();
+    m_fontSize = pixelsToPoints(16);
+
+    // Until the engine draws the page, the view's place shows the page's background.
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, m_background);
+    setPalette(colours);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setFocusPolicy(Qt::StrongFocus); // the page's stop in the Tab order, before the engine is there too
+
+    if (engineGate().held)
+        engineGate().waiting.append(this);
+    else
+        startEngine();
+}
+
+void THtmlViewer::startEngine()
+{
+    if (m_page)
+        return;
     m_view = new QWebEngineView(this);
     m_page = new THtmlPage(TutorWebProfile(), m_view);
     QWebEngineSettings *settings = m_page->settings();
@@ -73,8 +166,14 @@ THtmlViewer::THtmlViewer(QWidget *parent)
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    m_fontName = settings->fontFamily(QWebEngineSettings::StandardFont);
-    m_fontSize = pixelsToPoints(settings->fontSize(QWebEngineSettings::DefaultFontSize));
+    settings->setAttribute(QWebEngineSettings::ShowScrollBars, m_scrollBars);
+    if (m_fontChosen) {
+        settings->setFontFamily(QWebEngineSettings::StandardFont, m_fontName);
+        settings->setFontSize(QWebEngineSettings::DefaultFontSize, pointsToPixels(m_fontSize));
+    } else {
+        m_fontName = settings->fontFamily(QWebEngineSettings::StandardFont);
+        m_fontSize = pixelsToPoints(settings->fontSize(QWebEngineSettings::DefaultFontSize));
+    }
     m_page->setBackgroundColor(m_background);
 
     m_bridge = new THtmlBridge(this);
@@ -82,15 +181,18 @@ THtmlViewer::THtmlViewer(QWidget *parent)
     channel->registerObject(QStringLiteral("tutorBridge"), m_bridge);
     m_page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     m_page->scripts().insert(isolatedScript(QStringLiteral("tutor-links"), LinkBridgeScript(), QWebEngineScript::DocumentCreation));
+    applyNoSelect();
 
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout()->addWidget(m_view);
+    const bool hadFocus = hasFocus();
     // The page is a stop of the window's Tab order, so it can be read and scrolled by keyboard.
     m_view->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_view);
+    if (hadFocus)
+        m_view->setFocus();
+    m_view->show();
 
     m_view->installEventFilter(this);
     for (QObject *child : m_view->children())
@@ -109,6 +211,14 @@ THtmlViewer::THtmlViewer(QWidget *parent)
             [this](const QPointF &position) { emit scrollPositionChanged(position.toPoint()); });
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { emit contextMenuRequested(m_view->mapToGlobal(position)); });
+
+    // The page asked for last comes first; scripts and prints asked for meanwhile follow in order.
+    if (m_loading) {
+        m_page->expect(m_loadRequest);
+        m_page->load(m_loadRequest);
+    }
+    for (const std::function<void()> &call : std::exchange(m_beforeEngine, {}))
+        call();
 }
 
 THtmlViewer::~THtmlViewer()
@@ -218,17 +328,17 @@ void THtmlViewer::SetHistoryIndex(int index)
 
 QSize THtmlViewer::DocumentSize() const
 {
-    return m_page->contentsSize().toSize();
+    return m_page ? m_page->contentsSize().toSize() : QSize();
 }
 
 QSize THtmlViewer::VisibleSize() const
 {
-    return m_view->size();
+    return m_view ? m_view->size() : size();
 }
 
 QPoint THtmlViewer::ScrollPosition() const
 {
-    return m_page->scrollPosition().toPoint();
+    return m_page ? m_page->scrollPosition().toPoint() : QPoint();
 }
 
 void THtmlViewer::SetScrollPosition(const QPoint &position)
@@ -242,16 +352,23 @@ void THtmlViewer::SetScrollPosition(const QPoint &position)
 
 void THtmlViewer::SetScrollBarsVisible(bool visible)
 {
-    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, visible);
+    m_scrollBars = visible;
+    if (m_page)
+        m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, visible);
 }
 
 void THtmlViewer::Copy()
 {
-    m_page->triggerAction(QWebEnginePage::Copy);
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Copy);
 }
 
 void THtmlViewer::SelectAll()
 {
+    if (!m_page) {
+        m_beforeEngine.append([this] { SelectAll(); });
+        return;
+    }
     m_view->setFocus();
     m_page->triggerAction(QWebEnginePage::SelectAll);
 }
@@ -261,31 +378,45 @@ void THtmlViewer::SetNoSelect(bool on)
     if (on == m_noSelect)
         return;
     m_noSelect = on;
+    if (!m_page)
+        return; // the engine takes it when it starts
+    applyNoSelect();
+    RunScript(NoSelectScript(on));
+}
+
+void THtmlViewer::applyNoSelect()
+{
     QWebEngineScriptCollection &scripts = m_page->scripts();
     for (const QWebEngineScript &script : scripts.find(noSelectScriptName))
         scripts.remove(script);
-    if (on)
+    if (m_noSelect)
         scripts.insert(isolatedScript(noSelectScriptName, NoSelectScript(true), QWebEngineScript::DocumentReady));
-    RunScript(NoSelectScript(on));
 }
 
 void THtmlViewer::SetDefaultFont(const QString &name, int pointSize)
 {
-    QWebEngineSettings *settings = m_page->settings();
-    if (!name.isEmpty()) {
+    if (!name.isEmpty())
         m_fontName = name;
-        settings->setFontFamily(QWebEngineSettings::StandardFont, name);
-    }
-    if (pointSize > 0) {
+    if (pointSize > 0)
         m_fontSize = pointSize;
-        settings->setFontSize(QWebEngineSettings::DefaultFontSize, pointsToPixels(pointSize));
-    }
+    if (name.isEmpty() && pointSize <= 0)
+        return;
+    m_fontChosen = true;
+    if (!m_page)
+        return;
+    QWebEngineSettings *settings = m_page->settings();
+    settings->setFontFamily(QWebEngineSettings::StandardFont, m_fontName);
+    settings->setFontSize(QWebEngineSettings::DefaultFontSize, pointsToPixels(m_fontSize));
 }
 
 void THtmlViewer::SetDefaultBackground(const QColor &color)
 {
     m_background = color;
-    m_page->setBackgroundColor(color);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, color);
+    setPalette(colours);
+    if (m_page)
+        m_page->setBackgroundColor(color);
 }
 
 void THtmlViewer::FormControls(std::function<void(QList<THtmlControl>)> callback)
@@ -313,6 +444,10 @@ QList<THtmlControl> THtmlViewer::ApplyControlsNow(const QList<THtmlControlChange
 
 void THtmlViewer::RunScript(const QString &code, std::function<void(const QVariant &)> callback)
 {
+    if (!m_page) {
+        m_beforeEngine.append([this, code, callback = std::move(callback)]() mutable { RunScript(code, std::move(callback)); });
+        return;
+    }
     if (callback)
         m_page->runJavaScript(code, QWebEngineScript::ApplicationWorld, std::move(callback));
     else
@@ -342,11 +477,17 @@ QVariant THtmlViewer::RunScriptNow(const QString &code, int timeoutMs)
 
 void THtmlViewer::PrintToPdf(const QPageLayout &layout, std::function<void(const QByteArray &)> callback)
 {
+    if (!m_page) {
+        m_beforeEngine.append([this, layout, callback = std::move(callback)]() mutable { PrintToPdf(layout, std::move(callback)); });
+        return;
+    }
     m_page->printToPdf(std::move(callback), layout);
 }
 
 QWidget *THtmlViewer::InputWidget() const
 {
+    if (!m_view)
+        return const_cast<THtmlViewer *>(this);
     return m_view->focusProxy() ? m_view->focusProxy() : m_view;
 }
 
@@ -386,7 +527,7 @@ void THtmlViewer::ZoomOut()
 
 bool THtmlViewer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view) {
+    if (m_view && watched == m_view) {
         if (event->type() == QEvent::ChildAdded)
             watchInput(static_cast<QChildEvent *>(event)->child());
         return QWidget::eventFilter(watched, event);
@@ -482,6 +623,8 @@ void THtmlViewer::navigate(const QUrl &url, std::optional<QPoint> scrollTo)
     m_loadUrl = url.adjusted(QUrl::RemoveFragment);
     m_lastProgress = -1;
     reportProgress(0);
+    if (!m_page)
+        return; // loaded when the engine starts
     m_page->expect(url);
     m_page->load(url);
 }

@@ -24,6 +24,14 @@ class QWheelEvent;
 class THtmlBridge;
 class THtmlPage;
 
+// The browser engine starts with the first viewer, unless HoldEngineStart() came first: then every
+// viewer shows its background colour, and keeps what it is asked to do, until the engine starts,
+// after the first expose of the window given to StartEngineAfterExpose, or at StartEngineNow().
+void HoldEngineStart();
+void StartEngineAfterExpose(QWidget *window);
+void StartEngineNow();
+bool EngineStarted();
+
 class THtmlViewer : public QWidget {
     Q_OBJECT
 public:
@@ -93,8 +101,10 @@ public:
     // The page laid out for paper, as PDF bytes (empty on failure).
     void PrintToPdf(const QPageLayout &layout, std::function<void(const QByteArray &)> callback);
 
-    // The widget that receives the page's keyboard and mouse input.
+    // The widget that receives the page's keyboard and mouse input (the viewer itself until the
+    // engine has started).
     QWidget *InputWidget() const;
+    bool HasEngine() const { return m_page != nullptr; }
 
     // The page's zoom (1 is 100 %), kept from page to page. In and out go by the steps browsers
     // use, between 30 % and 300 %; Ctrl with the wheel over the page does the same.
@@ -129,6 +139,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend void StartEngineNow();
+    void startEngine();
+    void applyNoSelect();
+
     struct THistoryEntry {
         QString file;
         QString title;
@@ -167,7 +181,11 @@ private:
     bool m_showingHistory = false; // the page shown is m_history[m_historyIndex]
 
     bool m_noSelect = false;
+    bool m_scrollBars = true;
     QString m_fontName;
     int m_fontSize = 12;
+    bool m_fontChosen = false;
     QColor m_background = Qt::white;
+    // What was asked of the engine before it started, in order.
+    QList<std::function<void()>> m_beforeEngine;
 };
