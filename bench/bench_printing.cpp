@@ -1,24 +1,32 @@
 // Laying a five-page text document out into printed pages, and drawing one page for the preview:
 // what the status window waits for before the preview opens, and what each repaint of a sheet costs.
+// Then a fifty-page job both ways, as the recorded PDF and as page pictures: its bytes and the time
+// to hand it over, to a PDF file and, where the default queue takes PDF, to that queue.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QProcess>
 #include <QEventLoop>
 #include <QTimer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "uHtmlViewer.h"
 #include "uPageRecorder.h"
+#include "uPdfJob.h"
+#include "uPrinter.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
 
 namespace {
 
 constexpr int pages = 5;
+constexpr int jobPages = 50;
 
-QString fivePages()
+QString textPages(int pages)
 {
     QString html = QStringLiteral("<html><body>");
     for (int page = 1; page <= pages; ++page) {
@@ -37,7 +45,7 @@ struct TShownDocument {
     std::unique_ptr<THtmlViewer> viewer;
     bool ready = false;
 
-    TShownDocument()
+    explicit TShownDocument(int pages)
     {
         SetProgramFolder(dir.path());
         viewer = std::make_unique<THtmlViewer>();
@@ -49,19 +57,87 @@ struct TShownDocument {
             loop.quit();
         });
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        viewer->LoadFromString(fivePages());
+        viewer->LoadFromString(textPages(pages));
         loop.exec();
     }
 };
 
 std::unique_ptr<TShownDocument> shownDocument; // goes before the application object does
+std::unique_ptr<TShownDocument> longDocument;
+std::unique_ptr<TPageRecorder> longJob;
 
 TShownDocument &document()
 {
     if (!shownDocument)
-        shownDocument = std::make_unique<TShownDocument>();
+        shownDocument = std::make_unique<TShownDocument>(pages);
     return *shownDocument;
 }
+
+// The fifty pages laid out once, with the preview's page numbers over them.
+TPageRecorder *longRecorder()
+{
+    std::unique_ptr<TPageRecorder> &recorder = longJob;
+    if (!recorder && !longDocument) {
+        longDocument = std::make_unique<TShownDocument>(jobPages);
+        recorder = std::make_unique<TPageRecorder>(longDocument->viewer.get());
+        recorder->SetOnPrintHeader([](QPainter &painter, int page, const QRect &printable) {
+            painter.setFont(QFont(QStringLiteral("Arial"), 8));
+            painter.drawText(printable.topRight() + QPoint(-painter.fontMetrics().horizontalAdvance(QString::number(page)),
+                                                           painter.fontMetrics().ascent()),
+                             QString::number(page));
+        });
+        if (!longDocument->ready || recorder->LayoutNow() != TPageRecorder::Done || recorder->PageCount() != jobPages)
+            recorder.reset();
+    }
+    return recorder.get();
+}
+
+// One job of all fifty pages; route 0 sends the recorded PDF, 1 the pictures; target 0 a file, 1
+// the default queue.
+void BM_FiftyPageJob(benchmark::State &state)
+{
+    const TPrintRoute route = state.range(0) == 0 ? TPrintRoute::Vector : TPrintRoute::Pictures;
+    const bool toQueue = state.range(1) == 1;
+    TPageRecorder *recorder = longRecorder();
+    if (!recorder) {
+        state.SkipWithError("the fifty pages were not laid out");
+        return;
+    }
+    if (toQueue && (QPrinterInfo::defaultPrinter().isNull() || !QueueTakesPdf({}))) {
+        state.SkipWithError("no default queue that takes PDF");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("job.pdf"));
+    SetPrintRoute(route);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        TPrinterTarget target;
+        if (!toQueue)
+            target.outputFile = file;
+        target.documentName = QStringLiteral("tutor-bench");
+        if (PrintPages(*recorder, 1, AllPages, 1, {}, target) != TPrintResult::Printed) {
+            state.SkipWithError("the job failed");
+            break;
+        }
+        if (!toQueue)
+            bytes = QFileInfo(file).size();
+    }
+    SetPrintRoute(TPrintRoute::Automatic);
+    if (!toQueue)
+        state.counters["job_KiB"] = double(bytes) / 1024;
+}
+BENCHMARK(BM_FiftyPageJob)
+    ->ArgNames({"pictures", "queue"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_LayoutFivePages(benchmark::State &state)
 {
@@ -117,5 +193,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     shownDocument.reset();
+    longJob.reset();
+    longDocument.reset();
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "uHtmlViewer.h"
 #include "uPageRecorder.h"
 #include "uPaths.h"
+#include "uPdfJob.h"
 #include "uPrinter.h"
 #include "uSchemeHandler.h"
 #include "printqueue.h"
@@ -128,6 +129,8 @@ private slots:
     void printsPageRanges_data();
     void printsPageRanges();
     void cancelStopsPrintingAndStays();
+    void vectorJobKeepsTextAndHeader_data();
+    void vectorJobKeepsTextAndHeader();
     void pageRangeDialog();
     void printsToRealQueue();
 };
@@ -352,6 +355,56 @@ void TestPrinting::cancelStopsPrintingAndStays()
     QCOMPARE(seen, (QList<int>{0, 0}));
 }
 
+void TestPrinting::vectorJobKeepsTextAndHeader_data()
+{
+    QTest::addColumn<int>("route");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<bool>("textKept");
+    QTest::newRow("range as PDF") << int(TPrintRoute::Automatic) << QList<int>{2, 3} << true;
+    QTest::newRow("odd pages as PDF") << int(TPrintRoute::Automatic) << QList<int>{1, 3, 5} << true;
+    QTest::newRow("past the end left out") << int(TPrintRoute::Automatic) << QList<int>{4, 9} << true;
+    QTest::newRow("pictures") << int(TPrintRoute::Pictures) << QList<int>{2, 3} << false;
+}
+
+void TestPrinting::vectorJobKeepsTextAndHeader()
+{
+    QFETCH(int, route);
+    QFETCH(QList<int>, pages);
+    QFETCH(bool, textKept);
+    const QString pdftotext = tool(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed (package poppler-utils)");
+    QVERIFY(show(brokenPage(5)));
+    TPageRecorder recorder(m_viewer.get());
+    recorder.SetOnPrintHeader([](QPainter &painter, int page, const QRect &printable) {
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        painter.drawText(printable.topLeft() + QPoint(0, painter.fontMetrics().ascent()), QStringLiteral("Sheet%1").arg(page));
+    });
+    QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
+    const QString file = QDir(m_dir.path()).filePath(QStringLiteral("vector.pdf"));
+    QFile::remove(file);
+    SetPrintRoute(TPrintRoute(route));
+    TEventLog log;
+    const TPrintResult result = PrintPageList(recorder, pages, 1, log.event(), {QString(), file, QStringLiteral("vector")});
+    SetPrintRoute(TPrintRoute::Automatic);
+    QCOMPARE(result, TPrintResult::Printed);
+
+    QList<int> printed;
+    for (int page : pages)
+        if (page <= 5)
+            printed << page;
+    QCOMPARE(log.pages, QList<int>{0} + printed);
+    QCOMPARE(pdfPageCount(file), printed.size());
+    for (int i = 0; i < printed.size(); ++i) {
+        const QString page = QString::number(i + 1);
+        const QString text = run(pdftotext, {QStringLiteral("-f"), page, QStringLiteral("-l"), page, file, QStringLiteral("-")});
+        const bool body = text.contains(QStringLiteral("Page %1").arg(printed.at(i)));
+        const bool header = text.contains(QStringLiteral("Sheet%1").arg(printed.at(i)));
+        // The header is drawn as text either way; the page's own text survives only as the recorded PDF.
+        QVERIFY2(body == textKept && header, qPrintable(QStringLiteral("page %1: %2").arg(page, text)));
+    }
+}
+
 void TestPrinting::pageRangeDialog()
 {
     // The dialog is answered as a user would: by its own controls, once it is up.
@@ -408,6 +461,8 @@ void TestPrinting::printsToRealQueue()
     QVERIFY2(queue.start(), qPrintable(queue.error));
     QTRY_COMPARE_WITH_TIMEOUT(QPrinterInfo::defaultPrinter().printerName(), queue.name, 30000);
     QVERIFY(HasDefaultPrinter());
+    QVERIFY2(QueueTakesPdf(queue.name), "a cups-pdf queue takes PDF documents");
+    QVERIFY(!QueueTakesPdf(QStringLiteral("no-such-queue")));
 
     QVERIFY(show(brokenPage(5)));
     TPageRecorder recorder(m_viewer.get());
@@ -417,9 +472,34 @@ void TestPrinting::printsToRealQueue()
     const QStringList folders = pdfOutputFolders();
     const QSet<QString> before = pdfFilesIn(folders);
     const QString marker = QStringLiteral("tutorqueuetest%1").arg(QDateTime::currentMSecsSinceEpoch());
+    // The queue is held while the job goes in, so the document it took can be read in its spool.
+    const QString cupsdisable = tool(QStringLiteral("cupsdisable"));
+    const QString cupsenable = tool(QStringLiteral("cupsenable"));
+    const QString pdftotext = tool(QStringLiteral("pdftotext"));
+    const bool hold = !cupsdisable.isEmpty() && !cupsenable.isEmpty() && !pdftotext.isEmpty();
+    if (hold)
+        run(cupsdisable, {queue.name});
     TEventLog log;
-    QCOMPARE(PrintPages(recorder, 2, 4, 1, log.event(), {QString(), QString(), marker}), TPrintResult::Printed);
+    const TPrintResult result = PrintPages(recorder, 2, 4, 1, log.event(), {QString(), QString(), marker});
+    QString spooledText;
+    if (hold) {
+        // "NAME-ID user size date": the document of job ID lies in the spool as dID-001.
+        const QRegularExpressionMatch job =
+            QRegularExpression(QStringLiteral("^%1-(\\d+)\\s").arg(QRegularExpression::escape(queue.name)),
+                               QRegularExpression::MultilineOption)
+                .match(run(queue.lpstat, {QStringLiteral("-o"), queue.name}));
+        if (job.hasMatch())
+            spooledText = run(pdftotext, {QStringLiteral("/var/spool/cups/d%1-001").arg(job.captured(1).toInt(), 5, 10, QChar(u'0')),
+                                          QStringLiteral("-")});
+        run(cupsenable, {queue.name});
+    }
+    QCOMPARE(result, TPrintResult::Printed);
     QCOMPARE(log.pages, upTo(2, 4));
+    // The queue takes PDF, so the pages went as the recorded document, text as text.
+    if (hold)
+        QVERIFY2(spooledText.contains(QStringLiteral("Page 2")) && spooledText.contains(QStringLiteral("Page 4"))
+                     && !spooledText.contains(QStringLiteral("Page 5")),
+                 qPrintable(spooledText));
 
     // The queue converts and writes the file on its own time; a busy machine takes a while.
     const QString printed = queue.waitForPdf(before, marker);

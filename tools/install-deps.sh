@@ -29,6 +29,8 @@ TUTOR_PACKAGES=(
   cups
   printer-driver-cups-pdf
   poppler-utils
+  libqpdf-dev
+  libcups2-dev
   postgresql
   libpq-dev
 )

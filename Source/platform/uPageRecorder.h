@@ -59,6 +59,8 @@ public:
     TLayoutResult LayoutNow(int timeoutMs = 120000);
     bool IsBusy() const { return m_busy; }
     bool IsLaidOut() const { return m_document != nullptr; }
+    // The recorded pages as the engine printed them, without the header; empty before a layout.
+    QByteArray Pdf() const { return m_pdf ? *m_pdf : QByteArray(); }
 
     int PageCount() const;
     // Page index is 0-based. The image shows the whole sheet, margins included, with the header

@@ -1,6 +1,9 @@
 #include "uPrinter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -9,6 +12,7 @@
 #include <memory>
 
 #include "uHtmlViewer.h"
+#include "uPdfJob.h"
 
 namespace {
 
@@ -63,29 +67,100 @@ std::optional<TPageRangeChoice> AskPageRange(QWidget *parent, int fromPage, int 
     return choice;
 }
 
-TPrintResult PrintPages(TPageRecorder &recorder, int fromPage, int toPage, int copies, const TPageEvent &pageEvent,
-                        const TPrinterTarget &target)
-{
-    if (!recorder.IsLaidOut() && recorder.LayoutNow() != TPageRecorder::Done)
-        return TPrintResult::Failed;
-    bool stop = false;
-    if (pageEvent)
-        pageEvent(0, stop);
-    if (stop)
-        return TPrintResult::Cancelled;
-    const int count = recorder.PageCount();
-    const int first = std::max(1, fromPage);
-    const int last = std::min(toPage, count);
-    if (first > last)
-        return TPrintResult::NoPages;
+namespace {
 
+TPrintRoute printRoute = TPrintRoute::Automatic;
+
+QString jobTitle(const TPageRecorder &recorder, const TPrinterTarget &target)
+{
+    if (!target.documentName.isEmpty() || !recorder.Viewer())
+        return target.documentName;
+    return recorder.Viewer()->DocumentTitle();
+}
+
+// The preview's page numbers (or whatever header is set) as a PDF of their own, one page per page
+// printed, drawn at the printer's resolution on the whole sheet, as the pictures get them.
+std::optional<QByteArray> headerPages(const TPageRecorder &recorder, const QList<int> &pages,
+                                      const TPageEvent &pageEvent)
+{
+    QByteArray bytes;
+    bool stop = false;
+    if (!recorder.HasPrintHeader()) {
+        for (int page : pages) {
+            if (pageEvent)
+                pageEvent(page, stop);
+            if (stop)
+                return std::nullopt;
+            QCoreApplication::processEvents();
+        }
+        return bytes;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    const int dpi = recorder.PixelsPerInch();
+    writer.setResolution(dpi);
+    QPageLayout sheet = recorder.PageLayout();
+    sheet.setMinimumMargins({});
+    sheet.setMargins({});
+    writer.setPageLayout(sheet);
+    QPainter painter(&writer);
+    const QRect printable = recorder.PageLayout().paintRectPixels(dpi);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (pageEvent)
+            pageEvent(pages.at(i), stop);
+        if (stop) {
+            painter.end();
+            return std::nullopt;
+        }
+        if (i > 0)
+            writer.newPage();
+        recorder.PaintHeader(painter, pages.at(i), printable);
+        QCoreApplication::processEvents();
+    }
+    painter.end();
+    return bytes;
+}
+
+TPrintResult printVector(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &pageEvent,
+                         const TPrinterTarget &target, const QString &queue)
+{
+    const std::optional<QByteArray> header = headerPages(recorder, pages, pageEvent);
+    if (!header)
+        return TPrintResult::Cancelled;
+    QString error;
+    const QByteArray job = SelectPdfPages(recorder.Pdf(), pages, *header, &error);
+    if (job.isEmpty()) {
+        qWarning("tutor: the printed pages could not be put together: %s", qPrintable(error));
+        return TPrintResult::Failed;
+    }
+    if (!target.outputFile.isEmpty()) {
+        QSaveFile file(target.outputFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(job) != job.size() || !file.commit()) {
+            qWarning("tutor: cannot write %s: %s", qPrintable(target.outputFile), qPrintable(file.errorString()));
+            return TPrintResult::Failed;
+        }
+        return TPrintResult::Printed;
+    }
+    switch (SendPdfToQueue(queue, jobTitle(recorder, target), job, copies, {}, &error)) {
+    case TQueueResult::Sent:
+        return TPrintResult::Printed;
+    case TQueueResult::Cancelled:
+        return TPrintResult::Cancelled;
+    case TQueueResult::Failed:
+        break;
+    }
+    qWarning("tutor: the print queue refused the job: %s", qPrintable(error));
+    return TPrintResult::Failed;
+}
+
+TPrintResult printPictures(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &pageEvent,
+                           const TPrinterTarget &target)
+{
     std::unique_ptr<QPrinter> printer = openPrinter(target);
     if (!printer)
         return TPrintResult::Failed;
-    QString title = target.documentName;
-    if (title.isEmpty() && recorder.Viewer())
-        title = recorder.Viewer()->DocumentTitle();
-    printer->setDocName(title);
+    printer->setDocName(jobTitle(recorder, target));
     printer->setFullPage(true); // the page pictures hold the margins already
     printer->setPageLayout(recorder.PageLayout());
     printer->setCopyCount(std::max(1, copies));
@@ -97,7 +172,9 @@ TPrintResult PrintPages(TPageRecorder &recorder, int fromPage, int toPage, int c
     const int imageDpi = std::min(deviceDpi, maxImageDpi);
     const QRect paper = printer->paperRect(QPrinter::DevicePixel).toRect();
     const QRect printable = recorder.PageLayout().paintRectPixels(deviceDpi);
-    for (int page = first; page <= last; ++page) {
+    bool stop = false;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const int page = pages.at(i);
         if (pageEvent)
             pageEvent(page, stop);
         if (stop) {
@@ -105,7 +182,7 @@ TPrintResult PrintPages(TPageRecorder &recorder, int fromPage, int toPage, int c
             painter.end();
             return TPrintResult::Cancelled;
         }
-        if (page > first && !printer->newPage()) {
+        if (i > 0 && !printer->newPage()) {
             painter.end();
             return TPrintResult::Failed;
         }
@@ -116,4 +193,60 @@ TPrintResult PrintPages(TPageRecorder &recorder, int fromPage, int toPage, int c
         QCoreApplication::processEvents();
     }
     return painter.end() ? TPrintResult::Printed : TPrintResult::Failed;
+}
+
+} // namespace
+
+void SetPrintRoute(TPrintRoute route)
+{
+    printRoute = route;
+}
+
+TPrintResult PrintPages(TPageRecorder &recorder, int fromPage, int toPage, int copies, const TPageEvent &pageEvent,
+                        const TPrinterTarget &target)
+{
+    QList<int> pages;
+    // AllPages stands for "to the end"; the document is not longer than that.
+    for (int page = std::max(1, fromPage); page <= std::min(toPage, AllPages); ++page)
+        pages << page;
+    return PrintPageList(recorder, pages, copies, pageEvent, target);
+}
+
+TPrintResult PrintPageList(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &pageEvent,
+                           const TPrinterTarget &target)
+{
+    if (!recorder.IsLaidOut() && recorder.LayoutNow() != TPageRecorder::Done)
+        return TPrintResult::Failed;
+    bool stop = false;
+    if (pageEvent)
+        pageEvent(0, stop);
+    if (stop)
+        return TPrintResult::Cancelled;
+    const int count = recorder.PageCount();
+    QList<int> printed;
+    for (int page : pages)
+        if (page >= 1 && page <= count)
+            printed << page;
+    if (printed.isEmpty())
+        return TPrintResult::NoPages;
+
+    QString queue;
+    bool vector = printRoute == TPrintRoute::Vector;
+    if (printRoute == TPrintRoute::Automatic) {
+        if (target.outputFile.isEmpty()) {
+            const QPrinterInfo info = target.printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                                   : QPrinterInfo::printerInfo(target.printerName);
+            if (info.isNull())
+                return TPrintResult::Failed;
+            queue = info.printerName();
+            vector = QueueTakesPdf(queue);
+        } else {
+            vector = true;
+        }
+    } else if (target.outputFile.isEmpty()) {
+        queue = target.printerName.isEmpty() ? QPrinterInfo::defaultPrinter().printerName() : target.printerName;
+    }
+    if (vector)
+        return printVector(recorder, printed, copies, pageEvent, target, queue);
+    return printPictures(recorder, printed, copies, pageEvent, target);
 }

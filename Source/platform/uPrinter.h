@@ -1,6 +1,9 @@
 #pragma once
 // The printer side of printing: whether there is a default printer, the page-range dialog, and
-// sending the pages of a page recorder to a printer one page at a time, cancellable at each page.
+// sending the pages of a page recorder to a printer, cancellable at each page. A queue that takes
+// PDF, and a PDF file, get the recorded pages themselves (text stays text); any other printer gets
+// them as pictures.
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -40,3 +43,11 @@ std::optional<TPageRangeChoice> AskPageRange(QWidget *parent, int fromPage, int 
 // job does, otherwise the pages before that one come out, as from a spooler.
 TPrintResult PrintPages(TPageRecorder &recorder, int fromPage, int toPage, int copies, const TPageEvent &pageEvent,
                         const TPrinterTarget &target = {});
+// The same for the pages listed (1-based, in the order given, pages past the end left out), as one job.
+TPrintResult PrintPageList(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &pageEvent,
+                           const TPrinterTarget &target = {});
+
+// How a job goes out; Automatic chooses the recorded pages wherever the target takes PDF.
+enum class TPrintRoute { Automatic, Vector, Pictures };
+// For the print benchmark and tests that compare the two ways.
+void SetPrintRoute(TPrintRoute route);

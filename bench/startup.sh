@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Start-up of the tutor against a bare Qt WebEngine program, side by side in one run on Xvfb: the
+# window, the first page, a link to the next page and the memory of the whole process tree, as
+# medians and ratios. Runs the team's shared start-up bench on the demo course.
+#   bench/startup.sh [RUNS] [TUTOR-BINARY]
+# Run it from the project's root after a build; STARTUP_BENCH names the shared bench when it does
+# not lie at ../shared/tools/startup-bench.
+set -eu
+runs=${1:-5}
+tutor=${2:-build/tutor}
+bench=${STARTUP_BENCH:-../shared/tools/startup-bench}
+[ -x "$bench" ] || { echo "no start-up bench at $bench (set STARTUP_BENCH)" >&2; exit 1; }
+exec "$bench" "$tutor" content/demo "$runs"
