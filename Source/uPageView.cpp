@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,16 +22,19 @@ bool WaitForPage(THtmlViewer *viewer, int timeoutMs)
 {
     if (!viewer)
         return false;
+    // The viewer's window may close while the page loads: the wait ends with it.
+    const QPointer<THtmlViewer> alive(viewer);
     const QDeadlineTimer deadline(timeoutMs);
-    while (viewer->IsLoading()) {
+    while (alive && alive->IsLoading()) {
         if (deadline.hasExpired())
             return false;
         QEventLoop loop;
-        QObject::connect(viewer, &THtmlViewer::loadFinished, &loop, &QEventLoop::quit);
+        QObject::connect(alive, &THtmlViewer::loadFinished, &loop, &QEventLoop::quit);
+        QObject::connect(alive, &QObject::destroyed, &loop, &QEventLoop::quit);
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return true;
+    return bool(alive);
 }
 
 QList<THtmlViewer *> AllViewers()

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfDocument>
@@ -11,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -27,6 +29,7 @@
 #include "uPdfJob.h"
 #include "uPrinter.h"
 #include "uSchemeHandler.h"
+#include "PrintStatusForm.h"
 #include "printqueue.h"
 
 using namespace printqueue;
@@ -129,6 +132,7 @@ private slots:
     void printsPageRanges_data();
     void printsPageRanges();
     void cancelStopsPrintingAndStays();
+    void cancelEndsTheFirstLayoutAtOnce();
     void vectorJobKeepsTextAndHeader_data();
     void vectorJobKeepsTextAndHeader();
     void pageRangeDialog();
@@ -353,6 +357,41 @@ void TestPrinting::cancelStopsPrintingAndStays()
     for (int page = 1; page <= recorder.PageCount(); page += 2)
         QCOMPARE(PrintPages(recorder, page, page, 1, event, {QString(), file, {}}), TPrintResult::Cancelled);
     QCOMPARE(seen, (QList<int>{0, 0}));
+}
+
+void TestPrinting::cancelEndsTheFirstLayoutAtOnce()
+{
+    // Long enough that the engine is still printing it when Cancel is pressed.
+    QVERIFY(show(linesPage(12000)));
+    TPageRecorder recorder(m_viewer.get());
+    TPrnStatusForm status;
+    QElapsedTimer sinceCancel;
+    bool busyAtCancel = false;
+    auto *press = new QTimer(&status);
+    connect(press, &QTimer::timeout, &status, [&] {
+        if (!status.isVisible() || !recorder.IsBusy())
+            return;
+        press->stop();
+        busyAtCancel = true;
+        QTest::qWait(300); // the engine is well into the work
+        busyAtCancel = recorder.IsBusy();
+        sinceCancel.start();
+        status.CancelButton->click();
+    });
+    press->start(10);
+    QVERIFY2(status.RunPreview(m_viewer.get(), &recorder), "a cancelled layout reports that it did not finish");
+    const qint64 closedAfter = sinceCancel.elapsed();
+    if (!busyAtCancel)
+        QSKIP("the engine printed the long page before Cancel was pressed");
+    QVERIFY2(closedAfter < 200, qPrintable(QStringLiteral("the status window closed %1 ms after Cancel").arg(closedAfter)));
+    QVERIFY(!status.isVisible());
+    QVERIFY(!recorder.IsBusy());
+    QCOMPARE(recorder.PageCount(), 0);
+
+    // The engine's late answer is dropped, and the next layout waits for the engine to be free.
+    QVERIFY(show(brokenPage(2)));
+    QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
+    QCOMPARE(recorder.PageCount(), 2);
 }
 
 void TestPrinting::vectorJobKeepsTextAndHeader_data()

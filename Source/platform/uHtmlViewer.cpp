@@ -470,6 +470,8 @@ QVariant THtmlViewer::RunScriptNow(const QString &code, int timeoutMs)
     });
     if (!wait->done) {
         QTimer::singleShot(timeoutMs, &wait->loop, &QEventLoop::quit);
+        // A viewer closed meanwhile never answers; nothing of it is touched after the wait.
+        connect(this, &QObject::destroyed, &wait->loop, &QEventLoop::quit);
         wait->loop.exec();
     }
     return wait->done ? wait->result : QVariant();
@@ -481,7 +483,24 @@ void THtmlViewer::PrintToPdf(const QPageLayout &layout, std::function<void(const
         m_beforeEngine.append([this, layout, callback = std::move(callback)]() mutable { PrintToPdf(layout, std::move(callback)); });
         return;
     }
-    m_page->printToPdf(std::move(callback), layout);
+    // The engine prints one document at a time and fails a second asked for meanwhile; one whose
+    // caller has stopped waiting may still be under way, so the next waits for it.
+    if (m_printing) {
+        m_pendingPrints.append([this, layout, callback = std::move(callback)]() mutable { PrintToPdf(layout, std::move(callback)); });
+        return;
+    }
+    m_printing = true;
+    QPointer<THtmlViewer> self(this);
+    m_page->printToPdf(
+        [self, callback = std::move(callback)](const QByteArray &pdf) {
+            if (self)
+                self->m_printing = false;
+            if (callback)
+                callback(pdf);
+            if (self && !self->m_printing && !self->m_pendingPrints.isEmpty())
+                self->m_pendingPrints.takeFirst()();
+        },
+        layout);
 }
 
 QWidget *THtmlViewer::InputWidget() const

@@ -188,4 +188,6 @@ private:
     QColor m_background = Qt::white;
     // What was asked of the engine before it started, in order.
     QList<std::function<void()>> m_beforeEngine;
+    bool m_printing = false; // the engine is printing a document
+    QList<std::function<void()>> m_pendingPrints;
 };

@@ -228,6 +228,14 @@ void TPageRecorder::takePdf(quint64 job, const QPageLayout &layout, int pixelsPe
     finish(job, Done);
 }
 
+void TPageRecorder::Stop()
+{
+    if (!m_busy)
+        return;
+    const quint64 job = ++m_job;
+    finish(job, Stopped);
+}
+
 void TPageRecorder::finish(quint64 job, TLayoutResult result)
 {
     if (job != m_job)

@@ -57,6 +57,9 @@ public:
     // Layout in a local event loop that keeps the interface painting; TimedOut leaves the pages as
     // they were.
     TLayoutResult LayoutNow(int timeoutMs = 120000);
+    // Ends the layout under way at once, as stopped: layoutFinished(Stopped) follows before Stop
+    // returns, the pages of the layout before stay, and the engine's late answer is dropped.
+    void Stop();
     bool IsBusy() const { return m_busy; }
     bool IsLaidOut() const { return m_document != nullptr; }
     // The recorded pages as the engine printed them, without the header; empty before a layout.

@@ -36,7 +36,7 @@ TPrnStatusForm::TPrnStatusForm(QWidget *owner)
     CancelButton->setGeometry(88, 56, 75, 25);
     CancelButton->setAutoDefault(false);
     connect(CancelButton, &QPushButton::clicked, this, [this] {
-        Cancelled = true;
+        cancel();
         // A failed job waits for the user; the button then only closes the window.
         if (!m_running)
             QDialog::reject();
@@ -117,6 +117,15 @@ void TPrnStatusForm::runJob(TJob job)
     }
 }
 
+void TPrnStatusForm::cancel()
+{
+    Cancelled = true;
+    // A layout waits on the engine, which may take long over a large page: it ends now, not when
+    // the engine is done. A print job sees the cancel at its next page.
+    if (m_running && MFPrinter)
+        MFPrinter->Stop();
+}
+
 void TPrnStatusForm::showFailure(const QString &text)
 {
     setStatus(text);
@@ -142,7 +151,7 @@ void TPrnStatusForm::reject()
 {
     // Esc and the close icon act as Cancel while a job runs: the job ends at its next page.
     if (m_running) {
-        Cancelled = true;
+        cancel();
         return;
     }
     QDialog::reject();
@@ -151,7 +160,7 @@ void TPrnStatusForm::reject()
 void TPrnStatusForm::closeEvent(QCloseEvent *event)
 {
     if (m_running) {
-        Cancelled = true;
+        cancel();
         event->ignore();
         return;
     }

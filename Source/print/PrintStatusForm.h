@@ -54,6 +54,7 @@ private:
     enum class TJob { Preview, Print };
     bool run(TJob job);
     void runJob(TJob job);
+    void cancel();
     void showFailure(const QString &text);
     void setStatus(const QString &text);
 
