@@ -9,6 +9,8 @@
 #include <QPageSize>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QtTest>
 #include <memory>
 #include <type_traits>
@@ -16,6 +18,7 @@
 #include "gPack.h"
 #include "testsupport.h"
 #include "uHtmlViewer.h"
+#include "uTestBuild.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
 #include "uTextCodec.h"
@@ -117,6 +120,7 @@ private slots:
     void selectionCopyAndNoSelect();
     void contextMenuHook();
     void printsToPdf();
+    void headingKeptWithItsQuestionOnPaper();
 };
 
 void TestHtmlViewer::initTestCase()
@@ -600,6 +604,54 @@ void TestHtmlViewer::printsToPdf()
     QTimer::singleShot(loadTimeout, &loop, &QEventLoop::quit);
     loop.exec();
     QVERIFY(pdf.startsWith("%PDF"));
+}
+
+// Wherever the page ends, a part's heading of the demo's test goes to paper with its first
+// question, kept together as the test page keeps them: the sweep moves the heading across the
+// foot of the first page.
+void TestHtmlViewer::headingKeptWithItsQuestionOnPaper()
+{
+    QFile css(DemoPath(QStringLiteral("test/test.css")));
+    QVERIFY(css.open(QIODevice::ReadOnly));
+    const QString style = QString::fromUtf8(css.readAll());
+    const QPageLayout paper(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
+    int crossed = 0;
+    for (int filler = 16; filler <= 40; filler += 2) {
+        QString html = QStringLiteral("<html><head><style>%1</style></head><body><div class=\"sheet\">").arg(style);
+        for (int i = 0; i < filler; ++i)
+            html += QStringLiteral("<p>filler line %1</p>").arg(i);
+        html += KeepTogether(QStringLiteral("<h2>PARTBHEAD</h2><p class=\"hint\">note</p>"),
+                             QStringLiteral("<div class=\"q\"><p class=\"qt\">QBONE question</p><p class=\"txt\">answer</p></div>"))
+                + QStringLiteral("</div></body></html>");
+        QSignalSpy done(m_viewer.get(), &THtmlViewer::loadFinished);
+        m_viewer->LoadFromString(html);
+        QVERIFY(done.wait(loadTimeout));
+        QByteArray pdf;
+        QEventLoop loop;
+        m_viewer->PrintToPdf(paper, [&](const QByteArray &bytes) {
+            pdf = bytes;
+            loop.quit();
+        });
+        QTimer::singleShot(loadTimeout, &loop, &QEventLoop::quit);
+        loop.exec();
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        int headPage = -1, questionPage = -1;
+        for (int page = 0; page < document.pageCount(); ++page) {
+            const QString text = document.getAllText(page).text();
+            if (text.contains(QStringLiteral("PARTBHEAD")))
+                headPage = page;
+            if (text.contains(QStringLiteral("QBONE")))
+                questionPage = page;
+        }
+        QVERIFY2(headPage >= 0 && headPage == questionPage,
+                 qPrintable(QStringLiteral("%1 lines: heading on page %2, question on page %3").arg(filler).arg(headPage).arg(questionPage)));
+        if (headPage > 0)
+            ++crossed;
+    }
+    QVERIFY2(crossed > 0 && crossed < 13, "the sweep did not move the heading across the page's end");
 }
 
 int main(int argc, char *argv[])

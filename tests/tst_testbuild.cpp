@@ -253,12 +253,16 @@ void TestTestBuild::pagePiecesInOrder()
     QCOMPARE(page.Count(), 7);
     QVERIFY(page.Get(0).contains("<form>"));
     QVERIFY(page.Get(1).contains("type=\"radio\""));
-    QCOMPARE(page.Get(3), QString("<h1>Тест</h1>\r\n"));
+    // The title and the first question of its part make one block that paper does not split.
+    QVERIFY(page.Get(3).startsWith("<div style=\"page-break-inside: avoid"));
+    QVERIFY(page.Get(3).endsWith("<h1>Тест</h1>\r\n"));
     QVERIFY(page.Get(4).contains("Столица России?"));
+    QVERIFY(page.Get(4).endsWith("</div>"));
+    QVERIFY(!page.Get(5).contains("</div>"));
     QVERIFY(page.Get(6).contains("</form>"));
     // The report always has its title pieces.
     QCOMPARE(built.ReportPage.Count(), 8);
-    QCOMPARE(built.ReportPage.Get(1), QString("<h1>Отчёт</h1>\r\n"));
+    QVERIFY(built.ReportPage.Get(1).endsWith("<h1>Отчёт</h1>\r\n"));
     QVERIFY(built.ReportPage.Get(2).contains("<td tdparam"));
 
     // Ids run on across files: four radios each for two questions, then one text field per free

@@ -27,6 +27,22 @@ void AddAllQuestions(const TXmlNode &variant, QList<TXmlNode> &questions)
 }
 
 namespace {
+// The title and its question stay pieces of their own; the block opens in the one and closes in
+// the other.
+const QString keepOpen = QStringLiteral("<div style=\"page-break-inside: avoid; break-inside: avoid\">\r\n");
+const QString keepClose = QStringLiteral("\r\n</div>");
+
+void addKeptTogether(TArrayStr &page, QString &title, const QString &question)
+{
+    if (title.isEmpty()) {
+        page.Add(question);
+        return;
+    }
+    page.Add(keepOpen + title);
+    page.Add(question + keepClose);
+    title.clear();
+}
+
 QList<TXmlNode> unusedQuestions(const TXmlNode &variant, const QList<TXmlNode> &questions)
 {
     QList<TXmlNode> unused;
@@ -154,11 +170,13 @@ TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int varian
         const QList<TXmlNode> questions =
             variant > 0 ? VariantQuestions(listData, variant) : DrawQuestions(listData, tests.ValueAt(entry), random);
 
+        // Each title waits for the first question of its part, to go to paper together with it.
+        QString questionTitle, reportTitle;
         if (!questions.isEmpty()) {
             if (tests.NeedTitleAt(entry))
-                built.QuestionPage.Add(LoadText(folder + built.Templates.Title));
+                questionTitle = LoadText(folder + built.Templates.Title);
             questionTemplate = LoadText(folder + built.Templates.Template);
-            built.ReportPage.Add(LoadText(folder + built.Templates.RepTitle));
+            reportTitle = LoadText(folder + built.Templates.RepTitle);
             reportTemplate = LoadText(folder + built.Templates.RepBody);
         }
 
@@ -188,10 +206,15 @@ TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int varian
             BuildQuestion(questions.at(k), q, r, options, tests.TestTypeAt(entry), built.Ids, random);
             info.LastId = built.Ids.ElementId;
             built.Questions.append(info);
-            built.QuestionPage.Add(q);
-            built.ReportPage.Add(r);
+            addKeptTogether(built.QuestionPage, questionTitle, q);
+            addKeptTogether(built.ReportPage, reportTitle, r);
             ++built.QuestionCount;
         }
+        // A part whose range shows no question still shows its title.
+        if (!questionTitle.isEmpty())
+            built.QuestionPage.Add(questionTitle);
+        if (!reportTitle.isEmpty())
+            built.ReportPage.Add(reportTitle);
     }
 
     const QString footer = LoadText(folder + QStringLiteral("footer.htm"));
@@ -205,4 +228,9 @@ TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int varian
 QString TestBaseFolder(const TDate &options)
 {
     return ProgramFolder() + options.dir_test;
+}
+
+QString KeepTogether(const QString &title, const QString &firstQuestion)
+{
+    return keepOpen + title + QStringLiteral("\r\n") + firstQuestion + keepClose;
 }

@@ -74,3 +74,7 @@ TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int varian
 
 // The folder relative names of the test and report pages resolve against.
 QString TestBaseFolder(const TDate &options);
+
+// A part's title and its first question as one block that a printed page does not split, so the
+// title never stands alone at the foot of a page.
+QString KeepTogether(const QString &title, const QString &firstQuestion);
