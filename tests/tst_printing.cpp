@@ -128,6 +128,7 @@ private slots:
     void pageEventsAndStop();
     void headerPainterDrawsOnEveryPage();
     void landscapeTurnsThePaper();
+    void pagesKeepACentimetreOfPaper();
     void pageStillLoadingIsWaitedFor();
     void printsPageRanges_data();
     void printsPageRanges();
@@ -152,6 +153,16 @@ void TestPrinting::initTestCase()
 void TestPrinting::cleanupTestCase()
 {
     m_viewer.reset();
+}
+
+// However close to the edge a printer can print, a page keeps 10 mm of paper on every side.
+void TestPrinting::pagesKeepACentimetreOfPaper()
+{
+    for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        const QMarginsF margins = TPageRecorder::DefaultPageLayout(orientation).margins(QPageLayout::Millimeter);
+        QVERIFY2(margins.left() >= 9.99 && margins.top() >= 9.99 && margins.right() >= 9.99 && margins.bottom() >= 9.99,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(margins.left()).arg(margins.top()).arg(margins.right()).arg(margins.bottom())));
+    }
 }
 
 void TestPrinting::printScaleChangesPageCount()

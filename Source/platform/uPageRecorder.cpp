@@ -104,6 +104,17 @@ QPageLayout TPageRecorder::DefaultPageLayout(QPageLayout::Orientation orientatio
         resolution = printer.resolution();
     }
     layout.setOrientation(orientation);
+    // A printer reports its whole imageable area, which may come within a few millimetres of the
+    // paper's edge; a page then prints its right-hand column against the edge. Pages keep at
+    // least a centimetre of paper round them.
+    // In points, which the layout keeps whole: 29 points are just over 10 mm.
+    const QPageLayout::Unit units = layout.units();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF given = layout.margins();
+    const qreal least = 29;
+    layout.setMargins(QMarginsF(qMax(given.left(), least), qMax(given.top(), least), qMax(given.right(), least),
+                                qMax(given.bottom(), least)));
+    layout.setUnits(units);
     if (pixelsPerInch)
         *pixelsPerInch = resolution > 0 ? resolution : 1200;
     return layout;
