@@ -579,6 +579,35 @@ private slots:
         QCOMPARE(order, QStringList({"print", "min", "ok", "toc", "list"}));
     }
 
+    // A skin that styles the drop-down part away gets the box's own arrow, not an empty corner.
+    void comboBoxArrowUnderASkin_data()
+    {
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<bool>("arrow");
+        QTest::newRow("own arrow") << "qproperty-ownArrow: 1;" << true;
+        QTest::newRow("none") << "" << false;
+    }
+    void comboBoxArrowUnderASkin()
+    {
+        QFETCH(QString, own);
+        QFETCH(bool, arrow);
+        Fixture f;
+        f.write("skins/p.qss", "TSkComboBox { " + own + " background: #FFFFFF; color: #2B3A55; border: 1px solid #C9BFAE; }\n"
+                               "TSkComboBox::drop-down { border: none; background: transparent; width: 16px; }\n");
+        f.write("zoom.txt", "100%\n75%\n");
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nwidth=300\nheight=100\nskin=skins\\p.qss*preview\n"
+                                                 "[zoom]\ntype=combo_box\nleft=10\ntop=10\nwidth=110\nheight=26\nload=zoom.txt\n");
+        f.show();
+        QWidget *box = qobject_cast<QWidget *>(e->GetControl("zoom"));
+        QVERIFY(box);
+        const QImage shot = box->grab().toImage();
+        int dark = 0;
+        for (int x = shot.width() - 16; x < shot.width() - 2; ++x)
+            for (int y = 4; y < shot.height() - 4; ++y)
+                dark += qGray(shot.pixel(x, y)) < 140;
+        QCOMPARE(dark > 3, arrow);
+    }
+
     void controlSkinFileIsItsOwn()
     {
         Fixture f;

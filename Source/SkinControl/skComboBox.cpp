@@ -4,6 +4,9 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
 #include "skCommand.h"
@@ -128,4 +131,23 @@ void TSkComboBox::keyReleaseEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyReleaseEvent(event);
+}
+
+void TSkComboBox::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    if (!m_ownArrow)
+        return;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect button = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    if (button.width() < 8)
+        return;
+    const QPointF centre = QRectF(button).center();
+    const qreal r = 3.5;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text), 1.5,
+                        Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({centre + QPointF(-r, -r / 2), centre + QPointF(0, r / 2), centre + QPointF(r, -r / 2)}));
 }

@@ -9,6 +9,9 @@
 
 class TSkComboBox : public QComboBox, public TSkObject {
     Q_OBJECT
+    // A skin that styles the drop-down part away (::drop-down) sets this, and the box draws a
+    // plain arrow of its text colour there: "qproperty-ownArrow: 1;".
+    Q_PROPERTY(bool ownArrow MEMBER m_ownArrow)
 public:
     explicit TSkComboBox(QWidget *parent);
 
@@ -35,4 +38,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_ownArrow = false;
 };
