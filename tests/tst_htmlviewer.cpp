@@ -121,6 +121,7 @@ private slots:
     void contextMenuHook();
     void printsToPdf();
     void headingKeptWithItsQuestionOnPaper();
+    void zoomDoesNotReachPaper();
 };
 
 void TestHtmlViewer::initTestCase()
@@ -652,6 +653,34 @@ void TestHtmlViewer::headingKeptWithItsQuestionOnPaper()
             ++crossed;
     }
     QVERIFY2(crossed > 0 && crossed < 13, "the sweep did not move the heading across the page's end");
+}
+
+// The pupil's zoom is for the screen: paper gets the page at its own size.
+void TestHtmlViewer::zoomDoesNotReachPaper()
+{
+    QVERIFY(loadFile(*m_viewer, QStringLiteral("pages\\long.htm")));
+    const auto pages = [this] {
+        QByteArray pdf;
+        QEventLoop loop;
+        m_viewer->PrintToPdf(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)),
+                             [&](const QByteArray &bytes) {
+                                 pdf = bytes;
+                                 loop.quit();
+                             });
+        QTimer::singleShot(loadTimeout, &loop, &QEventLoop::quit);
+        loop.exec();
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        return document.pageCount();
+    };
+    const int plain = pages();
+    QVERIFY(plain > 0);
+    m_viewer->SetZoomFactor(2.5);
+    QCOMPARE(pages(), plain);
+    QCOMPARE(m_viewer->ZoomFactor(), 2.5);
+    m_viewer->ResetZoom();
 }
 
 int main(int argc, char *argv[])
