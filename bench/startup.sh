@@ -9,5 +9,9 @@ set -eu
 runs=${1:-5}
 tutor=${2:-build/tutor}
 bench=${STARTUP_BENCH:-../shared/tools/startup-bench}
+# A worktree of the project lies a level further down than its main checkout.
+if [ -z "${STARTUP_BENCH:-}" ] && [ ! -x "$bench" ] && common=$(git rev-parse --git-common-dir 2>/dev/null); then
+  bench=$(cd "$common/.." && pwd)/../shared/tools/startup-bench
+fi
 [ -x "$bench" ] || { echo "no start-up bench at $bench (set STARTUP_BENCH)" >&2; exit 1; }
 exec "$bench" "$tutor" content/demo "$runs"
