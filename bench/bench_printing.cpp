@@ -20,6 +20,7 @@
 #include "uPrinter.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
+#include "printqueue.h"
 
 namespace {
 
@@ -92,6 +93,33 @@ TPageRecorder *longRecorder()
     return recorder.get();
 }
 
+// A cups-pdf queue of the bench's own, made the default, as the printing tests set one up.
+std::unique_ptr<printqueue::TPdfQueue> queue;
+QString queueProblem;
+
+bool printQueue()
+{
+    if (queue)
+        return true;
+    if (!queueProblem.isEmpty())
+        return false;
+    auto made = std::make_unique<printqueue::TPdfQueue>();
+    queueProblem = made->unavailable();
+    if (queueProblem.isEmpty() && !made->start())
+        queueProblem = made->error;
+    if (!queueProblem.isEmpty())
+        return false;
+    QDeadlineTimer deadline(30000);
+    while (QPrinterInfo::defaultPrinter().printerName() != made->name && !deadline.hasExpired())
+        QTest::qWait(250);
+    if (!QueueTakesPdf(made->name)) {
+        queueProblem = QStringLiteral("the queue does not take PDF");
+        return false;
+    }
+    queue = std::move(made);
+    return true;
+}
+
 // One job of all fifty pages; route 0 sends the recorded PDF, 1 the pictures; target 0 a file, 1
 // the default queue.
 void BM_FiftyPageJob(benchmark::State &state)
@@ -103,8 +131,8 @@ void BM_FiftyPageJob(benchmark::State &state)
         state.SkipWithError("the fifty pages were not laid out");
         return;
     }
-    if (toQueue && (QPrinterInfo::defaultPrinter().isNull() || !QueueTakesPdf({}))) {
-        state.SkipWithError("no default queue that takes PDF");
+    if (toQueue && !printQueue()) {
+        state.SkipWithError(qPrintable(QStringLiteral("no print queue: ") + queueProblem));
         return;
     }
     QTemporaryDir dir;
@@ -193,6 +221,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     shownDocument.reset();
+    queue.reset();
     longJob.reset();
     longDocument.reset();
     return 0;
