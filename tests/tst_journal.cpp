@@ -71,6 +71,9 @@ void TestJournal::rowText()
     QCOMPARE(JournalRow(7, 10, "3", "03.03.2008", "00:12:05"),
              QString("<tr align=\"center\"> <td>7/10</td> <td>3</td> <td>03.03.2008</td> <td>00:12:05</td> </tr>\r\n<insert>"));
     QVERIFY(!JournalDate(QDate(2008, 3, 3)).isEmpty());
+    QCOMPARE(JournalDate(QDate(2008, 3, 3), QLocale::c()), QString("03.03.2008"));
+    QCOMPARE(JournalDate(QDate(2008, 12, 30), QLocale(QLocale::German, QLocale::Germany)),
+             QLocale(QLocale::German, QLocale::Germany).toString(QDate(2008, 12, 30), QLocale::ShortFormat));
 }
 
 void TestJournal::insertBeforeEveryMarker()

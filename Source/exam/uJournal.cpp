@@ -99,9 +99,10 @@ QString JournalRow(int rightCount, qint64 questionTotal, const QString &mark, co
         + QLatin1String("\r\n") + kMarker;
 }
 
-QString JournalDate(const QDate &date)
+QString JournalDate(const QDate &date, const QLocale &locale)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    const QLocale used = locale.language() == QLocale::C ? QLocale(QLocale::Russian, QLocale::Russia) : locale;
+    return used.toString(date, QLocale::ShortFormat);
 }
 
 QString InsertJournalRow(const QString &page, const QString &row)

@@ -2,6 +2,7 @@
 // The pupil's journal of results, Journal.htm in the user's data folder: one table row per check,
 // put in front of the template's <insert> marker so the rows stand oldest first.
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +10,9 @@
 QString JournalRow(int rightCount, qint64 questionTotal, const QString &mark, const QString &date,
                    const QString &timeUsed);
 // The date as the user's locale writes it short.
-QString JournalDate(const QDate &date);
+// A machine with no locale chosen (C, POSIX) writes the Russian short date, as the journal's
+// course is written; English month names have no place in it.
+QString JournalDate(const QDate &date, const QLocale &locale = QLocale::system());
 // Every <insert> of the page replaced by the row.
 QString InsertJournalRow(const QString &page, const QString &row);
 
