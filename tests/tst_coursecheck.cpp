@@ -1,9 +1,8 @@
 // The course check: the demo course passes clean, loose and packed; every fault planted in the
-// broken fixture course is found once at its line and nothing else is; and the key table the check
-// reads cannot drift from what the engine's controls take.
+// broken fixture course is found once at its line and nothing else is; and the check refuses a
+// key's value exactly when the engine would.
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -26,47 +25,33 @@ QString describe(const QList<TCourseProblem> &problems)
     return lines.join(u'\n');
 }
 
-// A value of the kind the key wants, good enough for the control to take the key.
-QString sampleValue(const TKeyRule &rule)
+// Values at the edges of each kind: some its reader takes, some it refuses.
+QStringList edgeValues(TKeyValue kind)
 {
-    switch (rule.value) {
-    case TKeyValue::Integer:
-    case TKeyValue::Size: return QStringLiteral("10");
-    case TKeyValue::Boolean: return QStringLiteral("0");
-    case TKeyValue::Colour: return QStringLiteral("#102030");
-    case TKeyValue::Font: return QStringLiteral("Sans*10");
-    case TKeyValue::TextAlign: return QStringLiteral("left");
-    case TKeyValue::Align: return QStringLiteral("none");
-    case TKeyValue::Placement: return QStringLiteral("1 2 * *");
-    case TKeyValue::Cursor: return QStringLiteral("crDefault");
+    switch (kind) {
+    case TKeyValue::Integer: return {"0", "-3", " 12 ", "1000", "", "1a", "10%"};
+    case TKeyValue::Boolean: return {"1", "false", "", "maybe"};
+    case TKeyValue::Colour: return {"", "#102030", "FF0000", "$00FF00", "#12345G", "red"};
+    case TKeyValue::Font: return {"", "Sans*10", "**#FF0000*biu", "Sans*0", "Sans*big", "Sans*10*#GG0000"};
+    case TKeyValue::TextAlign: return {"left", "", "sideways"};
+    case TKeyValue::Object:
+    case TKeyValue::ObjectList: return {"", "no_such_object", "a;b;"};
     case TKeyValue::File:
-    case TKeyValue::DiskFile: return QStringLiteral("no_such_file.txt");
-    default: return QStringLiteral("x");
+    case TKeyValue::DiskFile: return {"", "no_such_file.txt", "..\\..\\outside.txt"};
+    case TKeyValue::FieldList: return {"", "*", "no_such.gif*no_such_off.gif*extra"};
+    default: return {"", "x", "*;#//"};
     }
 }
 
-// The key names a function of the engine compares against, read from its source.
-QSet<QString> keysCompared(const QString &sourceFile, const QString &functionStart)
+template <typename Run>
+QString refusal(Run run)
 {
-    QFile file(QDir(qEnvironmentVariable("TUTOR_DEMO")).filePath(QStringLiteral("../../Source/SkinControl/") + sourceFile));
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        run();
         return {};
-    const QString text = QString::fromUtf8(file.readAll());
-    const qsizetype start = text.indexOf(functionStart);
-    const qsizetype end = text.indexOf(QLatin1String("\n}\n"), start);
-    static const QRegularExpression compared(QStringLiteral("key == QLatin1String\\(\"([a-z_0-9]+)\"\\)"));
-    QSet<QString> keys;
-    for (auto it = compared.globalMatch(text.mid(start, end - start)); it.hasNext();)
-        keys.insert(it.next().captured(1));
-    return keys;
-}
-
-QSet<QString> ownKeyNames(const QString &type)
-{
-    QSet<QString> names;
-    for (const TKeyRule &rule : OwnKeyRules(type))
-        names.insert(rule.key);
-    return names;
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    }
 }
 
 } // namespace
@@ -79,8 +64,7 @@ private slots:
     void brokenCourseShowsEachFaultOnce();
     void reportFormatAndExitCode();
     void damagedArchiveIsAProblemNotADialog();
-    void keyTableMatchesControls();
-    void keyTableMatchesFormAndMenuKeys();
+    void engineRefusesExactlyWhatTheCheckRefuses();
 };
 
 void TestCourseCheck::demoCourseIsClean_data()
@@ -187,62 +171,41 @@ void TestCourseCheck::damagedArchiveIsAProblemNotADialog()
     QVERIFY(messages.texts.isEmpty());
 }
 
-// Every key the table gives a control's type is one the real control takes: its own SetKey says
-// so, or the factory row gives the type that shared key. And every key a control's SetKey compares
-// against is in the table of some type, so a new key cannot be reported as unknown.
-void TestCourseCheck::keyTableMatchesControls()
+// The check reads each key through the parser the engine applies it with, so for every key of
+// every type a value stops the engine's loading exactly when the check refuses it: a key whose
+// setter read more than its kind says would show here.
+void TestCourseCheck::engineRefusesExactlyWhatTheCheckRefuses()
 {
-    MessageCapture messages; // missing files and objects of the sample values are reported
+    MessageCapture messages; // missing files and objects of the edge values are reported
     TSkForm form;
     TSkStract engine(&form, QStringLiteral("none.txt"));
-    QSet<QString> tableKeys;
+    int compared = 0;
     for (const QString &type : KnownTypes()) {
         const TTypeRow *row = FindTypeRow(type);
         QVERIFY(row);
-        for (const TKeyRule &rule : OwnKeyRules(type) + SharedKeyRules(type))
-            tableKeys.insert(rule.key);
-        if ((row->flags & TTypeRow::Special) || type == QLatin1String("pop_menu"))
+        if (!row->keys)
             continue;
-        for (const TKeyRule &rule : OwnKeyRules(type)) {
-            std::unique_ptr<QObject> object(row->create(engine, &form));
-            TSkObject *described = SkObject(object.get());
-            QVERIFY2(described, qPrintable(type));
-            bool taken = false;
-            try {
-                taken = described->SetKey(engine, rule.key, sampleValue(rule));
-            } catch (const std::exception &) {
-                taken = true; // it read the value, so it knows the key
+        std::unique_ptr<QObject> made(row->create ? row->create(engine, &form) : nullptr);
+        QObject &object = made ? *made : *static_cast<QObject *>(&form);
+        // A placed object applies its keys through the very table the check reads.
+        if (TSkObject *described = SkObject(made.get()); described && type != QLatin1String("pop_menu"))
+            QVERIFY2(&described->OwnKeys() == &row->keys(), qPrintable(type));
+        for (const TKeyRule &rule : row->keys()) {
+            if (!rule.set)
+                continue;
+            for (const QString &value : edgeValues(rule.value)) {
+                const QString checkSays = refusal([&] { ParseKeyArg(rule, value); });
+                const QString engineSays = refusal([&] { ApplyKey(row->keys(), object, engine, rule.key, value); });
+                // None of the edge files exists, so the check reports every one a needed file names.
+                const bool checkRefuses = !checkSays.isEmpty() || rule.required;
+                QVERIFY2(checkRefuses == !engineSays.isEmpty(),
+                         qPrintable(QStringLiteral("%1 %2=%3: the check says '%4', the engine '%5'")
+                                        .arg(type, rule.key, value, checkSays, engineSays)));
+                ++compared;
             }
-            QVERIFY2(taken, qPrintable(QStringLiteral("%1 does not take %2").arg(type, rule.key)));
         }
     }
-    // The panel kinds share their size limits through a base class of their own.
-    const QStringList controlSources = QDir(DemoPath(QStringLiteral("../../Source/SkinControl")))
-                                           .entryList({QStringLiteral("sk*.cpp")}, QDir::Files);
-    QVERIFY(!controlSources.isEmpty());
-    for (const QString &source : controlSources) {
-        for (const QString &key : keysCompared(source, QStringLiteral("::SetKey(")))
-            QVERIFY2(tableKeys.contains(key), qPrintable(QStringLiteral("%1 takes '%2', the key table does not").arg(source, key)));
-    }
-}
-
-// The window's keys and the menus' keys are applied by the engine itself; the table follows them.
-void TestCourseCheck::keyTableMatchesFormAndMenuKeys()
-{
-    const QSet<QString> formSource = keysCompared(QStringLiteral("skProperty.cpp"), QStringLiteral("void TSkStract::ApplyFormKey("));
-    QSet<QString> formTable = ownKeyNames(QStringLiteral("form"));
-    for (const TKeyRule &rule : CommonKeyRules(QStringLiteral("form")))
-        formTable.insert(rule.key);
-    QVERIFY(!formSource.isEmpty());
-    formTable.remove(QStringLiteral("color")); // read by the loader, not by the form's keys
-    formTable.remove(QStringLiteral("enabled"));
-    formTable.remove(QStringLiteral("cursor"));
-    QCOMPARE(formSource - formTable, QSet<QString>());
-    QCOMPARE(formTable - formSource, QSet<QString>());
-
-    const QSet<QString> menuSource = keysCompared(QStringLiteral("skMenuBuild.cpp"), QStringLiteral("void TSkStract::BuildMenu("));
-    QVERIFY(!menuSource.isEmpty());
-    QCOMPARE(menuSource - ownKeyNames(QStringLiteral("pop_menu")), QSet<QString>());
+    QVERIFY(compared > 0);
 }
 
 QTEST_MAIN(TestCourseCheck)

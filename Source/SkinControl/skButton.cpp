@@ -12,23 +12,26 @@ TSkButton::TSkButton(QWidget *parent)
     connect(this, &QPushButton::clicked, this, &TSkButton::actionEvent);
 }
 
-bool TSkButton::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkButton::Keys()
 {
-    (void)engine;
-    if (key == QLatin1String("text_align")) {
-        TextAlign = ParseTextAlign(value);
-        update();
-    } else if (key == QLatin1String("transparent")) {
-        setTransparent(ParseBool(value, true));
-    } else if (key == QLatin1String("word_wrap")) {
-        WordWrap = ParseBool(value, false);
-        update();
-    } else if (key == QLatin1String("caption")) {
-        setText(value);
-    } else {
-        return false;
-    }
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkButton;
+    static const TKeyTable table{
+        Key<C>("text_align", V::TextAlign,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.TextAlign = a.textAlign();
+                   c.update();
+               }),
+        On<C>("transparent", [](C &c, TSkStract &, const TKeyArg &a) { c.setTransparent(a.on()); }),
+        Off<C>("word_wrap",
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.WordWrap = a.on();
+                   c.update();
+               }),
+        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
+    };
+    return table;
 }
 
 void TSkButton::ShowOrHide()

@@ -11,7 +11,8 @@ class TSkButton : public QPushButton, public TSkObject {
 public:
     explicit TSkButton(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
     void ShowOrHide();
 
     TTextAlign TextAlign = TTextAlign::Center;

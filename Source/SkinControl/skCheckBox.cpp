@@ -12,18 +12,17 @@ TSkCheckBox::TSkCheckBox(QWidget *parent)
     connect(this, &QCheckBox::clicked, this, &TSkCheckBox::actionEvent);
 }
 
-bool TSkCheckBox::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkCheckBox::Keys()
 {
-    (void)engine;
-    if (key == QLatin1String("caption"))
-        setText(value);
-    else if (key == QLatin1String("check"))
-        setChecked(ParseBool(value, false));
-    else if (key == QLatin1String("enable_control"))
-        SetEnableControls(value);
-    else
-        return false;
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkCheckBox;
+    static const TKeyTable table{
+        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
+        Off<C>("check", [](C &c, TSkStract &, const TKeyArg &a) { c.setChecked(a.on()); }),
+        Key<C>("enable_control", V::ObjectList, [](C &c, TSkStract &, const TKeyArg &a) { c.SetEnableControls(a.text()); }),
+    };
+    return table;
 }
 
 QString TSkCheckBox::EventCommand() const

@@ -11,7 +11,8 @@ class TSkCheckBox : public QCheckBox, public TSkObject {
 public:
     explicit TSkCheckBox(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
     QString EventCommand() const override;
 
     // Appends every ';'-separated name, in lower case.

@@ -21,21 +21,22 @@ TSkComboBox::TSkComboBox(QWidget *parent)
     connect(this, &QComboBox::activated, this, &TSkComboBox::actionEvent);
 }
 
-bool TSkComboBox::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkComboBox::Keys()
 {
-    (void)engine;
-    if (key == QLatin1String("count_line")) {
-        setMaxVisibleItems(qMax(1, StrToInt(value)));
-    } else if (key == QLatin1String("load")) {
-        LoadItems(value);
-        if (count() > 0)
-            setCurrentIndex(0);
-    } else if (key == QLatin1String("read_only")) {
-        SetReadOnly(ParseBool(value, false));
-    } else {
-        return false;
-    }
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkComboBox;
+    static const TKeyTable table{
+        Key<C>("count_line", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.setMaxVisibleItems(qMax(1, a.number())); }),
+        Key<C>("load", V::File,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.LoadItems(a.text());
+                   if (c.count() > 0)
+                       c.setCurrentIndex(0);
+               }),
+        Off<C>("read_only", [](C &c, TSkStract &, const TKeyArg &a) { c.SetReadOnly(a.on()); }),
+    };
+    return table;
 }
 
 QString TSkComboBox::EventCommand() const

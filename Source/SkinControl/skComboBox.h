@@ -15,7 +15,8 @@ class TSkComboBox : public QComboBox, public TSkObject {
 public:
     explicit TSkComboBox(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
     QString EventCommand() const override;
 
     // A file with lines replaces all items; an empty or missing file leaves the box as it was.

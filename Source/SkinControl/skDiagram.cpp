@@ -102,40 +102,49 @@ TskDiagram::TskDiagram(QWidget *parent)
     resize(300, 200);
 }
 
-bool TskDiagram::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TskDiagram::Keys()
 {
-    (void)engine;
-    if (key == QLatin1String("max")) {
-        SetMax(StrToInt(value));
-    } else if (key == QLatin1String("height_line")) {
-        SetLineHeight(StrToInt(value));
-    } else if (key == QLatin1String("color_separat")) {
-        if (const auto color = SkControl::colorOf(value))
-            SeparatorColor = *color;
-    } else if (key == QLatin1String("color_polosa")) {
-        if (const auto color = SkControl::colorOf(value))
-            BarColor = *color;
-    } else if (key == QLatin1String("font_caption") || key == QLatin1String("font_number")) {
-        const bool caption = key == QLatin1String("font_caption");
-        SkControl::applyFont(caption ? CaptionFont : NumberFont, caption ? CaptionColor : NumberColor, value);
-        // The strips share the diagram's fonts: a font given after the load reaches them too.
-        for (TPoloska *bar : std::as_const(Bars)) {
-            bar->CaptionFont = CaptionFont;
-            bar->CaptionColor = CaptionColor;
-            bar->NumberFont = NumberFont;
-            bar->NumberColor = NumberColor;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TskDiagram;
+    // The strips share the diagram's fonts: a font given after the load reaches them too.
+    const auto shareFonts = [](C &c) {
+        for (TPoloska *bar : std::as_const(c.Bars)) {
+            bar->CaptionFont = c.CaptionFont;
+            bar->CaptionColor = c.CaptionColor;
+            bar->NumberFont = c.NumberFont;
+            bar->NumberColor = c.NumberColor;
             bar->update();
         }
-    } else if (key == QLatin1String("margin")) {
-        Margin = StrToInt(value);
-    } else if (key == QLatin1String("separate")) {
-        SeparatorHeight = StrToInt(value);
-    } else if (key == QLatin1String("load")) {
-        LoadFile(value);
-    } else {
-        return false;
-    }
-    return true;
+    };
+    static const TKeyTable table{
+        Key<C>("max", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SetMax(a.number()); }),
+        Key<C>("height_line", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SetLineHeight(a.number()); }),
+        Key<C>("color_separat", V::Colour,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   if (a.colour())
+                       c.SeparatorColor = *a.colour();
+               }),
+        Key<C>("color_polosa", V::Colour,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   if (a.colour())
+                       c.BarColor = *a.colour();
+               }),
+        Key<C>("font_caption", V::Font,
+               [shareFonts](C &c, TSkStract &, const TKeyArg &a) {
+                   SkControl::applyFont(c.CaptionFont, c.CaptionColor, a.text());
+                   shareFonts(c);
+               }),
+        Key<C>("font_number", V::Font,
+               [shareFonts](C &c, TSkStract &, const TKeyArg &a) {
+                   SkControl::applyFont(c.NumberFont, c.NumberColor, a.text());
+                   shareFonts(c);
+               }),
+        Key<C>("margin", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.Margin = a.number(); }),
+        Key<C>("separate", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SeparatorHeight = a.number(); }),
+        Required(Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadFile(a.text()); })),
+    };
+    return table;
 }
 
 void TskDiagram::LoadFile(const QString &fileName)

@@ -47,7 +47,8 @@ class TskDiagram : public QWidget, public TSkObject {
 public:
     explicit TskDiagram(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 
     // Lines read from disk (a relative name from the program folder), else from the archive; a
     // file found nowhere throws, which ends the loading of the description with its message.

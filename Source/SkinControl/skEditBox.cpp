@@ -38,15 +38,16 @@ void TSkEditBox::enforceMinimum()
         setText(QString::number(MinValue));
 }
 
-bool TSkEditBox::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkEditBox::Keys()
 {
-    if (key == QLatin1String("only_number"))
-        OnlyNumber = ParseBool(value, false);
-    else if (key == QLatin1String("min_link"))
-        MinLink = engine.GetEditBox(value);
-    else
-        return false;
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkEditBox;
+    static const TKeyTable table{
+        Off<C>("only_number", [](C &c, TSkStract &, const TKeyArg &a) { c.OnlyNumber = a.on(); }),
+        Link<C>("min_link", "edit_box", [](C &c, TSkStract &engine, const TKeyArg &a) { c.MinLink = engine.GetEditBox(a.text()); }),
+    };
+    return table;
 }
 
 void TSkEditBox::keyPressEvent(QKeyEvent *event)

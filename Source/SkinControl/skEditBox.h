@@ -12,7 +12,8 @@ class TSkEditBox : public QLineEdit, public TSkObject {
 public:
     explicit TSkEditBox(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 
     bool OnlyNumber = false;
     // Another only-number box whose minimum follows this box's number: when this box's editing

@@ -107,74 +107,76 @@ QHash<QString, TTypeRow> buildTypeTable()
     using F = TTypeRow;
     constexpr unsigned A = SharedAction, N = SharedAnchor, H = SharedHint, Fo = SharedFont, S = SharedSkin;
     QHash<QString, TTypeRow> t;
+    const auto add = [&t](const char *type, const TTypeRow &row) { t.insert(QString::fromLatin1(type), row); };
 
-    t.insert(QStringLiteral("form"), {TSkKind::Count, 0, F::Special, nullptr, nullptr, nullptr, nullptr, makeForm});
-    t.insert(QStringLiteral("hot_key"), {TSkKind::Count, 0, F::Special, nullptr, nullptr, nullptr, nullptr, makeHotKeys});
-    t.insert(QStringLiteral("none"), {TSkKind::Count, 0, F::Special, nullptr, nullptr, nullptr, nullptr, makeNothing});
+    add("form", {.flags = F::Special, .make = makeForm, .keys = &TSkStract::FormKeys});
+    add("hot_key", {.flags = F::Special, .make = makeHotKeys});
+    add("none", {.flags = F::Special, .make = makeNothing});
 
-    t.insert(QStringLiteral("button"), {TSkKind::Button, A | N | H | Fo | S, F::Themed | F::SkinFile, make<TSkButton>, nullptr,
-                                        clearCaptionEqualToName<TSkButton>, bindAction<TSkButton>});
-    t.insert(QStringLiteral("sp_button"), {TSkKind::SpeedButton, A | N | H | Fo | S, F::Themed, make<TSkSpeedButton>, nullptr,
-                                           clearCaptionEqualToName<TSkSpeedButton>, bindAction<TSkSpeedButton>});
-    t.insert(QStringLiteral("panel"), {TSkKind::Panel, A | N | S, F::Themed | F::DragsWindow | F::Container, make<TSkPanel>,
-                                       nullptr, nullptr, bindAction<TSkPanel>});
-    t.insert(QStringLiteral("parent_panel"), {TSkKind::ParentPanel, A | N, F::DragsWindow | F::Container | F::BindAfter,
-                                              make<TParentPanel>, nullptr, nullptr, bindAction<TParentPanel>});
-    t.insert(QStringLiteral("html"), {TSkKind::Html, N, 0, make<TSkHtml>, nullptr, nullptr, bindCommands<TSkHtml>});
-    t.insert(QStringLiteral("split"), {TSkKind::Splitter, A | S, F::Themed, make<TSkSplitter>, nullptr, nullptr, nullptr});
-    t.insert(QStringLiteral("label"), {TSkKind::Label, A | N | H | Fo | S, F::Themed | F::DragsWindow, make<TSkLabel>,
-                                       nullptr, nullptr, nullptr});
-    t.insert(QStringLiteral("track_bar"),
-             {TSkKind::TrackBar, A | N | H | S, F::Themed, make<TSkTrackBar>,
-              [](QObject *object, const QString &) { static_cast<TSkTrackBar *>(object)->setValue(0); }, nullptr, nullptr});
-    t.insert(QStringLiteral("tree"), {TSkKind::Tree, A | N | Fo | S, F::Themed, make<TSkTree>, nullptr, nullptr,
-                                      bindAction<TSkTree>});
-    t.insert(QStringLiteral("tree_ex"), {TSkKind::TreeEx, A | N, 0, make<TSkTreeEx>, nullptr, nullptr, bindTreeEx});
-    t.insert(QStringLiteral("flash"), {TSkKind::Flash, N, F::Container, make<TSkFlash>, nullptr, nullptr,
-                                       bindCommands<TSkFlash>});
-    t.insert(QStringLiteral("media"),
-             {TSkKind::Media, N, F::NotPlaced,
-              [](TSkStract &engine, QWidget *parent) -> QObject * { return new TSkMedia(engine.Form, parent); }, nullptr,
-              nullptr, bindCommands<TSkMedia>});
-    t.insert(QStringLiteral("list_box"), {TSkKind::ListBox, A | N | S, F::Themed | F::BindAfter, make<TSkListBox>, nullptr,
-                                          nullptr, bindAction<TSkListBox>});
-    t.insert(QStringLiteral("scroll_box"), {TSkKind::ScrollBox, N | S, F::Themed | F::Container, make<TSkScrollBox>,
-                                            nullptr, nullptr, nullptr});
-    t.insert(QStringLiteral("image"), {TSkKind::Image, A | N, 0, make<TSkImage>, nullptr, nullptr, bindAction<TSkImage>});
-    t.insert(QStringLiteral("pop_menu"),
-             {TSkKind::PopMenu, 0, F::NotPlaced,
-              [](TSkStract &engine, QWidget *) -> QObject * { return new TSkPopMenu(engine.Form); }, nullptr, nullptr,
-              nullptr});
-    t.insert(QStringLiteral("gif"), {TSkKind::Gif, N, F::DragsWindow, make<TSkGif>, nullptr, nullptr, nullptr});
-    t.insert(QStringLiteral("edit_box"),
-             {TSkKind::EditBox, A | N | H, 0, make<TSkEditBox>,
-              [](QObject *object, const QString &) { static_cast<TSkEditBox *>(object)->clear(); }, nullptr,
-              bindKeys<TSkEditBox>});
-    t.insert(QStringLiteral("check_box"),
-             {TSkKind::CheckBox, A | N | H, 0, make<TSkCheckBox>,
-              [](QObject *object, const QString &name) { static_cast<TSkCheckBox *>(object)->setText(name); }, nullptr,
-              bindAction<TSkCheckBox>});
-    t.insert(QStringLiteral("r_button"),
-             {TSkKind::RadioButton, A | N | H, 0, make<TSkRadioButton>,
-              [](QObject *object, const QString &) { static_cast<TSkRadioButton *>(object)->setText(QString()); }, nullptr,
-              nullptr});
-    t.insert(QStringLiteral("progress_bar"), {TSkKind::ProgressBar, N | H, 0, make<TSkProgressBar>, nullptr, nullptr, nullptr});
-    t.insert(QStringLiteral("combo_box"),
-             {TSkKind::ComboBox, A | N | S, F::SkinFile, make<TSkComboBox>,
-              [](QObject *object, const QString &) { static_cast<TSkComboBox *>(object)->setEditText(QString()); }, nullptr,
-              bindAction<TSkComboBox>});
-    t.insert(QStringLiteral("list_img"), {TSkKind::ListImg, A | N, 0, make<TListImg>, nullptr, nullptr,
-                                          bindCommands<TListImg>});
-    t.insert(QStringLiteral("pic"), {TSkKind::Pic, N | S, F::DragsWindow, make<TSkPic>, nullptr, nullptr, nullptr});
-    t.insert(QStringLiteral("grid"), {TSkKind::Grid, A | N | S, 0, make<TSkGrid>, nullptr, nullptr, nullptr});
+    add("button", {.kind = TSkKind::Button, .shared = A | N | H | Fo | S, .flags = F::Themed | F::SkinFile,
+                   .create = make<TSkButton>, .finish = clearCaptionEqualToName<TSkButton>,
+                   .bind = bindAction<TSkButton>, .keys = &TSkButton::Keys});
+    add("sp_button", {.kind = TSkKind::SpeedButton, .shared = A | N | H | Fo | S, .flags = F::Themed,
+                      .create = make<TSkSpeedButton>, .finish = clearCaptionEqualToName<TSkSpeedButton>,
+                      .bind = bindAction<TSkSpeedButton>, .keys = &TSkSpeedButton::Keys});
+    add("panel", {.kind = TSkKind::Panel, .shared = A | N | S, .flags = F::Themed | F::DragsWindow | F::Container,
+                  .create = make<TSkPanel>, .bind = bindAction<TSkPanel>, .keys = &TSkPanel::Keys});
+    add("parent_panel", {.kind = TSkKind::ParentPanel, .shared = A | N,
+                         .flags = F::DragsWindow | F::Container | F::BindAfter, .create = make<TParentPanel>,
+                         .bind = bindAction<TParentPanel>, .keys = &TParentPanel::Keys});
+    add("html", {.kind = TSkKind::Html, .shared = N, .create = make<TSkHtml>, .bind = bindCommands<TSkHtml>,
+                 .keys = &TSkHtml::Keys});
+    add("split", {.kind = TSkKind::Splitter, .shared = A | S, .flags = F::Themed, .create = make<TSkSplitter>});
+    add("label", {.kind = TSkKind::Label, .shared = A | N | H | Fo | S, .flags = F::Themed | F::DragsWindow,
+                  .create = make<TSkLabel>, .keys = &TSkLabel::Keys});
+    add("track_bar", {.kind = TSkKind::TrackBar, .shared = A | N | H | S, .flags = F::Themed,
+                      .create = make<TSkTrackBar>,
+                      .prepare = [](QObject *object, const QString &) { static_cast<TSkTrackBar *>(object)->setValue(0); }});
+    add("tree", {.kind = TSkKind::Tree, .shared = A | N | Fo | S, .flags = F::Themed, .create = make<TSkTree>,
+                 .bind = bindAction<TSkTree>, .keys = &TSkTree::Keys});
+    add("tree_ex", {.kind = TSkKind::TreeEx, .shared = A | N, .create = make<TSkTreeEx>, .bind = bindTreeEx,
+                    .keys = &TSkTreeEx::Keys});
+    add("flash", {.kind = TSkKind::Flash, .shared = N, .flags = F::Container, .create = make<TSkFlash>,
+                  .bind = bindCommands<TSkFlash>, .keys = &TSkFlash::Keys});
+    add("media", {.kind = TSkKind::Media, .shared = N, .flags = F::NotPlaced,
+                  .create = [](TSkStract &engine, QWidget *parent) -> QObject * { return new TSkMedia(engine.Form, parent); },
+                  .bind = bindCommands<TSkMedia>, .keys = &TSkMedia::Keys});
+    add("list_box", {.kind = TSkKind::ListBox, .shared = A | N | S, .flags = F::Themed | F::BindAfter,
+                     .create = make<TSkListBox>, .bind = bindAction<TSkListBox>, .keys = &TSkListBox::Keys});
+    add("scroll_box", {.kind = TSkKind::ScrollBox, .shared = N | S, .flags = F::Themed | F::Container,
+                       .create = make<TSkScrollBox>, .keys = &TSkScrollBox::Keys});
+    add("image", {.kind = TSkKind::Image, .shared = A | N, .create = make<TSkImage>, .bind = bindAction<TSkImage>,
+                  .keys = &TSkImage::Keys});
+    add("pop_menu", {.kind = TSkKind::PopMenu, .flags = F::NotPlaced,
+                     .create = [](TSkStract &engine, QWidget *) -> QObject * { return new TSkPopMenu(engine.Form); },
+                     .keys = &TSkStract::MenuKeys});
+    add("gif", {.kind = TSkKind::Gif, .shared = N, .flags = F::DragsWindow, .create = make<TSkGif>,
+                .keys = &TSkGif::Keys});
+    add("edit_box", {.kind = TSkKind::EditBox, .shared = A | N | H, .create = make<TSkEditBox>,
+                     .prepare = [](QObject *object, const QString &) { static_cast<TSkEditBox *>(object)->clear(); },
+                     .bind = bindKeys<TSkEditBox>, .keys = &TSkEditBox::Keys});
+    add("check_box", {.kind = TSkKind::CheckBox, .shared = A | N | H, .create = make<TSkCheckBox>,
+                      .prepare = [](QObject *object, const QString &name) { static_cast<TSkCheckBox *>(object)->setText(name); },
+                      .bind = bindAction<TSkCheckBox>, .keys = &TSkCheckBox::Keys});
+    add("r_button", {.kind = TSkKind::RadioButton, .shared = A | N | H, .create = make<TSkRadioButton>,
+                     .prepare = [](QObject *object, const QString &) { static_cast<TSkRadioButton *>(object)->setText(QString()); },
+                     .keys = &TSkRadioButton::Keys});
+    add("progress_bar", {.kind = TSkKind::ProgressBar, .shared = N | H, .create = make<TSkProgressBar>});
+    add("combo_box", {.kind = TSkKind::ComboBox, .shared = A | N | S, .flags = F::SkinFile, .create = make<TSkComboBox>,
+                      .prepare = [](QObject *object, const QString &) { static_cast<TSkComboBox *>(object)->setEditText(QString()); },
+                      .bind = bindAction<TSkComboBox>, .keys = &TSkComboBox::Keys});
+    add("list_img", {.kind = TSkKind::ListImg, .shared = A | N, .create = make<TListImg>, .bind = bindCommands<TListImg>,
+                     .keys = &TListImg::Keys});
+    add("pic", {.kind = TSkKind::Pic, .shared = N | S, .flags = F::DragsWindow, .create = make<TSkPic>});
+    add("grid", {.kind = TSkKind::Grid, .shared = A | N | S, .create = make<TSkGrid>, .keys = &TSkGrid::Keys});
     // The table is built once from all its keys rather than again after each of them.
-    t.insert(QStringLiteral("html_grid"),
-             {TSkKind::HtmlGrid, N, 0, make<TskHtmlGrid>,
-              [](QObject *object, const QString &) { static_cast<TskHtmlGrid *>(object)->SetAutoBuild(false); },
-              [](QObject *object, const QString &) { static_cast<TskHtmlGrid *>(object)->SetAutoBuild(true); }, nullptr});
-    t.insert(QStringLiteral("spin_edit"), {TSkKind::SpinEdit, A | N | H, F::BindAfter, make<TSkSpinEdit>, nullptr, nullptr,
-                                           bindAction<TSkSpinEdit>});
-    t.insert(QStringLiteral("diagram"), {TSkKind::Diagram, N | H, 0, make<TskDiagram>, nullptr, nullptr, nullptr});
+    add("html_grid", {.kind = TSkKind::HtmlGrid, .shared = N, .create = make<TskHtmlGrid>,
+                      .prepare = [](QObject *object, const QString &) { static_cast<TskHtmlGrid *>(object)->SetAutoBuild(false); },
+                      .finish = [](QObject *object, const QString &) { static_cast<TskHtmlGrid *>(object)->SetAutoBuild(true); },
+                      .keys = &TskHtmlGrid::Keys});
+    add("spin_edit", {.kind = TSkKind::SpinEdit, .shared = A | N | H, .flags = F::BindAfter, .create = make<TSkSpinEdit>,
+                      .bind = bindAction<TSkSpinEdit>, .keys = &TSkSpinEdit::Keys});
+    add("diagram", {.kind = TSkKind::Diagram, .shared = N | H, .create = make<TskDiagram>, .keys = &TskDiagram::Keys});
     return t;
 }
 

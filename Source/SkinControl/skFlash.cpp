@@ -34,19 +34,22 @@ TSkFlash::TSkFlash(QWidget *parent)
     }
 }
 
-bool TSkFlash::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkFlash::Keys()
 {
-    if (key == QLatin1String("load")) {
-        LoadMovie(value.isEmpty() ? QString() : ProgramPath(value));
-    } else if (key == QLatin1String("loop")) {
-        SetLoop(ParseBool(value, false));
-    } else if (key == QLatin1String("track_bar")) {
-        if (TSkTrackBar *bar = engine.GetTrackBar(value))
-            SetTrackBar(bar);
-    } else {
-        return false;
-    }
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkFlash;
+    static const TKeyTable table{
+        Key<C>("load", V::File,
+               [](C &c, TSkStract &, const TKeyArg &a) { c.LoadMovie(a.text().isEmpty() ? QString() : ProgramPath(a.text())); }),
+        Off<C>("loop", [](C &c, TSkStract &, const TKeyArg &a) { c.SetLoop(a.on()); }),
+        Link<C>("track_bar", "track_bar",
+                [](C &c, TSkStract &engine, const TKeyArg &a) {
+                    if (TSkTrackBar *bar = engine.GetTrackBar(a.text()))
+                        c.SetTrackBar(bar);
+                }),
+    };
+    return table;
 }
 
 void TSkFlash::LoadMovie(const QString &fileName)

@@ -18,7 +18,8 @@ class TSkFlash : public QWidget, public TSkObject {
 public:
     explicit TSkFlash(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 
     // A file of the course (archive or disk); otherwise "Не найден файл " and the name, and the
     // movie shown before stays. A loaded movie starts at its first frame and plays.

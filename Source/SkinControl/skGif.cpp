@@ -16,13 +16,15 @@ TSkGif::~TSkGif()
     setMovie(nullptr);
 }
 
-bool TSkGif::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkGif::Keys()
 {
-    (void)engine;
-    if (key != QLatin1String("load"))
-        return false;
-    LoadGif(value);
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkGif;
+    static const TKeyTable table{
+        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadGif(a.text()); }),
+    };
+    return table;
 }
 
 void TSkGif::LoadGif(const QString &fileName)

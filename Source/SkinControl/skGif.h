@@ -15,7 +15,8 @@ public:
     explicit TSkGif(QWidget *parent);
     ~TSkGif() override;
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
     // The same name twice reads the file once.
     void LoadGif(const QString &fileName);
     QMovie *Movie() const { return m_movie.get(); }

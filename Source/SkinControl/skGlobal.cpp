@@ -42,28 +42,36 @@ std::optional<SystemRole> systemRole(int index)
 }
 } // namespace
 
-void ApplyFontSpec(QFont &font, QColor &color, const QString &text)
+TFontSpec ParseFontSpec(const QString &text)
 {
     const QString star = QStringLiteral("*");
     QString rest = text;
-    const QString face = SplitFirst(rest, star);
+    TFontSpec spec;
+    spec.face = SplitFirst(rest, star);
     const QString size = SplitFirst(rest, star);
     const QString colour = SplitFirst(rest, star);
-    const QString style = rest.toLower();
-
-    if (!face.isEmpty())
-        font.setFamily(face);
-    if (!size.isEmpty()) {
-        const int points = StrToInt(size);
-        if (points > 0) // the font keeps its size for 0 or less rather than taking a meaningless one
-            font.setPointSize(points);
-    }
+    spec.style = rest.toLower();
+    if (!size.isEmpty())
+        spec.size = StrToInt(size);
     if (!colour.isEmpty())
-        color = ToQColor(ParseColor(colour));
-    if (!style.isEmpty()) {
-        font.setItalic(style.contains(u'i'));
-        font.setBold(style.contains(u'b'));
-        font.setUnderline(style.contains(u'u'));
+        spec.colour = ParseColor(colour);
+    return spec;
+}
+
+void ApplyFontSpec(QFont &font, QColor &color, const QString &text)
+{
+    const TFontSpec spec = ParseFontSpec(text);
+    if (!spec.face.isEmpty())
+        font.setFamily(spec.face);
+    // The font keeps its size for 0 or less rather than taking a meaningless one.
+    if (spec.size && *spec.size > 0)
+        font.setPointSize(*spec.size);
+    if (spec.colour)
+        color = ToQColor(*spec.colour);
+    if (!spec.style.isEmpty()) {
+        font.setItalic(spec.style.contains(u'i'));
+        font.setBold(spec.style.contains(u'b'));
+        font.setUnderline(spec.style.contains(u'u'));
         font.setStrikeOut(false);
     }
 }

@@ -80,34 +80,47 @@ TSkGrid::TSkGrid(QWidget *parent)
     verticalHeader()->hide();
 }
 
-bool TSkGrid::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkGrid::Keys()
 {
-    (void)engine;
-    if (key == QLatin1String("font_fix")) {
-        SkControl::applyFont(FixedFont, FixedFontColor, value);
-    } else if (key == QLatin1String("font_cell")) {
-        SkControl::applyFont(CellFont, CellFontColor, value);
-    } else if (key == QLatin1String("color_noteven") || key == QLatin1String("color_even")
-               || key == QLatin1String("color_fix")) {
-        if (const auto color = SkControl::colorOf(value)) {
-            (key == QLatin1String("color_noteven") ? ColorOdd : key == QLatin1String("color_even") ? ColorEven : ColorFixed) = *color;
-            SetColorDrawing(true);
-        }
-    } else if (key == QLatin1String("draw_line")) {
-        StripeRows = ParseBool(value, false);
-    } else if (key == QLatin1String("width_fix")) {
-        SetFixedWidth(StrToInt(value));
-    } else if (key == QLatin1String("print_column")) {
-        PrintColumns = StrToInt(value);
-    } else if (key == QLatin1String("width_cell")) {
-        SetCellWidth(StrToInt(value));
-    } else if (key == QLatin1String("load")) {
-        LoadData(value);
-    } else {
-        return false;
-    }
-    viewport()->update();
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkGrid;
+    // Every key of the grid repaints its cells.
+    const auto key = [](const char *name, TKeyValue kind, void (*set)(C &, const TKeyArg &)) {
+        return Key<C>(name, kind, [set](C &c, TSkStract &, const TKeyArg &a) {
+            set(c, a);
+            c.viewport()->update();
+        });
+    };
+    const auto colour = [](const char *name, QColor C::*field) {
+        TKeyRule rule = Read(name, V::Colour);
+        rule.set = [field](QObject &object, TSkStract &, const TKeyArg &a) {
+            auto &c = static_cast<C &>(object);
+            if (a.colour()) {
+                c.*field = *a.colour();
+                c.SetColorDrawing(true);
+            }
+            c.viewport()->update();
+        };
+        return rule;
+    };
+    static const TKeyTable table{
+        key("font_fix", V::Font, [](C &c, const TKeyArg &a) { SkControl::applyFont(c.FixedFont, c.FixedFontColor, a.text()); }),
+        key("font_cell", V::Font, [](C &c, const TKeyArg &a) { SkControl::applyFont(c.CellFont, c.CellFontColor, a.text()); }),
+        colour("color_noteven", &C::ColorOdd),
+        colour("color_even", &C::ColorEven),
+        colour("color_fix", &C::ColorFixed),
+        Off<C>("draw_line",
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.StripeRows = a.on();
+                   c.viewport()->update();
+               }),
+        key("width_fix", V::Integer, [](C &c, const TKeyArg &a) { c.SetFixedWidth(a.number()); }),
+        key("print_column", V::Integer, [](C &c, const TKeyArg &a) { c.PrintColumns = a.number(); }),
+        key("width_cell", V::Integer, [](C &c, const TKeyArg &a) { c.SetCellWidth(a.number()); }),
+        key("load", V::File, [](C &c, const TKeyArg &a) { c.LoadData(a.text()); }),
+    };
+    return table;
 }
 
 void TSkGrid::SetFixedWidth(int width)

@@ -14,7 +14,8 @@ class TSkGrid : public QTableWidget, public TSkObject {
 public:
     explicit TSkGrid(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 
     void SetFixedWidth(int width);
     void SetCellWidth(int width);

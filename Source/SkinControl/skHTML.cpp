@@ -68,47 +68,55 @@ TSkHtml::TSkHtml(QWidget *parent)
     });
 }
 
-bool TSkHtml::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkHtml::Keys()
 {
-    if (key == QLatin1String("load")) {
-        LoadPage(value);
-    } else if (key == QLatin1String("move_cursor")) {
-        SetMoveCursor(ParseBool(value, false));
-    } else if (key == QLatin1String("menu")) {
-        PopupMenu = engine.GetPopMenu(value);
-    } else if (key == QLatin1String("color")) {
-        if (const auto color = SkControl::colorOf(value)) {
-            DefaultBackground = *color;
-            Viewer()->SetDefaultBackground(*color);
-        }
-    } else if (key == QLatin1String("link_tree_ex")) {
-        LinkedTreeEx = engine.GetTreeEx(value);
-    } else if (key == QLatin1String("link_tree")) {
-        LinkedTree = engine.GetTree(value);
-    } else if (key == QLatin1String("label_title")) {
-        TitleLabel = engine.GetLabel(value);
-        historyChanged();
-    } else if (key == QLatin1String("font_name")) {
-        FontName = value;
-        ApplyDefaultFont();
-    } else if (key == QLatin1String("font_size")) {
-        FontSize = StrToInt(value);
-        ApplyDefaultFont();
-    } else if (key == QLatin1String("min_width")) {
-        MinWidth = StrToInt(value);
-    } else if (key == QLatin1String("min_height")) {
-        MinHeight = StrToInt(value);
-    } else if (key == QLatin1String("move")) {
-        Move = ParseBool(value, false);
-        m_engine = &engine;
-        installMoveHandler();
-    } else if (key == QLatin1String("action")) {
-        ActionPrefix = value;
-        Action = value;
-    } else {
-        return false;
-    }
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkHtml;
+    static const TKeyTable table{
+        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadPage(a.text()); }),
+        Off<C>("move_cursor", [](C &c, TSkStract &, const TKeyArg &a) { c.SetMoveCursor(a.on()); }),
+        Link<C>("menu", "pop_menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.GetPopMenu(a.text()); }),
+        Key<C>("color", V::Colour,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   if (a.colour()) {
+                       c.DefaultBackground = *a.colour();
+                       c.Viewer()->SetDefaultBackground(*a.colour());
+                   }
+               }),
+        Link<C>("link_tree_ex", "tree_ex",
+                [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTreeEx = engine.GetTreeEx(a.text()); }),
+        Link<C>("link_tree", "tree", [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTree = engine.GetTree(a.text()); }),
+        Link<C>("label_title", "label",
+                [](C &c, TSkStract &engine, const TKeyArg &a) {
+                    c.TitleLabel = engine.GetLabel(a.text());
+                    c.historyChanged();
+                }),
+        Key<C>("font_name", V::Text,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.FontName = a.text();
+                   c.ApplyDefaultFont();
+               }),
+        Key<C>("font_size", V::Integer,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.FontSize = a.number();
+                   c.ApplyDefaultFont();
+               }),
+        Key<C>("min_width", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MinWidth = a.number(); }),
+        Key<C>("min_height", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MinHeight = a.number(); }),
+        Off<C>("move",
+               [](C &c, TSkStract &engine, const TKeyArg &a) {
+                   c.Move = a.on();
+                   c.m_engine = &engine;
+                   c.installMoveHandler();
+               }),
+        Key<C>("action", V::Command,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.ActionPrefix = a.text();
+                   c.Action = a.text();
+               }),
+    };
+    return table;
 }
 
 QString TSkHtml::CurrentFile() const

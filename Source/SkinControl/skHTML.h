@@ -24,7 +24,8 @@ class TSkHtml : public THtmlEx, public TSkObject {
 public:
     explicit TSkHtml(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 
     // The page shown, as the viewer resolved it; empty for a page built in memory.
     QString CurrentFile() const;

@@ -10,44 +10,40 @@ TskHtmlGrid::TskHtmlGrid(QWidget *parent)
     Viewer()->SetDefaultBackground(Qt::white);
 }
 
-bool TskHtmlGrid::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TskHtmlGrid::Keys()
 {
-    (void)engine;
-    TGridHtml &g = GridHtml;
-    if (key == QLatin1String("width_table"))
-        g.TableWidth = StrToInt(value);
-    else if (key == QLatin1String("height_table"))
-        g.TableHeight = StrToInt(value);
-    else if (key == QLatin1String("center"))
-        Centered = ParseBool(value, false);
-    else if (key == QLatin1String("load"))
-        LoadData(value);
-    else if (key == QLatin1String("line"))
-        g.SetRowCount(StrToInt(value));
-    else if (key == QLatin1String("row"))
-        g.SetColCount(StrToInt(value));
-    else if (key == QLatin1String("color_even"))
-        g.ColorEven = value;
-    else if (key == QLatin1String("color_noteven"))
-        g.ColorOdd = value;
-    else if (key == QLatin1String("color_line"))
-        g.StripeRows = ParseBool(value, true);
-    else if (key == QLatin1String("size_bordur"))
-        g.CellSpacing = StrToInt(value);
-    else if (key == QLatin1String("font_name") || key == QLatin1String("font_size")) {
-        if (key == QLatin1String("font_name"))
-            FontName = value;
-        else
-            FontSize = StrToInt(value);
-        ApplyDefaultFont();
-    }
-    else if (key == QLatin1String("width_one_row"))
-        g.FirstColWidth = StrToInt(value);
-    else if (key == QLatin1String("width_row"))
-        g.ColWidth = StrToInt(value);
-    else
-        return false;
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TskHtmlGrid;
+    const auto number = [](const char *name, int TGridHtml::*field) {
+        return Key<C>(name, V::Integer, [field](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.*field = a.number(); });
+    };
+    static const TKeyTable table{
+        number("width_table", &TGridHtml::TableWidth),
+        number("height_table", &TGridHtml::TableHeight),
+        Off<C>("center", [](C &c, TSkStract &, const TKeyArg &a) { c.Centered = a.on(); }),
+        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadData(a.text()); }),
+        Key<C>("line", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.SetRowCount(a.number()); }),
+        Key<C>("row", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.SetColCount(a.number()); }),
+        // The table's colours go into the page as written.
+        Key<C>("color_even", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.ColorEven = a.text(); }),
+        Key<C>("color_noteven", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.ColorOdd = a.text(); }),
+        On<C>("color_line", [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.StripeRows = a.on(); }),
+        number("size_bordur", &TGridHtml::CellSpacing),
+        Key<C>("font_name", V::Text,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.FontName = a.text();
+                   c.ApplyDefaultFont();
+               }),
+        Key<C>("font_size", V::Integer,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.FontSize = a.number();
+                   c.ApplyDefaultFont();
+               }),
+        number("width_one_row", &TGridHtml::FirstColWidth),
+        number("width_row", &TGridHtml::ColWidth),
+    };
+    return table;
 }
 
 void TskHtmlGrid::SetAutoBuild(bool on)

@@ -9,7 +9,8 @@ class TskHtmlGrid : public TSkHtml {
 public:
     explicit TskHtmlGrid(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 
     void SetAutoBuild(bool on); // building again when switched on
     void LoadData(const QString &fileName);

@@ -66,29 +66,30 @@ TSkImage::TSkImage(QWidget *parent)
     });
 }
 
-bool TSkImage::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkImage::Keys()
 {
-    if (key == QLatin1String("load")) {
-        SetPicture(value);
-    } else if (key == QLatin1String("scale")) {
-        SetScale(ParseBool(value, false));
-    } else if (key == QLatin1String("min_scale")) {
-        MinScale = StrToInt(value) / 100.0;
-    } else if (key == QLatin1String("max_scale")) {
-        MaxScale = StrToInt(value) / 100.0;
-    } else if (key == QLatin1String("menu")) {
-        PopupMenu = engine.GetPopMenu(value);
-    } else if (key == QLatin1String("center")) {
-        Center = ParseBool(value, false);
-        setAlignment(Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-    } else if (key == QLatin1String("move")) {
-        Move = ParseBool(value, false);
-        if (Move)
-            engine.InstallMoveHandler(this);
-    } else {
-        return false;
-    }
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkImage;
+    static const TKeyTable table{
+        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.SetPicture(a.text()); }),
+        Off<C>("scale", [](C &c, TSkStract &, const TKeyArg &a) { c.SetScale(a.on()); }),
+        Key<C>("min_scale", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MinScale = a.number() / 100.0; }),
+        Key<C>("max_scale", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MaxScale = a.number() / 100.0; }),
+        Link<C>("menu", "pop_menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.GetPopMenu(a.text()); }),
+        Off<C>("center",
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.Center = a.on();
+                   c.setAlignment(c.Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+               }),
+        Off<C>("move",
+               [](C &c, TSkStract &engine, const TKeyArg &a) {
+                   c.Move = a.on();
+                   if (c.Move)
+                       engine.InstallMoveHandler(&c);
+               }),
+    };
+    return table;
 }
 
 void TSkImage::showPicture(const QImage &picture)

@@ -23,7 +23,8 @@ class TSkImage : public QLabel, public TSkObject {
 public:
     explicit TSkImage(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 
     void SetPicture(const QString &fileName);
     void SetScale(bool on);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "skGlobal.h"
 #include "skStractPrivate.h"
 
 namespace {
@@ -10,27 +11,19 @@ using V = TKeyValue;
 
 TKeyRule rule(const char *key, TKeyValue value)
 {
-    return {QString::fromLatin1(key), value, {}, {}, false};
+    return SkKeys::Read(key, value);
 }
 
 TKeyRule on(const char *key)
 {
-    return {QString::fromLatin1(key), V::Boolean, {}, {}, true};
-}
-
-TKeyRule off(const char *key)
-{
-    return {QString::fromLatin1(key), V::Boolean, {}, {}, false};
-}
-
-TKeyRule link(const char *key, const char *target)
-{
-    return {QString::fromLatin1(key), V::Object, QString::fromLatin1(target), {}, false};
+    return SkKeys::Read(key, V::Boolean, true);
 }
 
 TKeyRule fields(const char *key, QList<int> fileFields)
 {
-    return {QString::fromLatin1(key), V::FieldList, {}, std::move(fileFields), false};
+    TKeyRule rule = SkKeys::Read(key, V::FieldList);
+    rule.fileFields = std::move(fileFields);
+    return rule;
 }
 
 QList<TKeyRule> integers(std::initializer_list<const char *> keys)
@@ -41,92 +34,11 @@ QList<TKeyRule> integers(std::initializer_list<const char *> keys)
     return rules;
 }
 
-QList<TKeyRule> colours(std::initializer_list<const char *> keys)
+const TKeyTable &ownKeys(const QString &type)
 {
-    QList<TKeyRule> rules;
-    for (const char *key : keys)
-        rules.append(rule(key, V::Colour));
-    return rules;
-}
-
-// The keys of each type's own table; the shared and common keys come from the factory's row.
-QHash<QString, QList<TKeyRule>> buildOwnKeys()
-{
-    QHash<QString, QList<TKeyRule>> t;
-    const auto add = [&t](const char *type, QList<TKeyRule> rules) { t.insert(QString::fromLatin1(type), rules); };
-
-    add("form", QList<TKeyRule>{rule("caption", V::Text), rule("title", V::Text), rule("but_help", V::Command),
-                                rule("const", V::File), off("save_pos"), off("action_resize"), off("dialog"),
-                                fields("splash", {1}), rule("action", V::Command), rule("reg_dat", V::Text),
-                                on("size"), off("moving"), off("esc_close"), on("splash_close_auto"),
-                                rule("message_font", V::Font), rule("help_id", V::Text), rule("effect", V::Text),
-                                rule("but_max", V::Text), on("hide_caption"), rule("ico", V::DiskFile),
-                                fields("skin", {1}), rule("color", V::Colour)}
-                    + integers({"min_width", "min_height"}) + colours({"hint_color", "hint_font_color"}));
-    add("pop_menu", QList<TKeyRule>{rule("caption", V::Text), rule("action", V::Text), rule("key", V::Text),
-                                    rule("last_caption", V::Text), rule("last_action", V::Text),
-                                    rule("last_key", V::Text), rule("glob_action", V::Command), off("menu_system"),
-                                    off("favorite"), rule("history_back", V::Text), rule("history_prev", V::Text),
-                                    rule("history_full", V::Text)}
-                        + integers({"check", "length"}));
-    add("button", {rule("text_align", V::TextAlign), on("transparent"), off("word_wrap"), rule("caption", V::Text)});
-    add("sp_button", {rule("bmp", V::File), on("transparent"), rule("hint_down", V::Text), rule("hint_up", V::Text),
-                      rule("caption", V::Text), rule("group", V::Integer), off("down"), link("but_next_tree", "tree"),
-                      link("but_prev_tree", "tree"), link("menu", "pop_menu")});
-    add("panel", QList<TKeyRule>{on("visible_ex")} + integers({"min_width", "max_width", "min_height"}));
-    add("parent_panel", integers({"min_width", "max_width", "min_height"}) + colours({"color"}));
-    add("scroll_box", colours({"color"}));
-    add("split", {});
-    add("track_bar", {});
-    add("progress_bar", {});
-    add("label", {rule("caption", V::Text), off("url"), off("cut_length"), rule("text_align", V::TextAlign),
-                  off("word_wrap"), off("auto_size"), link("html_title", "html")});
-    add("edit_box", {off("only_number"), link("min_link", "edit_box")});
-    add("check_box", {rule("caption", V::Text), off("check"), rule("enable_control", V::ObjectList)});
-    add("r_button", {rule("caption", V::Text), off("check")});
-    add("combo_box", {rule("count_line", V::Integer), rule("load", V::File), off("read_only")});
-    add("list_box", {rule("load", V::File), off("multiselect")});
-    add("spin_edit", integers({"min", "max"}));
-    add("tree", integers({"min_width", "min_height", "max_width", "max_height"})
-                    + QList<TKeyRule>{rule("load", V::File), on("bordur"), off("open_block"), link("link_html", "html"),
-                                      rule("font_select", V::Font), link("but_next", "sp_button"),
-                                      link("but_prev", "sp_button")}
-                    + colours({"color", "color_select"}));
-    add("tree_ex", QList<TKeyRule>{rule("load", V::File), on("check"), on("bordur"), link("link_html", "html")}
-                       + integers({"min_width", "min_height"})
-                       + colours({"color_bg", "color_bg_select", "color_text", "color_text_select", "color_track",
-                                  "color_scroll"}));
-    add("html", QList<TKeyRule>{rule("load", V::File), off("move_cursor"), link("menu", "pop_menu"),
-                                link("link_tree_ex", "tree_ex"), link("link_tree", "tree"), link("label_title", "label"),
-                                rule("font_name", V::Text), off("move"), rule("action", V::Command)}
-                    + integers({"font_size", "min_width", "min_height"}) + colours({"color"}));
-    add("html_grid", integers({"width_table", "height_table", "line", "row", "size_bordur", "font_size",
-                               "width_one_row", "width_row"})
-                         + QList<TKeyRule>{off("center"), rule("load", V::File), rule("color_even", V::Text),
-                                           rule("color_noteven", V::Text), on("color_line"), rule("font_name", V::Text)});
-    add("grid", QList<TKeyRule>{rule("font_fix", V::Font), rule("font_cell", V::Font), off("draw_line"),
-                                rule("load", V::File)}
-                    + colours({"color_noteven", "color_even", "color_fix"})
-                    + integers({"width_fix", "print_column", "width_cell"}));
-    add("image", QList<TKeyRule>{rule("load", V::File), off("scale"), link("menu", "pop_menu"), off("center"), off("move")}
-                     + integers({"min_scale", "max_scale"}));
-    add("pic", {});
-    add("gif", {rule("load", V::File)});
-    add("list_img", {rule("load", V::File), rule("color", V::Colour), off("center"), off("scroll"),
-                     link("next_button", "button"), link("prev_button", "button"), fields("next_gif", {1, 2}),
-                     fields("prev_gif", {1, 2})});
-    add("diagram", integers({"max", "height_line", "margin", "separate"})
-                       + colours({"color_separat", "color_polosa"})
-                       + QList<TKeyRule>{rule("font_caption", V::Font), rule("font_number", V::Font), rule("load", V::File)});
-    add("flash", {rule("load", V::File), off("loop"), link("track_bar", "track_bar")});
-    add("media", {rule("load", V::File), link("track_bar", "track_bar")});
-    return t;
-}
-
-const QHash<QString, QList<TKeyRule>> &ownKeys()
-{
-    static const QHash<QString, QList<TKeyRule>> table = buildOwnKeys();
-    return table;
+    static const TKeyTable none;
+    const TTypeRow *row = FindTypeRow(type);
+    return row && row->keys ? row->keys() : none;
 }
 
 // Types that are no placed object: their sections never reach the common keys.
@@ -138,13 +50,62 @@ bool takesCommonKeys(const QString &type)
 
 std::optional<TKeyRule> findIn(const QList<TKeyRule> &rules, const QString &key)
 {
-    for (const TKeyRule &candidate : rules)
-        if (candidate.key == key)
-            return candidate;
+    if (const TKeyRule *found = FindKey(rules, key))
+        return *found;
     return std::nullopt;
 }
 
 } // namespace
+
+void TKeyArg::need(TKeyValue kind) const
+{
+    if (kind != m_kind)
+        throw std::logic_error("a key's setter reads a value of another kind than its table row gives");
+}
+
+TKeyArg ParseKeyArg(const TKeyRule &rule, const QString &value)
+{
+    TKeyArg arg(rule.value, value);
+    switch (rule.value) {
+    case TKeyValue::Integer:
+        arg.m_number = StrToInt(value);
+        break;
+    case TKeyValue::Boolean:
+        arg.m_on = ParseBool(value, rule.defaultOn);
+        break;
+    case TKeyValue::Colour:
+        if (!value.trimmed().isEmpty())
+            arg.m_colour = ToQColor(ParseColor(value));
+        break;
+    case TKeyValue::Font:
+        ParseFontSpec(value);
+        break;
+    case TKeyValue::TextAlign:
+        arg.m_textAlign = ParseTextAlign(value);
+        break;
+    default:
+        break;
+    }
+    return arg;
+}
+
+const TKeyRule *FindKey(const TKeyTable &table, const QString &key)
+{
+    for (const TKeyRule &candidate : table)
+        if (candidate.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &candidate;
+    return nullptr;
+}
+
+bool ApplyKey(const TKeyTable &table, QObject &object, TSkStract &engine, const QString &key, const QString &value)
+{
+    const TKeyRule *rule = FindKey(table, key);
+    if (!rule)
+        return false;
+    if (rule->set)
+        rule->set(object, engine, ParseKeyArg(*rule, value));
+    return true;
+}
 
 QStringList KnownTypes()
 {
@@ -164,7 +125,7 @@ bool IsContainerType(const QString &type)
 
 QList<TKeyRule> OwnKeyRules(const QString &type)
 {
-    return ownKeys().value(type.toLower());
+    return ownKeys(type.toLower());
 }
 
 QList<TKeyRule> SharedKeyRules(const QString &type)
@@ -215,7 +176,7 @@ std::optional<TKeyRule> FindKeyRule(const QString &type, const QString &key)
         return rule("", V::Text);
     // The type's own table first: where a key is both, the type's meaning is what the user sees
     // last (the own keys run after the common pass).
-    if (auto own = findIn(ownKeys().value(lowerType), lowerKey))
+    if (auto own = findIn(ownKeys(lowerType), lowerKey))
         return own;
     if (auto shared = findIn(SharedKeyRules(lowerType), lowerKey))
         return shared;

@@ -1,10 +1,19 @@
 #pragma once
-// What a description section may hold: the engine's types, the keys each type takes and the kind
-// of value each key wants. Read by the course checker; nothing here creates an object or a window.
+// What a description section may hold: the engine's types, the keys each type takes, the kind of
+// value each key wants and what the key does. Each control kind declares its keys once, in its own
+// table; the engine applies keys through that table and the course checker checks against it, so a
+// key the engine reads is a key the checker knows, read by the same parser.
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+#include "uValues.h"
+
+class QObject;
+class TSkStract;
 
 enum class TKeyValue {
     Text,       // taken as written
@@ -25,13 +34,119 @@ enum class TKeyValue {
     FieldList,  // '*'-separated fields, some of which may name files
 };
 
+struct TKeyRule;
+
+// A key's value as its kind's parser read it. The setter asks for the part its kind fills; asking
+// for another is a fault of the table, not of the description, and throws std::logic_error.
+class TKeyArg {
+public:
+    TKeyArg(TKeyValue kind, const QString &text) : m_kind(kind), m_text(text) {}
+    const QString &text() const { return m_text; } // as written, for every kind
+    int number() const { return need(TKeyValue::Integer), m_number; }
+    bool on() const { return need(TKeyValue::Boolean), m_on; } // any other text gives the key's default
+    // None for an empty value, which leaves the colour as it was.
+    const std::optional<QColor> &colour() const { return need(TKeyValue::Colour), m_colour; }
+    TTextAlign textAlign() const { return need(TKeyValue::TextAlign), m_textAlign; }
+
+private:
+    friend TKeyArg ParseKeyArg(const TKeyRule &rule, const QString &value);
+    void need(TKeyValue kind) const;
+    TKeyValue m_kind;
+    QString m_text;
+    int m_number = 0;
+    bool m_on = false;
+    std::optional<QColor> m_colour;
+    TTextAlign m_textAlign = TTextAlign::Center;
+};
+
+// What a key does to the object of its section (the window itself for the form's keys).
+using TKeySetter = std::function<void(QObject &object, TSkStract &engine, const TKeyArg &arg)>;
+
 struct TKeyRule {
     QString key;
     TKeyValue value = TKeyValue::Text;
     QString target;    // for Object: the type of the section it names
     QList<int> fileFields;  // for FieldList: the 1-based fields that name files
     bool defaultOn = false; // for Boolean: the value any other text gives
+    bool required = false;  // for File: a missing file stops the loading of the description
+    TKeySetter set;         // none where another part of the engine reads the key itself
 };
+using TKeyTable = QList<TKeyRule>;
+
+// Reads a value as the rule's kind is read. Throws EConvertError where the value would stop the
+// loading of the description: a malformed whole number, colour, or font size or colour.
+TKeyArg ParseKeyArg(const TKeyRule &rule, const QString &value);
+// The rule of a key (compared without regard to case) in a table, or null.
+const TKeyRule *FindKey(const TKeyTable &table, const QString &key);
+// Parses the value and runs the key's setter on the object. False when the table has no such key;
+// a key without a setter is taken and left to the part of the engine that reads it.
+bool ApplyKey(const TKeyTable &table, QObject &object, TSkStract &engine, const QString &key, const QString &value);
+
+// Building a control kind's table: each row gives a key's name, kind and setter, the setter taking
+// the control as its own class.
+namespace SkKeys {
+
+template <class T, class F>
+TKeyRule Key(const char *name, TKeyValue kind, F set)
+{
+    TKeyRule rule;
+    rule.key = QString::fromLatin1(name);
+    rule.value = kind;
+    rule.set = [set](QObject &object, TSkStract &engine, const TKeyArg &arg) { set(static_cast<T &>(object), engine, arg); };
+    return rule;
+}
+
+// A key that another part of the engine reads itself: the table gives only its name and kind.
+inline TKeyRule Read(const char *name, TKeyValue kind, bool defaultOn = false)
+{
+    TKeyRule rule;
+    rule.key = QString::fromLatin1(name);
+    rule.value = kind;
+    rule.defaultOn = defaultOn;
+    return rule;
+}
+
+// A file key whose loader fails, and so stops the description, when the file is missing.
+inline TKeyRule Required(TKeyRule rule)
+{
+    rule.required = true;
+    return rule;
+}
+
+// A Boolean key and the value any text but true, false, 1 and 0 gives.
+template <class T, class F>
+TKeyRule On(const char *name, F set)
+{
+    TKeyRule rule = Key<T>(name, TKeyValue::Boolean, set);
+    rule.defaultOn = true;
+    return rule;
+}
+
+template <class T, class F>
+TKeyRule Off(const char *name, F set)
+{
+    return Key<T>(name, TKeyValue::Boolean, set);
+}
+
+// A key naming another section, which must be of the type `target`.
+template <class T, class F>
+TKeyRule Link(const char *name, const char *target, F set)
+{
+    TKeyRule rule = Key<T>(name, TKeyValue::Object, set);
+    rule.target = QString::fromLatin1(target);
+    return rule;
+}
+
+// A '*'-separated list whose fields `files` (1-based) name files.
+template <class T, class F>
+TKeyRule Fields(const char *name, QList<int> files, F set)
+{
+    TKeyRule rule = Key<T>(name, TKeyValue::FieldList, set);
+    rule.fileFields = std::move(files);
+    return rule;
+}
+
+} // namespace SkKeys
 
 // Every type the engine's factory makes, in lower case.
 QStringList KnownTypes();
@@ -44,7 +159,8 @@ bool IsContainerType(const QString &type);
 std::optional<TKeyRule> FindKeyRule(const QString &type, const QString &key);
 bool TypeTakesKey(const QString &type, const QString &key);
 
-// The parts of the table, for the test that holds it to the controls.
+// The parts of the table: the type's own keys (with their setters), the shared keys of its factory
+// row and the keys of every placed object.
 QList<TKeyRule> OwnKeyRules(const QString &type);
 QList<TKeyRule> SharedKeyRules(const QString &type);
 QList<TKeyRule> CommonKeyRules(const QString &type);

@@ -15,34 +15,40 @@ TSkLabel::TSkLabel(QWidget *parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-bool TSkLabel::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkLabel::Keys()
 {
-    if (key == QLatin1String("caption")) {
-        SetText(value);
-    } else if (key == QLatin1String("url")) {
-        SetUrlLook(ParseBool(value, false));
-    } else if (key == QLatin1String("cut_length")) {
-        CutLength = ParseBool(value, false);
-        showText();
-    } else if (key == QLatin1String("text_align")) {
-        const TTextAlign align = ParseTextAlign(value);
-        const Qt::Alignment horizontal = align == TTextAlign::Left    ? Qt::AlignLeft
-                                         : align == TTextAlign::Right ? Qt::AlignRight
-                                                                      : Qt::AlignHCenter;
-        setAlignment(horizontal | (alignment() & Qt::AlignVertical_Mask));
-    } else if (key == QLatin1String("word_wrap")) {
-        setWordWrap(ParseBool(value, false));
-    } else if (key == QLatin1String("auto_size")) {
-        AutoSize = ParseBool(value, false);
-        if (AutoSize)
-            adjustSize();
-    } else if (key == QLatin1String("html_title")) {
-        if (TSkHtml *html = engine.GetHtml(value))
-            html->TitleLabel = this;
-    } else {
-        return false;
-    }
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkLabel;
+    static const TKeyTable table{
+        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.SetText(a.text()); }),
+        Off<C>("url", [](C &c, TSkStract &, const TKeyArg &a) { c.SetUrlLook(a.on()); }),
+        Off<C>("cut_length",
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.CutLength = a.on();
+                   c.showText();
+               }),
+        Key<C>("text_align", V::TextAlign,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   const Qt::Alignment horizontal = a.textAlign() == TTextAlign::Left    ? Qt::AlignLeft
+                                                    : a.textAlign() == TTextAlign::Right ? Qt::AlignRight
+                                                                                       : Qt::AlignHCenter;
+                   c.setAlignment(horizontal | (c.alignment() & Qt::AlignVertical_Mask));
+               }),
+        Off<C>("word_wrap", [](C &c, TSkStract &, const TKeyArg &a) { c.setWordWrap(a.on()); }),
+        Off<C>("auto_size",
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.AutoSize = a.on();
+                   if (c.AutoSize)
+                       c.adjustSize();
+               }),
+        Link<C>("html_title", "html",
+                [](C &c, TSkStract &engine, const TKeyArg &a) {
+                    if (TSkHtml *html = engine.GetHtml(a.text()))
+                        html->TitleLabel = &c;
+                }),
+    };
+    return table;
 }
 
 void TSkLabel::SetText(const QString &text)

@@ -10,7 +10,8 @@ class TSkLabel : public QLabel, public TSkObject {
 public:
     explicit TSkLabel(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 
     void SetText(const QString &text);
     void SetUrlLook(bool value);

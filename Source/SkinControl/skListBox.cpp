@@ -18,18 +18,19 @@ TSkListBox::TSkListBox(QWidget *parent)
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { emit actionEvent(); });
 }
 
-bool TSkListBox::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkListBox::Keys()
 {
-    (void)engine;
-    if (key == QLatin1String("load")) {
-        LoadItems(value);
-    } else if (key == QLatin1String("multiselect")) {
-        setSelectionMode(ParseBool(value, false) ? QAbstractItemView::ExtendedSelection
-                                                 : QAbstractItemView::SingleSelection);
-    } else {
-        return false;
-    }
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkListBox;
+    static const TKeyTable table{
+        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadItems(a.text()); }),
+        Off<C>("multiselect",
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.setSelectionMode(a.on() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+               }),
+    };
+    return table;
 }
 
 QString TSkListBox::EventCommand() const

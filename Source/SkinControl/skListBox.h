@@ -11,7 +11,8 @@ class TSkListBox : public QListWidget, public TSkObject {
 public:
     explicit TSkListBox(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
     QString EventCommand() const override;
 
     // A file with lines replaces all items; an empty or missing file leaves the box as it was.

@@ -34,36 +34,49 @@ TListImg::~TListImg()
     setZoomCursor(false);
 }
 
-bool TListImg::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TListImg::Keys()
 {
-    if (key == QLatin1String("load")) {
-        LoadFile(value);
-    } else if (key == QLatin1String("color")) {
-        if (const auto color = SkControl::colorOf(value)) {
-            Background = *color;
-            SkControl::setBackground(this, *color);
-            View->SetDefaultBackground(*color);
-        }
-    } else if (key == QLatin1String("center")) {
-        Centered = ParseBool(value, false);
-    } else if (key == QLatin1String("scroll")) {
-        Scroll = ParseBool(value, false);
-        View->SetScrollBarsVisible(Scroll);
-    } else if (key == QLatin1String("next_button") || key == QLatin1String("prev_button")) {
-        TSkButton *button = engine.GetButton(value);
-        (key == QLatin1String("next_button") ? NextButton : PrevButton) = button;
-        if (button)
-            linkButton(button);
-    } else if (key == QLatin1String("next_gif")) {
-        NextGif = StarField(value, 1);
-        NextGifOff = StarField(value, 2);
-    } else if (key == QLatin1String("prev_gif")) {
-        PrevGif = StarField(value, 1);
-        PrevGifOff = StarField(value, 2);
-    } else {
-        return false;
-    }
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TListImg;
+    const auto button = [](const char *name, QPointer<TSkButton> C::*field) {
+        return Link<C>(name, "button", [field](C &c, TSkStract &engine, const TKeyArg &a) {
+            TSkButton *found = engine.GetButton(a.text());
+            c.*field = found;
+            if (found)
+                c.linkButton(found);
+        });
+    };
+    static const TKeyTable table{
+        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadFile(a.text()); }),
+        Key<C>("color", V::Colour,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   if (a.colour()) {
+                       c.Background = *a.colour();
+                       SkControl::setBackground(&c, *a.colour());
+                       c.View->SetDefaultBackground(*a.colour());
+                   }
+               }),
+        Off<C>("center", [](C &c, TSkStract &, const TKeyArg &a) { c.Centered = a.on(); }),
+        Off<C>("scroll",
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.Scroll = a.on();
+                   c.View->SetScrollBarsVisible(c.Scroll);
+               }),
+        button("next_button", &C::NextButton),
+        button("prev_button", &C::PrevButton),
+        Fields<C>("next_gif", {1, 2},
+                  [](C &c, TSkStract &, const TKeyArg &a) {
+                      c.NextGif = StarField(a.text(), 1);
+                      c.NextGifOff = StarField(a.text(), 2);
+                  }),
+        Fields<C>("prev_gif", {1, 2},
+                  [](C &c, TSkStract &, const TKeyArg &a) {
+                      c.PrevGif = StarField(a.text(), 1);
+                      c.PrevGifOff = StarField(a.text(), 2);
+                  }),
+    };
+    return table;
 }
 
 void TListImg::linkButton(TSkButton *button)

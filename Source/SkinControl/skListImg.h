@@ -21,7 +21,8 @@ public:
     explicit TListImg(QWidget *parent);
     ~TListImg() override;
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 
     // Lines "thumbnail=link;hint", read through the archive; the selection is kept.
     void LoadFile(const QString &fileName);

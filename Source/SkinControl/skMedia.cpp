@@ -34,18 +34,22 @@ TSkMedia::TSkMedia(QObject *owner, QWidget *display)
     });
 }
 
-bool TSkMedia::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkMedia::Keys()
 {
-    if (key == QLatin1String("load")) {
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkMedia;
+    static const TKeyTable table{
         // The name is taken relative to the program's folder exactly as written.
-        LoadMedia(value.isEmpty() ? QString() : ProgramFolder() + value);
-    } else if (key == QLatin1String("track_bar")) {
-        if (TSkTrackBar *bar = engine.GetTrackBar(value))
-            SetTrackBar(bar);
-    } else {
-        return false;
-    }
-    return true;
+        Key<C>("load", V::File,
+               [](C &c, TSkStract &, const TKeyArg &a) { c.LoadMedia(a.text().isEmpty() ? QString() : ProgramFolder() + a.text()); }),
+        Link<C>("track_bar", "track_bar",
+                [](C &c, TSkStract &engine, const TKeyArg &a) {
+                    if (TSkTrackBar *bar = engine.GetTrackBar(a.text()))
+                        c.SetTrackBar(bar);
+                }),
+    };
+    return table;
 }
 
 void TSkMedia::LoadMedia(const QString &fileName)

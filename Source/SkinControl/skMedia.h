@@ -19,7 +19,8 @@ class TSkMedia : public QObject, public TSkObject {
 public:
     TSkMedia(QObject *owner, QWidget *display);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 
     // Opens the file and plays it. A file the player cannot open shows the player's reason and
     // leaves the medium loaded before as it was.

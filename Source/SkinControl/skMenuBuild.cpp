@@ -30,6 +30,44 @@ int addItems(TSkStract &engine, TSkPopMenu *menu, QString captions, QString acti
 
 } // namespace
 
+const TKeyTable &TSkStract::MenuKeys()
+{
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using Menu = TSkPopMenu;
+    static const TKeyTable table{
+        // The items' own lists, read by the item builder below.
+        Read("caption", V::Text), Read("action", V::Text), Read("key", V::Text), Read("last_caption", V::Text),
+        Read("last_action", V::Text), Read("last_key", V::Text),
+        Key<Menu>("glob_action", V::Command, [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.GlobAction = a.text(); }),
+        Key<Menu>("check", V::Integer, [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CheckIndex = a.number(); }),
+        Key<Menu>("length", V::Integer, [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CaptionLength = a.number(); }),
+        Off<Menu>("menu_system",
+                  [](Menu &menu, TSkStract &engine, const TKeyArg &a) { engine.Form->SystemMenu = a.on() ? &menu : nullptr; }),
+        Off<Menu>("favorite",
+                  [](Menu &menu, TSkStract &engine, const TKeyArg &a) {
+                      if (a.on())
+                          engine.d->favoriteMenus += menu.objectName() + QLatin1Char(';');
+                  }),
+        Key<Menu>("history_back", V::Text,
+                  [](Menu &menu, TSkStract &, const TKeyArg &a) {
+                      menu.HistorySource = a.text();
+                      menu.ShowOlder = true;
+                  }),
+        Key<Menu>("history_prev", V::Text,
+                  [](Menu &menu, TSkStract &, const TKeyArg &a) {
+                      menu.HistorySource = a.text();
+                      menu.ShowNewer = true;
+                  }),
+        Key<Menu>("history_full", V::Text,
+                  [](Menu &menu, TSkStract &, const TKeyArg &a) {
+                      menu.HistorySource = a.text();
+                      menu.ShowFull = true;
+                  }),
+    };
+    return table;
+}
+
 void TSkStract::BuildMenu(TSkPopMenu *menu, const QString &sectionName)
 {
     menu->HistoryBuilder = [this](TSkPopMenu &shown) { return RebuildHistoryMenu(&shown); };
@@ -49,27 +87,7 @@ void TSkStract::BuildMenu(TSkPopMenu *menu, const QString &sectionName)
         const QString value = Ini->ReadString(sectionName, keyName);
         d->key = key;
         d->value = value;
-        if (key == QLatin1String("glob_action")) {
-            menu->GlobAction = value;
-        } else if (key == QLatin1String("check")) {
-            menu->CheckIndex = StrToInt(value);
-        } else if (key == QLatin1String("length")) {
-            menu->CaptionLength = StrToInt(value);
-        } else if (key == QLatin1String("menu_system")) {
-            Form->SystemMenu = ParseBool(value, false) ? menu : nullptr;
-        } else if (key == QLatin1String("favorite")) {
-            if (ParseBool(value, false))
-                d->favoriteMenus += sectionName + QLatin1Char(';');
-        } else if (key == QLatin1String("history_back")) {
-            menu->HistorySource = value;
-            menu->ShowOlder = true;
-        } else if (key == QLatin1String("history_prev")) {
-            menu->HistorySource = value;
-            menu->ShowNewer = true;
-        } else if (key == QLatin1String("history_full")) {
-            menu->HistorySource = value;
-            menu->ShowFull = true;
-        }
+        ApplyKey(MenuKeys(), *menu, *this, key, value);
     }
     d->key.clear();
     d->value.clear();

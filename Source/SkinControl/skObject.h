@@ -3,6 +3,8 @@
 // command template of its `action` key, the command its event sends, and its own keys.
 #include <QString>
 
+#include "skKeyTable.h"
+
 class TSkStract;
 class QObject;
 
@@ -16,13 +18,14 @@ public:
     // the kind has one); empty when the event sends nothing.
     virtual QString EventCommand() const { return Action; }
 
-    // The keys of the object's own type (second pass of the property application). Returns false
-    // for a key the type does not know. May throw EConvertError for a malformed value.
-    virtual bool SetKey(TSkStract &engine, const QString &key, const QString &value)
-    {
-        (void)engine; (void)key; (void)value;
-        return false;
-    }
+    // The keys of the object's own type, each with what it does; the engine's property pass and
+    // the course checker both read this table.
+    virtual const TKeyTable &OwnKeys() const;
+
+    // Applies one key of the object's own type through its table (second pass of the property
+    // application). Returns false for a key the type does not know. May throw EConvertError for a
+    // malformed value.
+    bool SetKey(TSkStract &engine, const QString &key, const QString &value);
 };
 
 // The described-object side of a Qt object, or null for objects the engine did not make.

@@ -7,14 +7,16 @@ TSkPanel::TSkPanel(QWidget *parent)
 {
 }
 
-bool TSkPanel::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkPanel::Keys()
 {
-    (void)engine;
-    if (key == QLatin1String("visible_ex")) {
+    using C = TSkPanel;
+    static const TKeyTable table = TKeyTable{
         // The panel starts hidden and remembers its place for the first show.
-        if (ParseBool(value, true))
-            ShowOrHide();
-        return true;
-    }
-    return SetPanelKey(key, value);
+        SkKeys::On<C>("visible_ex",
+                      [](C &c, TSkStract &, const TKeyArg &a) {
+                          if (a.on())
+                              c.ShowOrHide();
+                      }),
+    } + PanelKeys();
+    return table;
 }

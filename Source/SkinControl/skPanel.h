@@ -8,5 +8,6 @@ class TSkPanel : public TSkPanelBase {
 public:
     explicit TSkPanel(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 };

@@ -97,18 +97,16 @@ void TSkPanelBase::ShowOrHide()
     SkControl::showOrHideWithPlace(this, m_place);
 }
 
-bool TSkPanelBase::SetPanelKey(const QString &key, const QString &value)
+TKeyTable TSkPanelBase::PanelKeys()
 {
-    if (key == QLatin1String("min_width"))
-        MinWidth = StrToInt(value);
-    else if (key == QLatin1String("max_width"))
-        MaxWidth = StrToInt(value);
-    else if (key == QLatin1String("min_height"))
-        MinHeight = StrToInt(value);
-    else
-        return false;
-    applyLimits();
-    return true;
+    using C = TSkPanelBase;
+    const auto limit = [](const char *name, int C::*field) {
+        return SkKeys::Key<C>(name, TKeyValue::Integer, [field](C &c, TSkStract &, const TKeyArg &a) {
+            c.*field = a.number();
+            c.applyLimits();
+        });
+    };
+    return {limit("min_width", &C::MinWidth), limit("max_width", &C::MaxWidth), limit("min_height", &C::MinHeight)};
 }
 
 void TSkPanelBase::applyLimits()

@@ -39,8 +39,8 @@ signals:
     void actionEvent();
 
 protected:
-    // The keys both kinds know; true when the key was one of them.
-    bool SetPanelKey(const QString &key, const QString &value);
+    // The keys both kinds know, for their tables.
+    static TKeyTable PanelKeys();
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:

@@ -8,13 +8,15 @@ TParentPanel::TParentPanel(QWidget *parent)
     resize(100, 50);
 }
 
-bool TParentPanel::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TParentPanel::Keys()
 {
-    (void)engine;
-    if (key == QLatin1String("color")) {
-        if (const auto color = SkControl::colorOf(value))
-            SkControl::setBackground(this, *color);
-        return true;
-    }
-    return SetPanelKey(key, value);
+    using C = TParentPanel;
+    static const TKeyTable table = PanelKeys() + TKeyTable{
+        SkKeys::Key<C>("color", TKeyValue::Colour,
+                       [](C &c, TSkStract &, const TKeyArg &a) {
+                           if (a.colour())
+                               SkControl::setBackground(&c, *a.colour());
+                       }),
+    };
+    return table;
 }

@@ -8,5 +8,6 @@ class TParentPanel : public TSkPanelBase {
 public:
     explicit TParentPanel(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 };

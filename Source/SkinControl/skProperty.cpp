@@ -40,9 +40,8 @@ void setHeightText(QObject *object, const QString &type, const QString &value)
 }
 
 // An empty value leaves the hint as it is, as an empty colour does for every control.
-void setToolTipColor(QPalette::ColorRole role, const QString &value)
+void setToolTipColor(QPalette::ColorRole role, const std::optional<QColor> &color)
 {
-    const std::optional<QColor> color = SkControl::colorOf(value);
     if (!color)
         return;
     QPalette palette = QToolTip::palette();
@@ -84,7 +83,7 @@ void TSkStract::SetProperty(QObject *object, const QString &name, const QString 
         d->key = key;
         d->value = value;
         if (isForm)
-            ApplyFormKey(key, value);
+            ApplyKey(FormKeys(), *Form, *this, key, value);
         else if (!ApplySharedKey(object, lowerType, key, value) && described)
             described->SetKey(*this, key, value);
     }
@@ -204,88 +203,88 @@ bool TSkStract::ApplySharedKey(QObject *object, const QString &type, const QStri
     return false;
 }
 
-void TSkStract::ApplyFormKey(const QString &key, const QString &value)
+const TKeyTable &TSkStract::FormKeys()
 {
-    // Two groups tested independently: a key may act in both.
-    if (key == QLatin1String("caption"))
-        Form->setWindowTitle(value);
-    else if (key == QLatin1String("title"))
-        QGuiApplication::setApplicationDisplayName(value);
-    else if (key == QLatin1String("but_help")) {
-        Form->SetHelpButton(true);
-        Form->HelpAction = value;
-    } else if (key == QLatin1String("const"))
-        Form->Constants = LoadList(value);
-
-    if (key == QLatin1String("save_pos"))
-        SavePos = ParseBool(value, false);
-    else if (key == QLatin1String("min_width"))
-        Form->setMinimumWidth(StrToInt(value));
-    else if (key == QLatin1String("min_height"))
-        Form->setMinimumHeight(StrToInt(value));
-    else if (key == QLatin1String("action_resize"))
-        ActionResize = ParseBool(value, false);
-    else if (key == QLatin1String("dialog"))
-        Form->SetDialog(ParseBool(value, false));
-    else if (key == QLatin1String("splash"))
-        ShowSplash(value);
-    else if (key == QLatin1String("top"))
-        Form->move(Form->x(), StrToInt(value));
-    else if (key == QLatin1String("left"))
-        Form->move(StrToInt(value), Form->y());
-    else if (key == QLatin1String("width"))
-        setFormGeometry(Form, QRect(Form->pos(), QSize(StrToInt(value), Form->height())));
-    else if (key == QLatin1String("height"))
-        setFormGeometry(Form, QRect(Form->pos(), QSize(Form->width(), StrToInt(value))));
-    else if (key == QLatin1String("action"))
-        Form->StartAction = value;
-    else if (key == QLatin1String("reg_dat"))
-        RegistryPath = value;
-    else if (key == QLatin1String("visible"))
-        Form->setVisible(ParseBool(value, true));
-    else if (key == QLatin1String("size"))
-        Form->SetSizeable(ParseBool(value, true));
-    else if (key == QLatin1String("moving"))
-        Form->Moving = ParseBool(value, false);
-    else if (key == QLatin1String("esc_close"))
-        Form->EscClose = ParseBool(value, false);
-    else if (key == QLatin1String("splash_close_auto"))
-        SplashCloseAuto = ParseBool(value, true);
-    else if (key == QLatin1String("hint_color"))
-        setToolTipColor(QPalette::ToolTipBase, value);
-    else if (key == QLatin1String("hint_font_color"))
-        setToolTipColor(QPalette::ToolTipText, value);
-    else if (key == QLatin1String("message_font")) {
-        QColor ignored;
-        ApplyFontSpec(Form->MessageFont, ignored, value);
-    } else if (key == QLatin1String("help_id"))
-        HelpId = value;
-    else if (key == QLatin1String("effect"))
-        Form->Effect = value;
-    else if (key == QLatin1String("but_max")) {
-        // A missing half stays empty, so a half-given pair never switches any button.
-        const QString maximised = StarField(value, 1);
-        const QString normal = StarField(value, 2);
-        if (!maximised.isEmpty())
-            Form->MaxButtons += maximised + QLatin1Char(';');
-        if (!normal.isEmpty())
-            Form->NormalButtons += normal + QLatin1Char(';');
-    } else if (key == QLatin1String("hide_caption"))
-        Form->SetHideCaption(ParseBool(value, true));
-    else if (key == QLatin1String("ico")) {
-        d->iconFile = ProgramPath(value);
-        const QString disk = DiskName(d->iconFile);
-        if (!disk.isEmpty())
-            QApplication::setWindowIcon(QIcon(disk));
-    } else if (key == QLatin1String("skin")) {
-        SkinName = StarField(value, 1);
-        const QString path = ProgramPath(SkinName);
-        if (Skins->AddSkin(path)) {
-            d->frameSkin = Skins->FindSkin(SkinName);
-            ApplyWindowSkin();
-        }
-        const QString frameObject = StarField(value, 2);
-        if (!frameObject.isEmpty())
-            SetThemeObject(Form, frameObject);
-    }
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using Form = TSkForm;
+    static const TKeyTable table{
+        Key<Form>("caption", V::Text, [](Form &form, TSkStract &, const TKeyArg &a) { form.setWindowTitle(a.text()); }),
+        Key<Form>("title", V::Text,
+                  [](Form &, TSkStract &, const TKeyArg &a) { QGuiApplication::setApplicationDisplayName(a.text()); }),
+        Key<Form>("but_help", V::Command,
+                  [](Form &form, TSkStract &, const TKeyArg &a) {
+                      form.SetHelpButton(true);
+                      form.HelpAction = a.text();
+                  }),
+        Key<Form>("const", V::File, [](Form &form, TSkStract &, const TKeyArg &a) { form.Constants = LoadList(a.text()); }),
+        Off<Form>("save_pos", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SavePos = a.on(); }),
+        Key<Form>("min_width", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.setMinimumWidth(a.number()); }),
+        Key<Form>("min_height", V::Integer,
+                  [](Form &form, TSkStract &, const TKeyArg &a) { form.setMinimumHeight(a.number()); }),
+        Off<Form>("action_resize", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ActionResize = a.on(); }),
+        Off<Form>("dialog", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetDialog(a.on()); }),
+        Fields<Form>("splash", {1}, [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ShowSplash(a.text()); }),
+        Key<Form>("top", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.move(form.x(), a.number()); }),
+        Key<Form>("left", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.move(a.number(), form.y()); }),
+        Key<Form>("width", V::Integer,
+                  [](Form &form, TSkStract &, const TKeyArg &a) {
+                      setFormGeometry(&form, QRect(form.pos(), QSize(a.number(), form.height())));
+                  }),
+        Key<Form>("height", V::Integer,
+                  [](Form &form, TSkStract &, const TKeyArg &a) {
+                      setFormGeometry(&form, QRect(form.pos(), QSize(form.width(), a.number())));
+                  }),
+        Key<Form>("action", V::Command, [](Form &form, TSkStract &, const TKeyArg &a) { form.StartAction = a.text(); }),
+        Key<Form>("reg_dat", V::Text, [](Form &, TSkStract &engine, const TKeyArg &a) { engine.RegistryPath = a.text(); }),
+        On<Form>("visible", [](Form &form, TSkStract &, const TKeyArg &a) { form.setVisible(a.on()); }),
+        On<Form>("size", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetSizeable(a.on()); }),
+        Off<Form>("moving", [](Form &form, TSkStract &, const TKeyArg &a) { form.Moving = a.on(); }),
+        Off<Form>("esc_close", [](Form &form, TSkStract &, const TKeyArg &a) { form.EscClose = a.on(); }),
+        On<Form>("splash_close_auto", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SplashCloseAuto = a.on(); }),
+        Key<Form>("hint_color", V::Colour,
+                  [](Form &, TSkStract &, const TKeyArg &a) { setToolTipColor(QPalette::ToolTipBase, a.colour()); }),
+        Key<Form>("hint_font_color", V::Colour,
+                  [](Form &, TSkStract &, const TKeyArg &a) { setToolTipColor(QPalette::ToolTipText, a.colour()); }),
+        Key<Form>("message_font", V::Font,
+                  [](Form &form, TSkStract &, const TKeyArg &a) {
+                      QColor ignored;
+                      ApplyFontSpec(form.MessageFont, ignored, a.text());
+                  }),
+        Key<Form>("help_id", V::Text, [](Form &, TSkStract &engine, const TKeyArg &a) { engine.HelpId = a.text(); }),
+        Key<Form>("effect", V::Text, [](Form &form, TSkStract &, const TKeyArg &a) { form.Effect = a.text(); }),
+        Key<Form>("but_max", V::Text,
+                  [](Form &form, TSkStract &, const TKeyArg &a) {
+                      // A missing half stays empty, so a half-given pair never switches any button.
+                      const QString maximised = StarField(a.text(), 1);
+                      const QString normal = StarField(a.text(), 2);
+                      if (!maximised.isEmpty())
+                          form.MaxButtons += maximised + QLatin1Char(';');
+                      if (!normal.isEmpty())
+                          form.NormalButtons += normal + QLatin1Char(';');
+                  }),
+        On<Form>("hide_caption", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetHideCaption(a.on()); }),
+        Key<Form>("ico", V::DiskFile,
+                  [](Form &, TSkStract &engine, const TKeyArg &a) {
+                      engine.d->iconFile = ProgramPath(a.text());
+                      const QString disk = DiskName(engine.d->iconFile);
+                      if (!disk.isEmpty())
+                          QApplication::setWindowIcon(QIcon(disk));
+                  }),
+        Fields<Form>("skin", {1},
+                     [](Form &form, TSkStract &engine, const TKeyArg &a) {
+                         engine.SkinName = StarField(a.text(), 1);
+                         const QString path = ProgramPath(engine.SkinName);
+                         if (engine.Skins->AddSkin(path)) {
+                             engine.d->frameSkin = engine.Skins->FindSkin(engine.SkinName);
+                             engine.ApplyWindowSkin();
+                         }
+                         const QString frameObject = StarField(a.text(), 2);
+                         if (!frameObject.isEmpty())
+                             SetThemeObject(&form, frameObject);
+                     }),
+        // The window's colour is read by the loader before the page is made.
+        Read("color", V::Colour),
+    };
+    return table;
 }

@@ -9,14 +9,14 @@ TSkRadioButton::TSkRadioButton(QWidget *parent)
     setAutoFillBackground(false);
 }
 
-bool TSkRadioButton::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkRadioButton::Keys()
 {
-    (void)engine;
-    if (key == QLatin1String("caption"))
-        setText(value);
-    else if (key == QLatin1String("check"))
-        setChecked(ParseBool(value, false));
-    else
-        return false;
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkRadioButton;
+    static const TKeyTable table{
+        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
+        Off<C>("check", [](C &c, TSkStract &, const TKeyArg &a) { c.setChecked(a.on()); }),
+    };
+    return table;
 }

@@ -10,5 +10,6 @@ class TSkRadioButton : public QRadioButton, public TSkObject {
 public:
     explicit TSkRadioButton(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 };

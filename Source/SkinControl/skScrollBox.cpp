@@ -19,16 +19,19 @@ TSkScrollBox::TSkScrollBox(QWidget *parent)
     SkLayout::Manage(content);
 }
 
-bool TSkScrollBox::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkScrollBox::Keys()
 {
-    (void)engine;
-    if (key != QLatin1String("color"))
-        return false;
-    if (const auto color = SkControl::colorOf(value)) {
-        SkControl::setBackground(this, *color);
-        SkControl::setBackground(widget(), *color);
-    }
-    return true;
+    using C = TSkScrollBox;
+    static const TKeyTable table{
+        SkKeys::Key<C>("color", TKeyValue::Colour,
+                       [](C &c, TSkStract &, const TKeyArg &a) {
+                           if (a.colour()) {
+                               SkControl::setBackground(&c, *a.colour());
+                               SkControl::setBackground(c.widget(), *a.colour());
+                           }
+                       }),
+    };
+    return table;
 }
 
 bool TSkScrollBox::eventFilter(QObject *watched, QEvent *event)

@@ -10,7 +10,8 @@ class TSkScrollBox : public QScrollArea, public TSkObject {
 public:
     explicit TSkScrollBox(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
     // The widget that described children of the box belong to.
     QWidget *Content() const { return widget(); }
 

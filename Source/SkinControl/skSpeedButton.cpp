@@ -71,41 +71,45 @@ TSkSpeedButton::TSkSpeedButton(QWidget *parent)
     });
 }
 
-bool TSkSpeedButton::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkSpeedButton::Keys()
 {
-    if (key == QLatin1String("bmp")) {
-        LoadGlyph(value);
-    } else if (key == QLatin1String("transparent")) {
-        setAutoRaise(ParseBool(value, true));
-    } else if (key == QLatin1String("hint_down")) {
-        HintDown = value;
-    } else if (key == QLatin1String("hint_up")) {
-        HintUp = value;
-    } else if (key == QLatin1String("caption")) {
-        setText(value);
-    } else if (key == QLatin1String("group")) {
-        Group = StrToInt(value);
-        if (isChecked())
-            releaseGroup();
-    } else if (key == QLatin1String("down")) {
-        SetDown(ParseBool(value, false));
-    } else if (key == QLatin1String("but_next_tree")) {
-        if (TSkTree *tree = engine.GetTree(value))
-            tree->NextButton = this;
-    } else if (key == QLatin1String("but_prev_tree")) {
-        if (TSkTree *tree = engine.GetTree(value))
-            tree->PrevButton = this;
-    } else if (key == QLatin1String("menu")) {
-        if (TSkPopMenu *menu = engine.GetPopMenu(value)) {
-            // The arrow opens the menu as menu_show would, history entries brought up to date.
-            setMenu(menu);
-            setPopupMode(QToolButton::MenuButtonPopup);
-            connect(menu, &QMenu::aboutToShow, menu, &TSkPopMenu::RebuildHistoryMenu, Qt::UniqueConnection);
-        }
-    } else {
-        return false;
-    }
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkSpeedButton;
+    static const TKeyTable table{
+        Key<C>("bmp", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadGlyph(a.text()); }),
+        On<C>("transparent", [](C &c, TSkStract &, const TKeyArg &a) { c.setAutoRaise(a.on()); }),
+        Key<C>("hint_down", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.HintDown = a.text(); }),
+        Key<C>("hint_up", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.HintUp = a.text(); }),
+        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
+        Key<C>("group", V::Integer,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.Group = a.number();
+                   if (c.isChecked())
+                       c.releaseGroup();
+               }),
+        Off<C>("down", [](C &c, TSkStract &, const TKeyArg &a) { c.SetDown(a.on()); }),
+        Link<C>("but_next_tree", "tree",
+                [](C &c, TSkStract &engine, const TKeyArg &a) {
+                    if (TSkTree *tree = engine.GetTree(a.text()))
+                        tree->NextButton = &c;
+                }),
+        Link<C>("but_prev_tree", "tree",
+                [](C &c, TSkStract &engine, const TKeyArg &a) {
+                    if (TSkTree *tree = engine.GetTree(a.text()))
+                        tree->PrevButton = &c;
+                }),
+        Link<C>("menu", "pop_menu",
+                [](C &c, TSkStract &engine, const TKeyArg &a) {
+                    if (TSkPopMenu *menu = engine.GetPopMenu(a.text())) {
+                        // The arrow opens the menu as menu_show would, history entries brought up to date.
+                        c.setMenu(menu);
+                        c.setPopupMode(QToolButton::MenuButtonPopup);
+                        connect(menu, &QMenu::aboutToShow, menu, &TSkPopMenu::RebuildHistoryMenu, Qt::UniqueConnection);
+                    }
+                }),
+    };
+    return table;
 }
 
 void TSkSpeedButton::SetDown(bool value)

@@ -11,7 +11,8 @@ class TSkSpeedButton : public QToolButton, public TSkObject {
 public:
     explicit TSkSpeedButton(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
 
     // Pressed state and ToggleState together; the hint stays.
     void SetDown(bool value);

@@ -26,16 +26,16 @@ TSkSpinEdit::TSkSpinEdit(QWidget *parent)
     connect(this, &QSpinBox::valueChanged, this, &TSkSpinEdit::changed);
 }
 
-bool TSkSpinEdit::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkSpinEdit::Keys()
 {
-    (void)engine;
-    if (key == QLatin1String("min"))
-        SetMin(StrToInt(value));
-    else if (key == QLatin1String("max"))
-        SetMax(StrToInt(value));
-    else
-        return false;
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkSpinEdit;
+    static const TKeyTable table{
+        Key<C>("min", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SetMin(a.number()); }),
+        Key<C>("max", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SetMax(a.number()); }),
+    };
+    return table;
 }
 
 QString TSkSpinEdit::EventCommand() const

@@ -10,7 +10,8 @@ class TSkSpinEdit : public QSpinBox, public TSkObject {
 public:
     explicit TSkSpinEdit(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
     QString EventCommand() const override;
 
     void SetMin(double value);

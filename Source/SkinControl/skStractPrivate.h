@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "skForm.h"
+#include "skKeyTable.h"
 #include "skUseStract.h"
 
 class QMouseEvent;
@@ -94,6 +95,7 @@ struct TTypeRow {
     void (*bind)(TSkStract &engine, QObject *object) = nullptr;
     // Special rows: the whole creation; returns a container or null.
     QWidget *(*make)(TSkStract &engine, QWidget *parent, const QString &name) = nullptr;
+    const TKeyTable &(*keys)() = nullptr; // the type's own keys; none for types without keys
 };
 
 // The row of a lower-case type name, or null for a type the factory does not know.

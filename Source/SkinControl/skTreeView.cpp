@@ -65,48 +65,54 @@ TSkTree::TSkTree(QWidget *parent)
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) { selectionChanged(current); });
 }
 
-bool TSkTree::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkTree::Keys()
 {
-    if (key == QLatin1String("min_width")) {
-        MinWidth = StrToInt(value);
-        applyLimits();
-    } else if (key == QLatin1String("min_height")) {
-        MinHeight = StrToInt(value);
-        applyLimits();
-    } else if (key == QLatin1String("max_width")) {
-        MaxWidth = StrToInt(value);
-        applyLimits();
-    } else if (key == QLatin1String("max_height")) {
-        MaxHeight = StrToInt(value);
-        applyLimits();
-    } else if (key == QLatin1String("load")) {
-        LoadTree(value);
-    } else if (key == QLatin1String("bordur")) {
-        setFrameShape(ParseBool(value, true) ? QFrame::Box : QFrame::NoFrame);
-        setLineWidth(1);
-    } else if (key == QLatin1String("open_block")) {
-        SetOpenBlock(ParseBool(value, false));
-    } else if (key == QLatin1String("link_html")) {
-        if (TSkHtml *html = engine.GetHtml(value))
-            html->LinkedTree = this;
-    } else if (key == QLatin1String("color")) {
-        if (const auto color = SkControl::colorOf(value))
-            SkControl::setBackground(this, *color);
-    } else if (key == QLatin1String("color_select")) {
-        if (const auto color = SkControl::colorOf(value))
-            SelectColor = *color;
-        viewport()->update();
-    } else if (key == QLatin1String("font_select")) {
-        SkControl::applyFont(SelectFont, SelectFontColor, value);
-        viewport()->update();
-    } else if (key == QLatin1String("but_next")) {
-        NextButton = engine.GetSpeedButton(value);
-    } else if (key == QLatin1String("but_prev")) {
-        PrevButton = engine.GetSpeedButton(value);
-    } else {
-        return false;
-    }
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkTree;
+    const auto limit = [](const char *name, int C::*field) {
+        return Key<C>(name, V::Integer, [field](C &c, TSkStract &, const TKeyArg &a) {
+            c.*field = a.number();
+            c.applyLimits();
+        });
+    };
+    static const TKeyTable table{
+        limit("min_width", &C::MinWidth),
+        limit("min_height", &C::MinHeight),
+        limit("max_width", &C::MaxWidth),
+        limit("max_height", &C::MaxHeight),
+        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadTree(a.text()); }),
+        On<C>("bordur",
+              [](C &c, TSkStract &, const TKeyArg &a) {
+                  c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame);
+                  c.setLineWidth(1);
+              }),
+        Off<C>("open_block", [](C &c, TSkStract &, const TKeyArg &a) { c.SetOpenBlock(a.on()); }),
+        Link<C>("link_html", "html",
+                [](C &c, TSkStract &engine, const TKeyArg &a) {
+                    if (TSkHtml *html = engine.GetHtml(a.text()))
+                        html->LinkedTree = &c;
+                }),
+        Key<C>("color", V::Colour,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   if (a.colour())
+                       SkControl::setBackground(&c, *a.colour());
+               }),
+        Key<C>("color_select", V::Colour,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   if (a.colour())
+                       c.SelectColor = *a.colour();
+                   c.viewport()->update();
+               }),
+        Key<C>("font_select", V::Font,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   SkControl::applyFont(c.SelectFont, c.SelectFontColor, a.text());
+                   c.viewport()->update();
+               }),
+        Link<C>("but_next", "sp_button", [](C &c, TSkStract &engine, const TKeyArg &a) { c.NextButton = engine.GetSpeedButton(a.text()); }),
+        Link<C>("but_prev", "sp_button", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PrevButton = engine.GetSpeedButton(a.text()); }),
+    };
+    return table;
 }
 
 void TSkTree::applyLimits()

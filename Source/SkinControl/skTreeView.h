@@ -25,7 +25,8 @@ class TSkTree : public QTreeWidget, public TSkObject {
 public:
     explicit TSkTree(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
     QString EventCommand() const override;
 
     void LoadTree(const QString &fileName);

@@ -53,45 +53,56 @@ TSkTreeEx::TSkTreeEx(QWidget *parent)
     });
 }
 
-bool TSkTreeEx::SetKey(TSkStract &engine, const QString &key, const QString &value)
+const TKeyTable &TSkTreeEx::Keys()
 {
-    if (key == QLatin1String("load")) {
-        LoadTree(value);
-    } else if (key == QLatin1String("min_width") || key == QLatin1String("min_height")) {
-        (key == QLatin1String("min_width") ? MinWidth : MinHeight) = StrToInt(value);
-        SkLayout::SetLimits(this, MinWidth, 0, MinHeight, 0);
-    } else if (key == QLatin1String("color_bg") || key == QLatin1String("color_bg_select")
-               || key == QLatin1String("color_text") || key == QLatin1String("color_text_select")) {
-        const auto color = SkControl::colorOf(value);
-        if (!color)
-            return true;
-        const QPalette::ColorRole role = key == QLatin1String("color_bg")          ? QPalette::Base
-                                         : key == QLatin1String("color_bg_select") ? QPalette::Highlight
-                                         : key == QLatin1String("color_text")      ? QPalette::Text
-                                                                                   : QPalette::HighlightedText;
-        QPalette p = palette();
-        p.setColor(QPalette::Active, role, *color);
-        p.setColor(QPalette::Inactive, role, *color);
-        setPalette(p);
-    } else if (key == QLatin1String("color_track")) {
-        if (const auto color = SkControl::colorOf(value))
-            m_track = *color;
-        applyColors();
-    } else if (key == QLatin1String("color_scroll")) {
-        if (const auto color = SkControl::colorOf(value))
-            m_scroll = *color;
-        applyColors();
-    } else if (key == QLatin1String("check")) {
-        ShowCheckBoxes = ParseBool(value, true);
-    } else if (key == QLatin1String("bordur")) {
-        setFrameShape(ParseBool(value, true) ? QFrame::Box : QFrame::NoFrame);
-    } else if (key == QLatin1String("link_html")) {
-        if (TSkHtml *html = engine.GetHtml(value))
-            html->LinkedTreeEx = this;
-    } else {
-        return false;
-    }
-    return true;
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkTreeEx;
+    const auto limit = [](const char *name, int C::*field) {
+        return Key<C>(name, V::Integer, [field](C &c, TSkStract &, const TKeyArg &a) {
+            c.*field = a.number();
+            SkLayout::SetLimits(&c, c.MinWidth, 0, c.MinHeight, 0);
+        });
+    };
+    const auto role = [](const char *name, QPalette::ColorRole colorRole) {
+        return Key<C>(name, V::Colour, [colorRole](C &c, TSkStract &, const TKeyArg &a) {
+            if (!a.colour())
+                return;
+            QPalette p = c.palette();
+            p.setColor(QPalette::Active, colorRole, *a.colour());
+            p.setColor(QPalette::Inactive, colorRole, *a.colour());
+            c.setPalette(p);
+        });
+    };
+    static const TKeyTable table{
+        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadTree(a.text()); }),
+        On<C>("check", [](C &c, TSkStract &, const TKeyArg &a) { c.ShowCheckBoxes = a.on(); }),
+        On<C>("bordur", [](C &c, TSkStract &, const TKeyArg &a) { c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame); }),
+        Link<C>("link_html", "html",
+                [](C &c, TSkStract &engine, const TKeyArg &a) {
+                    if (TSkHtml *html = engine.GetHtml(a.text()))
+                        html->LinkedTreeEx = &c;
+                }),
+        limit("min_width", &C::MinWidth),
+        limit("min_height", &C::MinHeight),
+        role("color_bg", QPalette::Base),
+        role("color_bg_select", QPalette::Highlight),
+        role("color_text", QPalette::Text),
+        role("color_text_select", QPalette::HighlightedText),
+        Key<C>("color_track", V::Colour,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   if (a.colour())
+                       c.m_track = *a.colour();
+                   c.applyColors();
+               }),
+        Key<C>("color_scroll", V::Colour,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   if (a.colour())
+                       c.m_scroll = *a.colour();
+                   c.applyColors();
+               }),
+    };
+    return table;
 }
 
 void TSkTreeEx::applyColors()

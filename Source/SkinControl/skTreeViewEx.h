@@ -20,7 +20,8 @@ class TSkTreeEx : public QTreeWidget, public TSkObject {
 public:
     explicit TSkTreeEx(QWidget *parent);
 
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value) override;
+    static const TKeyTable &Keys();
+    const TKeyTable &OwnKeys() const override { return Keys(); }
     QString EventCommand() const override;
 
     void LoadTree(const QString &fileName);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "skCommand.h"
+#include "skKeyTable.h"
 #include "uIniFiles.h"
 #include "uValues.h"
 
@@ -69,6 +70,10 @@ public:
     // Factory and property application.
     QWidget *MakeObject(QWidget *parent, const QString &name, const QString &type);
     void SetProperty(QObject *object, const QString &name, const QString &type);
+    // The keys of the form section, which act on the window and on this engine, and the keys of a
+    // menu section, which the menu builder reads itself.
+    static const TKeyTable &FormKeys();
+    static const TKeyTable &MenuKeys();
 
     // Registry.
     QObject *GetControl(const QString &name);
@@ -179,7 +184,6 @@ private:
     QWidget *MakeListed(QWidget *parent, const QString &name, const QString &type);
     void ApplyCommonKeys(QWidget *w, const QString &name, const QString &type, const QStringList &keys);
     bool ApplySharedKey(QObject *object, const QString &type, const QString &key, const QString &value);
-    void ApplyFormKey(const QString &key, const QString &value);
     void FillSplash();
     void FrameMaximize();
     void BindWindowHandlers();

@@ -260,7 +260,7 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
     case TKeyValue::Text:
         break;
     case TKeyValue::Integer:
-        if (!parses([&] { StrToInt(value); }))
+        if (!parses([&] { ParseKeyArg(rule, value); }))
             add(line, QStringLiteral("%1: '%2' не целое число").arg(shown, value));
         break;
     case TKeyValue::Size:
@@ -279,10 +279,13 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
         break;
     }
     case TKeyValue::Colour:
-        if (!value.trimmed().isEmpty() && !parses([&] { ParseColor(value); }))
+        if (!parses([&] { ParseKeyArg(rule, value); }))
             add(line, QStringLiteral("%1: '%2' не является цветом").arg(shown, value));
         break;
     case TKeyValue::Font: {
+        if (parses([&] { ParseKeyArg(rule, value); }))
+            break;
+        // The font's own reader refused it; say which field.
         QString rest = value;
         const QString star = QStringLiteral("*");
         SplitFirst(rest, star);
@@ -290,7 +293,7 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
         const QString colour = SplitFirst(rest, star);
         if (!size.isEmpty() && !parses([&] { StrToInt(size); }))
             add(line, QStringLiteral("%1: размер шрифта '%2' не целое число").arg(shown, size));
-        else if (!colour.isEmpty() && !parses([&] { ParseColor(colour); }))
+        else
             add(line, QStringLiteral("%1: цвет шрифта '%2' не является цветом").arg(shown, colour));
         break;
     }
@@ -335,7 +338,10 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
         checkLink(section, rule, key, value, line);
         break;
     case TKeyValue::File:
-        checkFile(key, section.type == QLatin1String("html") ? value.section(u'#', 0, 0) : value, line);
+        if (rule.required && (value.trimmed().isEmpty() || !CourseFileExists(value)))
+            add(line, QStringLiteral("%1: файл '%2' не найден, и загрузка окна на этом остановится").arg(key, value));
+        else
+            checkFile(key, section.type == QLatin1String("html") ? value.section(u'#', 0, 0) : value, line);
         break;
     case TKeyValue::DiskFile:
         if (!value.isEmpty() && !DiskFileExists(ProgramPath(value)))
