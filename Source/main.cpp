@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include "uBrowserSandbox.h"
 #include "uCheckCommand.h"
 #include "uCommandLine.h"
 #include "uHtmlViewer.h"
@@ -26,6 +27,8 @@ int main(int argc, char *argv[])
     // The help and the course check print and end; they open no window and need no display.
     if (IsWindowlessLine(argc, argv))
         return RunWindowlessLine(argc, argv);
+    // The engine reads its sandbox setting once, when it starts.
+    DisableBrowserSandboxForRoot();
     // The page scheme must be known before the application object exists.
     RegisterTutorScheme();
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "skHTML.h"
 #include "skLabel.h"
@@ -113,6 +115,74 @@ THtmlViewer *shownViewer(QWidget *window)
         if (viewer->isVisibleTo(window))
             return viewer;
     return viewers.isEmpty() ? nullptr : viewers.first();
+}
+
+// Presses and releases the left button at a point of the widget through its window, as the display
+// would deliver a click: whatever lies on top at that point gets it, a web view included.
+void clickAt(QWidget *widget, const QPoint &local)
+{
+    QWidget *top = widget->window();
+    const QPointer<QWindow> handle = top->windowHandle();
+    if (!handle)
+        return;
+    const QPointF inWindow = widget->mapTo(top, local);
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent move(QEvent::MouseMove, inWindow, inWindow, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, inWindow, inWindow, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inWindow, inWindow, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    if (handle)
+        QCoreApplication::sendEvent(handle, &press);
+    // A press may have closed the window (a button acting on press); the release then has no one.
+    if (handle)
+        QCoreApplication::sendEvent(handle, &release);
+}
+
+// The described object of that name in the window (names are compared without regard to case).
+QWidget *describedWidget(QWidget *window, const QString &name)
+{
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (SkObject(widget) && widget->objectName().compare(name, Qt::CaseInsensitive) == 0 && widget->window() == window)
+            return widget;
+    }
+    return nullptr;
+}
+
+// Finds the link whose text (blanks collapsed) or, failing that, whose href is the given text,
+// scrolls it into view and answers the middle of its first line box in view pixels, or null.
+QString linkPlaceScript(const QString &text)
+{
+    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+    return QStringLiteral("(function(wanted){"
+                          "var norm=function(s){return (s||'').replace(/\\s+/g,' ').trim();};"
+                          "var links=document.querySelectorAll('a[href]');var found=null,i;"
+                          "for(i=0;i<links.length&&!found;i++)if(norm(links[i].textContent)===wanted)found=links[i];"
+                          "for(i=0;i<links.length&&!found;i++)if(links[i].getAttribute('href')===wanted)found=links[i];"
+                          "if(!found)return null;"
+                          "found.scrollIntoView({block:'center',inline:'nearest'});"
+                          "var boxes=found.getClientRects();var r=boxes.length?boxes[0]:found.getBoundingClientRect();"
+                          "return [r.left+r.width/2,r.top+r.height/2];"
+                          "})(%1[0])")
+        .arg(quoted);
+}
+
+bool isScrollingKey(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Space:
+        return true;
+    default:
+        return false;
+    }
 }
 
 class TMessageBoxAnswerer : public QObject {
@@ -299,6 +369,10 @@ bool TScriptRunner::runLine(const QString &line, int &delayMs)
         const QString text = gap < 0 ? QString() : rest.mid(gap + 1);
         return runCheck(id, &text);
     }
+    if (word == QLatin1String("click"))
+        return runClick(rest);
+    if (word == QLatin1String("link"))
+        return runLink(rest);
     if (word == QLatin1String("dump"))
         return runDump(rest);
     if (word == QLatin1String("screenshot"))
@@ -307,13 +381,70 @@ bool TScriptRunner::runLine(const QString &line, int &delayMs)
         m_error = QStringLiteral("unknown script word \"%1\"").arg(word);
         return false;
     }
-    if (!m_main || !m_main->Engine()) {
-        m_error = QStringLiteral("the main window has no engine");
+    // A command goes to the engine of the window on top, as a control of that window would send it.
+    TSkStract *engine = TSkStract::OfWindow(TargetWindow());
+    if (!engine && m_main)
+        engine = m_main->Engine();
+    if (!engine) {
+        m_error = QStringLiteral("the window has no engine");
         return false;
     }
     RHelpAction action;
     action.Action = line;
-    m_main->Engine()->ExecuteAction(action);
+    engine->ExecuteAction(action);
+    return true;
+}
+
+bool TScriptRunner::runClick(const QString &name)
+{
+    if (name.isEmpty()) {
+        m_error = QStringLiteral("click needs an object name");
+        return false;
+    }
+    QWidget *window = TargetWindow();
+    QWidget *widget = describedWidget(window, name);
+    if (!widget) {
+        m_error = QStringLiteral("the window has no object %1").arg(name);
+        return false;
+    }
+    if (!widget->isVisibleTo(window) || !window->isVisible()) {
+        m_error = QStringLiteral("the object %1 is not shown").arg(name);
+        return false;
+    }
+    if (!widget->isEnabled()) {
+        m_error = QStringLiteral("the object %1 is disabled").arg(name);
+        return false;
+    }
+    // The middle of what can be seen of it: a control half covered by its container is pressed there.
+    const QRect seen = widget->visibleRegion().boundingRect();
+    clickAt(widget, seen.isEmpty() ? widget->rect().center() : seen.center());
+    return true;
+}
+
+bool TScriptRunner::runLink(const QString &text)
+{
+    if (text.isEmpty()) {
+        m_error = QStringLiteral("link needs the text of a link");
+        return false;
+    }
+    THtmlViewer *viewer = shownViewer(TargetWindow());
+    if (!viewer) {
+        m_error = QStringLiteral("the window shows no page");
+        return false;
+    }
+    WaitForPage(viewer);
+    const QVariantList place = viewer->RunScriptNow(linkPlaceScript(text), 10000).toList();
+    if (place.size() != 2) {
+        m_error = QStringLiteral("the page has no link \"%1\"").arg(text);
+        return false;
+    }
+    QWidget *input = viewer->InputWidget();
+    const QPoint at(qRound(place.at(0).toDouble()), qRound(place.at(1).toDouble()));
+    if (!input->rect().contains(at)) {
+        m_error = QStringLiteral("the link \"%1\" cannot be brought into view").arg(text);
+        return false;
+    }
+    clickAt(input, at);
     return true;
 }
 
@@ -336,6 +467,14 @@ bool TScriptRunner::runKey(const QString &text)
     }
     const QKeyCombination combination = sequence[0];
     QWidget *receiver = window->focusWidget() ? window->focusWidget() : window;
+    // Scrolling keys scroll the page shown, as they do once the pupil has clicked into it, unless
+    // a field that takes them has the focus.
+    if (isScrollingKey(combination.key()) && !qobject_cast<QLineEdit *>(receiver) && !qobject_cast<QComboBox *>(receiver)) {
+        if (THtmlViewer *viewer = shownViewer(window); viewer && !viewer->isAncestorOf(receiver)) {
+            viewer->InputWidget()->setFocus(Qt::OtherFocusReason);
+            receiver = viewer->InputWidget();
+        }
+    }
     QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
     QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
     QApplication::sendEvent(receiver, &press);

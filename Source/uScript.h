@@ -45,6 +45,8 @@ private:
     bool runLine(const QString &line, int &delayMs);
     bool runKey(const QString &text);
     bool runCheck(const QString &id, const QString *text);
+    bool runClick(const QString &name);
+    bool runLink(const QString &text);
     bool runDump(const QString &fileName);
     bool runScreenshot(const QString &fileName);
     void fail(const QString &reason);

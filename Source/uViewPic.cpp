@@ -1,12 +1,11 @@
 #include "uViewPic.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QScreen>
-#include <QTimer>
 #include <QVariant>
 
 #include "gPack.h"
@@ -22,25 +21,21 @@
 namespace {
 
 const QString descriptionFile = QStringLiteral("struct_viewpic.txt");
+// The one-line picture page keeps the browser's default body margin on every side.
+constexpr int pageMargin = 8;
 
-// The viewer lays the page out on its own time, and a view not yet shown may report no size at
-// all: wait for the load, then ask the page itself for its scroll range.
-QSize laidOutSize(THtmlViewer *viewer)
+// The picture's own size, read from its header: a view that is not on screen yet lays nothing out
+// and reports no page size, and the window must have its size before it is shown.
+QSize pictureSize(const QString &fileName)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (viewer->IsLoading() && timer.elapsed() < 10000) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        QObject::connect(viewer, &THtmlViewer::loadFinished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    const QSize reported = viewer->DocumentSize();
-    if (!reported.isEmpty())
-        return reported;
-    const QVariantList size = viewer->RunScriptNow(QStringLiteral(
-        "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]"), 5000).toList();
-    return size.size() == 2 ? QSize(size.at(0).toInt(), size.at(1).toInt()) : QSize();
+    if (!PackFileExists(fileName))
+        return {};
+    const TPack pack(fileName);
+    QBuffer buffer;
+    buffer.setData(pack.bytes());
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.size();
 }
 
 } // namespace
@@ -96,16 +91,19 @@ void TfrmViewPic::fitToPicture()
 {
     if (!html)
         return;
-    THtmlViewer *viewer = html->Viewer();
-    const QSize page = laidOutSize(viewer);
+    const QSize picture = pictureSize(ResolvedPicture);
+    if (picture.isEmpty())
+        return; // not a picture that can be read: the page says so, at the window's own size
+    const QSize page = picture + QSize(2 * pageMargin, 2 * pageMargin);
     const int needWidth = page.width() + width() - html->width() + 1;
     const int needHeight = page.height() + height() - html->height() + 1;
     const QScreen *screen = this->screen() ? this->screen() : QApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, needWidth, needHeight);
     if (needWidth <= work.width() && needHeight <= work.height()) {
         setWindowState(Qt::WindowNoState);
-        setMinimumSize(needWidth, needHeight);
-        resize(needWidth, needHeight);
+        // The description's own minimum (room for its buttons) still holds.
+        setMinimumSize(minimumSize().expandedTo(QSize(needWidth, needHeight)));
+        resize(minimumSize().expandedTo(QSize(needWidth, needHeight)));
     } else {
         SetHideCaption(true);
         setWindowFlag(Qt::WindowStaysOnTopHint, true);

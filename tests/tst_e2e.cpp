@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QImage>
 #include <QJsonDocument>
@@ -73,6 +74,7 @@ class TestEndToEnd : public QObject {
 private slots:
     void initTestCase();
     void examFromStartToJournal();
+    void scriptReachesEveryWindow();
     void badLineStopsTheScript();
     void malformedOptionsEndTheStart();
     void badStartsSayItOnce_data();
@@ -248,15 +250,76 @@ void TestEndToEnd::examFromStartToJournal()
     QVERIFY(onJournal.value(QStringLiteral("but_diary")).value(QStringLiteral("enabled")).toBool());
 }
 
+void TestEndToEnd::scriptReachesEveryWindow()
+{
+    const QString reading = m_work.filePath(QStringLiteral("reading.jsonl"));
+    const QString closed = m_work.filePath(QStringLiteral("closed.jsonl"));
+    const QString closedAgain = m_work.filePath(QStringLiteral("closed-again.jsonl"));
+    const QString followed = m_work.filePath(QStringLiteral("followed.jsonl"));
+    const QString top = m_work.filePath(QStringLiteral("top.png"));
+    const QString down = m_work.filePath(QStringLiteral("down.png"));
+    const QString onTest = m_work.filePath(QStringLiteral("scroll.jsonl"));
+    const TRun run = runScript(QStringLiteral(
+        // Nothing has been clicked yet, so the page does not have the focus.
+        "key Ctrl+1\n"
+        "dump %7\n"
+        "screenshot %5\n"
+        "key PgDown\n"
+        "wait 500\n"
+        "screenshot %6\n"
+        "html_load*html*pages\\lesson3.htm\n"
+        "link Прочитать текст к заданию\n"
+        "dump %1\n"
+        "click but_read_close\n"   // the reading window's own button
+        "dump %2\n"
+        "link Прочитать текст к заданию\n"
+        "form_close*1\n"           // goes to the reading window's engine and closes that window only
+        "dump %3\n"
+        "link Повторить с первого урока\n"
+        "dump %4\n"
+        "quit\n").arg(reading, closed, closedAgain, followed, top, down, onTest));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(QStringLiteral("tutor: ")), qPrintable(run.errors));
+
+    const QHash<QString, QJsonObject> onReading = readDump(reading);
+    QVERIFY(onReading.contains(QStringLiteral("but_read_close")));
+    QVERIFY(!onReading.contains(QStringLiteral("but_test_go")));
+    QVERIFY(onReading.value(QStringLiteral("html")).value(QStringLiteral("text")).toString().contains(QStringLiteral("Осень")));
+    for (const QString &file : {closed, closedAgain}) {
+        const QHash<QString, QJsonObject> onMain = readDump(file);
+        QVERIFY2(onMain.contains(QStringLiteral("but_test_go")), qPrintable(file));
+        QVERIFY(onMain.value(QStringLiteral("html")).value(QStringLiteral("text")).toString().contains(QStringLiteral("autumn.htm")));
+    }
+    QVERIFY(readDump(followed).value(QStringLiteral("html")).value(QStringLiteral("text")).toString().contains(QStringLiteral("pic/counting.jpg")));
+    // Only the page is compared: the countdown beside it ticks meanwhile.
+    const QHash<QString, QJsonObject> onPage = readDump(onTest);
+    QRect page;
+    for (QString name = QStringLiteral("html"); onPage.contains(name);
+         name = onPage.value(name).value(QStringLiteral("parent")).toString()) {
+        const QJsonObject object = onPage.value(name);
+        if (page.isNull())
+            page.setSize(QSize(object.value(QStringLiteral("width")).toInt(), object.value(QStringLiteral("height")).toInt()));
+        page.translate(object.value(QStringLiteral("x")).toInt(), object.value(QStringLiteral("y")).toInt());
+    }
+    QVERIFY(page.width() > 100 && page.height() > 100);
+    const QImage before = QImage(top).copy(page), after = QImage(down).copy(page);
+    QVERIFY(!before.isNull() && before.size() == after.size());
+    QVERIFY2(before != after, "PgDown did not scroll the test page");
+}
+
 void TestEndToEnd::badLineStopsTheScript()
 {
     const TRun run = runScript(QStringLiteral("# a comment\nwait soon\nquit\n"));
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.errors.contains(QStringLiteral("script line 2")), qPrintable(run.errors));
 
-    const TRun unknown = runScript(QStringLiteral("press the button\n"));
-    QCOMPARE(unknown.exitCode, 1);
-    QVERIFY2(unknown.errors.contains(QStringLiteral("script line 1")), qPrintable(unknown.errors));
+    // Lines that name what the window does not have stop at that line.
+    for (const QString &script : {QStringLiteral("press the button\n"), QStringLiteral("click no_such_button\n"),
+                                  QStringLiteral("link No such link\n"), QStringLiteral("click\n")}) {
+        const TRun unknown = runScript(script);
+        QCOMPARE(unknown.exitCode, 1);
+        QVERIFY2(unknown.errors.contains(QStringLiteral("script line 1")), qPrintable(unknown.errors));
+    }
 }
 
 void TestEndToEnd::malformedOptionsEndTheStart()

@@ -173,6 +173,7 @@ void TestHtml::initTestCase()
         {QStringLiteral("pages\\start.htm"),
          page(QStringLiteral("Начало"),
               link(QStringLiteral("cmd"), QStringLiteral("$go_examen")) + link(QStringLiteral("page2"), QStringLiteral("page2.htm#part3"))
+                  + link(QStringLiteral("cmdpage"), QStringLiteral("$read*pages\\page2.htm"))
                   + link(QStringLiteral("pic"), QStringLiteral("pic/big.JPG")) + link(QStringLiteral("doc"), QStringLiteral("task.doc"))
                   + link(QStringLiteral("web"), QStringLiteral("https://example.org/page.htm"))
                   + QStringLiteral("<p id=\"text\">Текст страницы</p>"))},
@@ -259,6 +260,9 @@ void TestHtml::commandAndPictureLinks_data()
     QTest::addColumn<QString>("command");
     QTest::newRow("command link") << "plain" << "pages\\start.htm" << "cmd" << true << "go_examen";
     QTest::newRow("command link with action") << "pref" << "pages\\start.htm" << "cmd" << true << "show_page*go_examen";
+    // A command whose text ends like a page name is still only a command.
+    QTest::newRow("command link naming a page") << "plain" << "pages\\start.htm" << "cmdpage" << true
+                                                << "read*pages\\page2.htm";
     QTest::newRow("picture as command") << "plain" << "pages\\start.htm" << "pic" << false << "pic/big.JPG";
     QTest::newRow("picture as command with action") << "pref" << "pages\\start.htm" << "pic" << false
                                                     << "show_page*pic/big.JPG";
@@ -278,10 +282,13 @@ void TestHtml::commandAndPictureLinks()
     QVERIFY(load(html, page));
     const QString shown = html->CurrentFile();
     const int history = html->HistoryCount();
+    MessageCapture messages;
 
     // The engine knows none of these words, so each reaches the host.
     QVERIFY(click(html, id));
     QTRY_COMPARE_WITH_TIMEOUT(m_sent, QStringList{command}, loadTimeout);
+    QTest::qWait(100);
+    QCOMPARE(messages.texts, QStringList());
     QCOMPARE(m_host.size(), 1);
     QCOMPARE(m_host.at(0).toLower(), command.toLower());
     QVERIFY(!html->Viewer()->IsLoading());

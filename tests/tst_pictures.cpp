@@ -230,10 +230,14 @@ private slots:
             QVERIFY2(window.html, qPrintable(messages.texts.join(u'\n')));
             window.ShowImage(base, QStringLiteral("../pics/big.jpg"));
             QCOMPARE(DiskName(window.ResolvedPicture), DiskName(f.dir.filePath(QStringLiteral("pics/big.jpg"))));
-            // The page holds the picture and the body's margins; the window adds its frame and buttons.
-            QVERIFY2(window.minimumWidth() > 400 && window.minimumHeight() > 300 + 40,
-                     qPrintable(QStringLiteral("%1x%2").arg(window.minimumWidth()).arg(window.minimumHeight())));
-            QVERIFY(window.minimumWidth() < 500 && window.minimumHeight() < 420);
+            // Sized from the picture before it is shown: the page holds the picture and the body's
+            // margins of 8, the window adds its buttons.
+            const QSize sized = window.size();
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QSize chrome = window.size() - window.html->size();
+            QCOMPARE(window.minimumSize(), QSize(400 + 16 + 1, 300 + 16 + 1) + chrome);
+            QCOMPARE(sized, window.minimumSize());
             QVERIFY(!(window.windowState() & Qt::WindowMaximized));
         }
         {

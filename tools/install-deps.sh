@@ -24,6 +24,10 @@ TUTOR_PACKAGES=(
   libbenchmark-dev
   xvfb
   xauth
+  openbox
+  xdotool
+  x11-utils
+  imagemagick
   fonts-dejavu-core
   fonts-liberation
   cups

@@ -230,9 +230,13 @@ void TSkHtml::linkClicked(const QString &link, const QUrl &url)
     }
     bool handled = false;
     LinkClick(link, handled);
+    // A command link has done all it does once its command ran, even when its text ends like a
+    // page name ($read*text.htm); following it would look for a page called "$read*...".
+    if (handled || link.startsWith(u'$'))
+        return;
     const QString file = linkFile(link);
     // The viewer never follows links itself: pages and places in the page are loaded here.
-    if (!handled && (file.isEmpty() || isPage(ExtractFileExt(file).toLower())))
+    if (file.isEmpty() || isPage(ExtractFileExt(file).toLower()))
         LoadPage(link);
 }
 

@@ -65,6 +65,17 @@ bool DescriptionOpenInChain(TSkForm *form, const QString &fileName)
     return false;
 }
 
+TSkStract *TSkStract::OfWindow(const QWidget *window)
+{
+    // The newest engine built on the window is the one its description runs on.
+    const QList<TSkStract *> &engines = liveEngines();
+    for (qsizetype i = engines.size() - 1; i >= 0; --i) {
+        if (engines.at(i)->Form == window)
+            return engines.at(i);
+    }
+    return nullptr;
+}
+
 TSkStract::TSkStract(TSkForm *form, const QString &fileName) : Form(form), d(std::make_unique<Private>())
 {
     ShowErrors = true;

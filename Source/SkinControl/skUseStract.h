@@ -64,6 +64,8 @@ class TSkStract : public QObject {
 public:
     TSkStract(TSkForm *form, const QString &fileName);
     ~TSkStract() override; // saves state and frees every object of the description
+    // The engine whose description built the window, or null.
+    static TSkStract *OfWindow(const QWidget *window);
 
     void LoadDescription();
 

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QVBoxLayout>
+#include <QPointer>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -32,8 +33,13 @@ public:
 public slots:
     void fsCommand(int fromRun, const QString &command, const QString &arguments)
     {
+        // Handled after the engine's message dispatch has returned: a command may open a modal
+        // window, which must not keep the engine from painting.
         if (fromRun == run)
-            emit m_player->fsCommand(command, arguments);
+            QMetaObject::invokeMethod(m_player, [player = QPointer<TFlashPlayer>(m_player), command, arguments] {
+                if (player)
+                    emit player->fsCommand(command, arguments);
+            }, Qt::QueuedConnection);
     }
     void loaded(int fromRun, int frames, double rate)
     {

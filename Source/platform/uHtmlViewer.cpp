@@ -198,7 +198,10 @@ void THtmlViewer::startEngine()
     for (QObject *child : m_view->children())
         watchInput(child);
 
-    connect(m_bridge, &THtmlBridge::linkClicked, this, &THtmlViewer::linkClicked);
+    // A click arrives inside the engine's own message dispatch, where a modal window (reading,
+    // picture, sound) would stop the engine painting any page until it closes: the click is
+    // handled once that dispatch has returned.
+    connect(m_bridge, &THtmlBridge::linkClicked, this, &THtmlViewer::linkClicked, Qt::QueuedConnection);
     connect(m_bridge, &THtmlBridge::linkHovered, this, &THtmlViewer::linkHovered);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &THtmlViewer::onLoadingChanged);
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {

@@ -1,0 +1,277 @@
+// The pupil's paths on a real X display, with a window manager and without one: the program runs
+// on the xcb platform of an Xvfb server of the test's own, takes real clicks and keys from
+// xdotool, and is judged by pictures of the screen, which show a blank or late window that the
+// offscreen tests cannot.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "xdisplay.h"
+
+using namespace xdisplay;
+
+namespace {
+
+const QString readingTitle = QStringLiteral("Текст к заданию");
+const QString pictureTitle = QStringLiteral("Увеличенное изображение");
+
+// Saved beside the build for a person to look at; a failing test names the file.
+QString shotFile(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/display-shots");
+    QDir().mkpath(folder);
+    QString row = QString::fromLatin1(QTest::currentDataTag() ? QTest::currentDataTag() : "");
+    row.replace(u' ', u'-');
+    return folder + u'/' + (row.isEmpty() ? QString() : row + u'-') + name + QStringLiteral(".png");
+}
+
+// Ink of the area outside the covering window, so a page behind a window is judged by what shows.
+int inkAround(const QImage &image, const QRect &area, const QRect &cover)
+{
+    int ink = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (!cover.contains(x, y) && qGray(image.pixel(x, y)) < 128)
+                ++ink;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+class TestDisplay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readingWindowShowsItsText_data() { rows(); }
+    void readingWindowShowsItsText();
+    void pictureWindowComesAtOnceSizedToThePicture_data() { rows(); }
+    void pictureWindowComesAtOnceSizedToThePicture();
+    void commandLinksRaiseNoMessage_data() { rows(); }
+    void commandLinksRaiseNoMessage();
+    void startsAsRoot();
+
+private:
+    void rows();
+    bool startDisplay(TDisplay &display, const QSize &screen = QSize(1280, 1024));
+    // Starts the program on the display with a script (none when empty); its output is kept.
+    void startTutor(QProcess &tutor, const TDisplay &display, const QString &script);
+    // Waits for the program to end by its script; the exit code, or -1 when it had to be stopped.
+    int finish(QProcess &tutor, int timeoutMs = 60000);
+    QString path(const QString &name) const { return m_work.filePath(name); }
+
+    QTemporaryDir m_work;
+    QString m_course;
+    QString m_output;
+    int m_script = 0;
+};
+
+void TestDisplay::rows()
+{
+    QTest::addColumn<bool>("windowManager");
+    QTest::newRow("openbox") << true;
+    QTest::newRow("no window manager") << false;
+}
+
+void TestDisplay::initTestCase()
+{
+    const QString missing = missingTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));
+    QVERIFY(m_work.isValid());
+    m_course = path(QStringLiteral("course"));
+    QVERIFY(QDir().mkpath(m_course));
+    QVERIFY(QFile::copy(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/interface.dat"),
+                        m_course + QStringLiteral("/interface.dat")));
+}
+
+bool TestDisplay::startDisplay(TDisplay &display, const QSize &screen)
+{
+    QFETCH(bool, windowManager);
+    if (!display.start(windowManager, screen)) {
+        qWarning("%s", qPrintable(display.error));
+        return false;
+    }
+    return true;
+}
+
+void TestDisplay::startTutor(QProcess &tutor, const TDisplay &display, const QString &script)
+{
+    QProcessEnvironment env = display.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The program must manage the engine's sandbox as root itself, as an installed copy would.
+    env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    tutor.setProcessEnvironment(env);
+    QStringList arguments{QStringLiteral("--root"), m_course};
+    if (!script.isEmpty()) {
+        const QString file = path(QStringLiteral("script%1.txt").arg(++m_script));
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(script.toUtf8());
+        arguments << QStringLiteral("--script") << file;
+    }
+    tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"), arguments);
+    tutor.waitForStarted(30000);
+}
+
+int TestDisplay::finish(QProcess &tutor, int timeoutMs)
+{
+    if (!tutor.waitForFinished(timeoutMs)) {
+        stopProcess(tutor);
+        m_output = QString::fromUtf8(tutor.readAllStandardError());
+        return -1;
+    }
+    m_output = QString::fromUtf8(tutor.readAllStandardError());
+    return tutor.exitStatus() == QProcess::NormalExit ? tutor.exitCode() : -1;
+}
+
+void TestDisplay::readingWindowShowsItsText()
+{
+    TDisplay display;
+    QVERIFY(startDisplay(display));
+    const QString onTest = path(QStringLiteral("test-%1.jsonl").arg(m_script));
+    const QString onRead = path(QStringLiteral("read-%1.jsonl").arg(m_script));
+    QProcess tutor;
+    // The script only opens the reading window; the test looks at it and closes it as a pupil would.
+    startTutor(tutor, display, QStringLiteral("dump %1\nwait 4000\nlink Прочитать текст к заданию\ndump %2\nwait 8000\nquit\n")
+                                   .arg(onTest, onRead));
+    QVERIFY2(waitForFile(onTest, 60000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
+    TDump main;
+    QVERIFY(main.read(onTest));
+    const QRect mainWindow = display.waitForWindow(tutor.processId(), QStringLiteral("Репетитор"), 5000);
+    QVERIFY(!mainWindow.isNull());
+    // Variant 1 through its shortcut and the start button, pressed for real.
+    display.click(mainWindow.topLeft() + main.inWindow(QStringLiteral("html")).center());
+    display.key(QStringLiteral("ctrl+1"));
+
+    QVERIFY2(waitForFile(onRead, 30000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
+    TDump read;
+    QVERIFY(read.read(onRead));
+    const QRect window = display.waitForWindow(tutor.processId(), readingTitle, 5000);
+    QVERIFY(!window.isNull());
+    const QRect page = read.inWindow(QStringLiteral("html")).translated(window.topLeft());
+    const QRect mainPage = main.inWindow(QStringLiteral("html")).translated(mainWindow.topLeft());
+    QImage screen;
+    QDeadlineTimer deadline(5000);
+    do {
+        QTest::qWait(250);
+        screen = display.grab();
+    } while (inkPixels(screen, page) < 500 && !deadline.hasExpired());
+    screen.save(shotFile(QStringLiteral("reading")));
+    QVERIFY2(inkPixels(screen, page) >= 500, qPrintable(shotFile(QStringLiteral("reading"))));
+    // The page behind keeps its text where the reading window does not cover it.
+    QVERIFY2(inkAround(screen, mainPage, window) >= 50, qPrintable(shotFile(QStringLiteral("reading"))));
+
+    display.click(window.topLeft() + read.inWindow(QStringLiteral("but_read_close")).center());
+    QDeadlineTimer closing(5000);
+    while (!display.window(tutor.processId(), readingTitle).isNull() && !closing.hasExpired())
+        QTest::qWait(50);
+    QVERIFY(display.window(tutor.processId(), readingTitle).isNull());
+    // Closing the reading window ends nothing else: the script is still waiting and quits later.
+    QTest::qWait(1500);
+    QCOMPARE(tutor.state(), QProcess::Running);
+    QVERIFY(!display.window(tutor.processId(), QStringLiteral("Репетитор")).isNull());
+    QCOMPARE(finish(tutor), 0);
+    QVERIFY2(!m_output.contains(QStringLiteral("tutor: message")) && !m_output.contains(QStringLiteral("script line")),
+             qPrintable(m_output));
+}
+
+void TestDisplay::pictureWindowComesAtOnceSizedToThePicture()
+{
+    TDisplay display;
+    QVERIFY(startDisplay(display));
+    const QString before = path(QStringLiteral("lesson-%1.jsonl").arg(m_script));
+    const QString onPicture = path(QStringLiteral("picture-%1.jsonl").arg(m_script));
+    QProcess tutor;
+    startTutor(tutor, display, QStringLiteral("html_load*html*pages\\lesson1.htm\ndump %1\nlink pic/counting.jpg\ndump %2\nwait 8000\nquit\n")
+                                   .arg(before, onPicture));
+    QVERIFY2(waitForFile(before, 60000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
+    QElapsedTimer clicked;
+    clicked.start();
+    const QRect window = display.waitForWindow(tutor.processId(), pictureTitle, 10000);
+    const qint64 mappedAfter = clicked.elapsed();
+    QVERIFY(!window.isNull());
+    QVERIFY2(mappedAfter < 1000, qPrintable(QStringLiteral("mapped after %1 ms").arg(mappedAfter)));
+
+    QVERIFY(waitForFile(onPicture, 10000, &tutor));
+    TDump picture;
+    QVERIFY(picture.read(onPicture));
+    // The 320 x 180 picture and the page's margins fit the view; the buttons keep their row below.
+    const QRect page = picture.inWindow(QStringLiteral("html"));
+    QVERIFY2(page.width() >= 320 + 16 && page.width() <= 320 + 16 + 40 && page.height() >= 180 + 16
+                 && page.height() <= 180 + 16 + 40,
+             qPrintable(QStringLiteral("view %1x%2").arg(page.width()).arg(page.height())));
+    // The window is the view and the button row, and at most a skin's border more.
+    const QSize needed(page.width(), page.height() + picture.inWindow(QStringLiteral("bottom")).height());
+    QVERIFY2(window.width() >= needed.width() && window.width() <= needed.width() + 8 && window.height() >= needed.height()
+                 && window.height() <= needed.height() + 8,
+             qPrintable(QStringLiteral("window %1x%2").arg(window.width()).arg(window.height())));
+    QImage screen;
+    QDeadlineTimer deadline(5000);
+    do {
+        QTest::qWait(250);
+        screen = display.grab();
+    } while (inkPixels(screen, page.translated(window.topLeft())) < 300 && !deadline.hasExpired());
+    screen.save(shotFile(QStringLiteral("picture")));
+    QVERIFY2(inkPixels(screen, page.translated(window.topLeft())) >= 300, qPrintable(shotFile(QStringLiteral("picture"))));
+
+    display.click(window.topLeft() + picture.inWindow(QStringLiteral("btn_close")).center());
+    QDeadlineTimer closing(5000);
+    while (!display.window(tutor.processId(), pictureTitle).isNull() && !closing.hasExpired())
+        QTest::qWait(50);
+    QVERIFY(display.window(tutor.processId(), pictureTitle).isNull());
+    QCOMPARE(finish(tutor), 0);
+    QVERIFY2(!m_output.contains(QStringLiteral("tutor: message")), qPrintable(m_output));
+}
+
+void TestDisplay::commandLinksRaiseNoMessage()
+{
+    TDisplay display;
+    QVERIFY(startDisplay(display));
+    const QString onRead = path(QStringLiteral("read-%1.jsonl").arg(m_script));
+    const QString after = path(QStringLiteral("after-%1.jsonl").arg(m_script));
+    QProcess tutor;
+    startTutor(tutor, display,
+               QStringLiteral("html_load*html*pages\\lesson3.htm\nlink Прочитать текст к заданию\ndump %1\nwait 6000\n"
+                              "link Повторить с первого урока\nwait 500\ndump %2\nquit\n")
+                   .arg(onRead, after));
+    QVERIFY2(waitForFile(onRead, 60000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
+    TDump read;
+    QVERIFY(read.read(onRead));
+    const QRect window = display.waitForWindow(tutor.processId(), readingTitle, 5000);
+    QVERIFY(!window.isNull());
+    display.click(window.topLeft() + read.inWindow(QStringLiteral("but_read_close")).center());
+    QTest::qWait(1500);
+    QCOMPARE(tutor.state(), QProcess::Running);
+    QCOMPARE(finish(tutor), 0);
+    QVERIFY2(!m_output.contains(QStringLiteral("tutor: message")), qPrintable(m_output));
+    TDump lesson;
+    QVERIFY(lesson.read(after));
+    QVERIFY(lesson.object(QStringLiteral("html")).value(QStringLiteral("text")).toString().contains(QStringLiteral("pic/counting.jpg")));
+}
+
+void TestDisplay::startsAsRoot()
+{
+    if (TDisplay().run(QStringLiteral("id"), {QStringLiteral("-u")}).trimmed() != QStringLiteral("0"))
+        QSKIP("only as root");
+    TDisplay display;
+    QVERIFY(display.start(false));
+    QProcess tutor;
+    startTutor(tutor, display, QString());
+    QVERIFY(!display.waitForWindow(tutor.processId(), QStringLiteral("Репетитор"), 60000).isNull());
+    QTest::qWait(3000);
+    QCOMPARE(tutor.state(), QProcess::Running);
+    stopProcess(tutor);
+    const QString errors = QString::fromUtf8(tutor.readAllStandardError());
+    QCOMPARE(errors.count(QStringLiteral("without its sandbox")), 1);
+}
+
+QTEST_GUILESS_MAIN(TestDisplay)
+
+#include "tst_display.moc"
