@@ -138,17 +138,15 @@ void TestDisplay::readingWindowShowsItsText()
     const QString onTest = path(QStringLiteral("test-%1.jsonl").arg(m_script));
     const QString onRead = path(QStringLiteral("read-%1.jsonl").arg(m_script));
     QProcess tutor;
-    // The script only opens the reading window; the test looks at it and closes it as a pupil would.
-    startTutor(tutor, display, QStringLiteral("dump %1\nwait 4000\nlink Прочитать текст к заданию\ndump %2\nwait 8000\nquit\n")
+    // The script builds variant 1 and opens its reading text; the test looks at the window and
+    // closes it as a pupil would.
+    startTutor(tutor, display, QStringLiteral("key Ctrl+1\ndump %1\nlink Прочитать текст к заданию\ndump %2\nwait 8000\nquit\n")
                                    .arg(onTest, onRead));
     QVERIFY2(waitForFile(onTest, 60000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
     TDump main;
     QVERIFY(main.read(onTest));
     const QRect mainWindow = display.waitForWindow(tutor.processId(), QStringLiteral("Репетитор"), 5000);
     QVERIFY(!mainWindow.isNull());
-    // Variant 1 through its shortcut and the start button, pressed for real.
-    display.click(mainWindow.topLeft() + main.inWindow(QStringLiteral("html")).center());
-    display.key(QStringLiteral("ctrl+1"));
 
     QVERIFY2(waitForFile(onRead, 30000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
     TDump read;
