@@ -439,7 +439,9 @@ bool TScriptRunner::runLink(const QString &text)
         return false;
     }
     QWidget *input = viewer->InputWidget();
-    const QPoint at(qRound(place.at(0).toDouble()), qRound(place.at(1).toDouble()));
+    // The page answers in its own pixels, which the view's zoom enlarges.
+    const qreal zoom = viewer->ZoomFactor();
+    const QPoint at(qRound(place.at(0).toDouble() * zoom), qRound(place.at(1).toDouble() * zoom));
     if (!input->rect().contains(at)) {
         m_error = QStringLiteral("the link \"%1\" cannot be brought into view").arg(text);
         return false;
