@@ -101,10 +101,7 @@ void TfrmMain::ShowResultsWaiting(int count)
 {
     if (!m_engine)
         return;
-    const bool shown = m_engine->ShowErrors;
-    m_engine->ShowErrors = false;
-    TSkLabel *status = m_engine->GetLabel(QStringLiteral("status"));
-    m_engine->ShowErrors = shown;
+    TSkLabel *status = m_engine->Find<TSkLabel>(QStringLiteral("status"), TSkKind::Label);
     if (!status)
         return;
     if (count > 0) {

@@ -119,12 +119,8 @@ void menuShow(E &e, C &c)
     int x = c.Origin.X, y = c.Origin.Y, height = c.Origin.Height;
     if (x == 0 && y == 0 && height == 0 && !c.P1.isEmpty()) {
         QWidget *anchor = e.GetButton(c.P1);
-        if (!anchor) {
-            const bool showErrors = e.ShowErrors;
-            e.ShowErrors = false;
-            anchor = e.GetSpeedButton(c.P1);
-            e.ShowErrors = showErrors;
-        }
+        if (!anchor)
+            anchor = e.Find<TSkSpeedButton>(c.P1, TSkKind::SpeedButton);
         if (anchor) {
             const QPoint origin = anchor->mapToGlobal(QPoint(0, 0));
             x = origin.x();

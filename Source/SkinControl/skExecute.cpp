@@ -53,16 +53,10 @@ void TSkStract::ExecuteAction(const RHelpAction &incoming)
             OnCommand(handOff);
             break;
         }
-    } catch (const EConvertError &error) {
-        if (!outermost)
-            throw;
-        ShowMessage(QStringLiteral("Ошибка в команде ") + origin.Action + QStringLiteral(": ") + error.message(),
-                    MessageKind::Error);
     } catch (const std::exception &error) {
         if (!outermost)
             throw;
-        ShowMessage(QStringLiteral("Ошибка в команде ") + origin.Action + QStringLiteral(": ")
-                        + QString::fromLocal8Bit(error.what()),
+        ShowMessage(QStringLiteral("Ошибка в команде ") + origin.Action + QStringLiteral(": ") + ErrorText(error),
                     MessageKind::Error);
     }
 }
@@ -74,11 +68,8 @@ void TSkStract::ControlActionEvent(QObject *sender)
         return;
 
     if (auto *checkBox = qobject_cast<TSkCheckBox *>(sender)) {
-        const bool showErrors = ShowErrors;
         for (const QString &name : checkBox->EnableControls) {
-            ShowErrors = false;
-            QObject *target = GetControl(name);
-            ShowErrors = showErrors;
+            QObject *target = FindControl(name);
             if (auto *widget = qobject_cast<QWidget *>(target))
                 widget->setEnabled(checkBox->isChecked());
             else if (!target)

@@ -60,13 +60,10 @@ void TSkStract::removeFavoriteItems(const QString &command)
 {
     if (command.isEmpty())
         return;
-    const bool showErrors = ShowErrors;
-    ShowErrors = false;
     for (const QString &name : FavoriteMenuNames()) {
-        if (TSkPopMenu *menu = GetPopMenu(name))
+        if (auto *menu = Find<TSkPopMenu>(name, TSkKind::PopMenu))
             menu->RemoveItemByKey(command);
     }
-    ShowErrors = showErrors;
 }
 
 void TSkStract::AddFavorite(const QString &entry)

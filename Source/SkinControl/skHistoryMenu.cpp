@@ -16,11 +16,8 @@ bool TSkStract::RebuildHistoryMenu(TSkPopMenu *menu)
     menu->StaticCount = 0;
     menu->LastCount = 0;
 
-    const bool showErrors = ShowErrors;
-    ShowErrors = false;
-    TSkHtml *view = GetHtml(menu->HistorySource);
-    TSkTree *tree = view ? nullptr : GetTree(menu->HistorySource);
-    ShowErrors = showErrors;
+    TSkHtml *view = Find<TSkHtml>(menu->HistorySource, TSkKind::Html);
+    TSkTree *tree = view ? nullptr : Find<TSkTree>(menu->HistorySource, TSkKind::Tree);
 
     const auto add = [this, menu](const QString &caption, const QString &command) {
         TSkItem *item = menu->AddItem(caption, command);

@@ -43,9 +43,7 @@ bool showDescribedWindow(const QString &text)
         });
         try {
             engine.LoadDescription();
-            engine.ShowErrors = false;
-            label = engine.GetLabel(QStringLiteral("label_messge"));
-            engine.ShowErrors = true;
+            label = engine.Find<TSkLabel>(QStringLiteral("label_messge"), TSkKind::Label);
         } catch (const EConvertError &error) {
             showMessageBox(error.message(), nullptr, MessageKind::Error);
         }

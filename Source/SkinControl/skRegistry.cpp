@@ -60,9 +60,19 @@ T *findByAction(const QList<QObject *> &objects, const QString &word, const QStr
 
 } // namespace
 
+QObject *TSkStract::FindControl(const QString &name) const
+{
+    return findByName(d->all, name);
+}
+
+QObject *TSkStract::FindComponent(const QString &name, TSkKind kind) const
+{
+    return kind == TSkKind::Count ? nullptr : findByName(d->lists[size_t(kind)], name);
+}
+
 QObject *TSkStract::GetControl(const QString &name)
 {
-    if (QObject *object = findByName(d->all, name))
+    if (QObject *object = FindControl(name))
         return object;
     ReportMissing(QStringLiteral("GetControl. Не найден контрол: "), name);
     return nullptr;
@@ -70,10 +80,8 @@ QObject *TSkStract::GetControl(const QString &name)
 
 QObject *TSkStract::GetComponent(const QString &name, TSkKind kind)
 {
-    if (kind != TSkKind::Count) {
-        if (QObject *object = findByName(d->lists[size_t(kind)], name))
-            return object;
-    }
+    if (QObject *object = FindComponent(name, kind))
+        return object;
     ReportMissing(QStringLiteral("GetComponent. Не найден контрол: "), name);
     return nullptr;
 }

@@ -40,17 +40,14 @@ void TSkStract::FormResized(int width, int height)
 
 void TSkStract::SwitchMaxButtons(bool maximised)
 {
-    const bool showErrors = ShowErrors;
-    ShowErrors = false;
     const auto apply = [this](const QString &names, bool visible) {
         for (const QString &name : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            if (TSkSpeedButton *button = GetSpeedButton(name))
+            if (auto *button = Find<TSkSpeedButton>(name, TSkKind::SpeedButton))
                 button->setVisible(visible);
         }
     };
     apply(Form->MaxButtons, maximised);
     apply(Form->NormalButtons, !maximised);
-    ShowErrors = showErrors;
 }
 
 void TSkStract::FrameMaximize()

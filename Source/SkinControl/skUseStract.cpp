@@ -160,23 +160,14 @@ void TSkStract::LoadDescription()
 
     try {
         LoadSections();
-    } catch (const EConvertError &error) {
-        d->entries.clear();
-        d->loadFailed = true;
-        QString where = QStringLiteral("Ошибка в описании ") + d->fileName + QStringLiteral(", раздел [") + d->section + QLatin1Char(']');
-        if (!d->key.isEmpty())
-            where += QStringLiteral(", ключ ") + d->key + QLatin1Char('=') + d->value;
-        ShowMessage(where + QStringLiteral(": ") + error.message(), MessageKind::Error);
-        BindWindowHandlers();
-        return;
     } catch (const std::exception &error) {
-        // A control's own failure (a broken picture, say) ends this file the same way.
+        // A malformed value, or a control's own failure (a broken picture, say), ends this file.
         d->entries.clear();
         d->loadFailed = true;
         QString where = QStringLiteral("Ошибка в описании ") + d->fileName + QStringLiteral(", раздел [") + d->section + QLatin1Char(']');
         if (!d->key.isEmpty())
             where += QStringLiteral(", ключ ") + d->key + QLatin1Char('=') + d->value;
-        ShowMessage(where + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()), MessageKind::Error);
+        ShowMessage(where + QStringLiteral(": ") + ErrorText(error), MessageKind::Error);
         BindWindowHandlers();
         return;
     }

@@ -99,6 +99,14 @@ public:
     TSkProgressBar *GetProgressBar(const QString &name);
     TSkComboBox *GetComboBox(const QString &name);
     TSkGrid *GetGrid(const QString &name);
+    // Quiet look-ups for objects a description may leave out: null and no message, as findChild.
+    QObject *FindControl(const QString &name) const;
+    QObject *FindComponent(const QString &name, TSkKind kind) const;
+    template <class T>
+    T *Find(const QString &name, TSkKind kind) const
+    {
+        return static_cast<T *>(FindComponent(name, kind));
+    }
     QList<QObject *> Objects(TSkKind kind) const; // live objects of one kind, creation order
     QList<QObject *> AllObjects() const;
 

@@ -10,6 +10,13 @@ QString EConvertError::message() const
     return QString::fromStdString(what());
 }
 
+QString ErrorText(const std::exception &error)
+{
+    if (const auto *conversion = dynamic_cast<const EConvertError *>(&error))
+        return conversion->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
 namespace {
 [[noreturn]] void throwNotInteger(const QString &text)
 {

@@ -13,6 +13,10 @@ public:
     QString message() const;
 };
 
+// The text of any error the loaders and the executor catch: a conversion error's own message, or
+// the platform text of another failure.
+QString ErrorText(const std::exception &error);
+
 // Strict decimal integer (blanks around it allowed); anything else throws EConvertError.
 int StrToInt(const QString &text);
 

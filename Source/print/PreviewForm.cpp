@@ -186,13 +186,12 @@ void TfrmPreviewForm::findObjects()
     FitPage = button("fit_page");
     FitWidthPage = button("fit_width_page");
 
-    const bool showErrors = Engine->ShowErrors;
-    Engine->ShowErrors = false;
-    const auto label = [this](const char *name) { return QPointer<TSkLabel>(Engine->GetLabel(QLatin1String(name))); };
+    const auto label = [this](const char *name) {
+        return QPointer<TSkLabel>(Engine->Find<TSkLabel>(QLatin1String(name), TSkKind::Label));
+    };
     LabelNumber = label("label_number");
     LabelZoom = label("label_zoom");
     LabelZoomPrint = label("label_zoom_print");
-    Engine->ShowErrors = showErrors;
     NumberPattern = LabelNumber ? LabelNumber->FullText : QString();
     ZoomPattern = LabelZoom ? LabelZoom->FullText : QString();
     PrintZoomPattern = LabelZoomPrint ? LabelZoomPrint->FullText : QString();
