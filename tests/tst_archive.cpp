@@ -255,6 +255,47 @@ private slots:
         QVERIFY(messages.texts.isEmpty());
     }
 
+    // Each archive is an object of its own: two read side by side, each with its own entries and
+    // folder, and neither disturbs the program's archive; a file that is no archive says why.
+    void twoArchivesOpenAtOnce()
+    {
+        openFresh({{QStringLiteral("a.txt"), "program"}});
+        QTemporaryDir other;
+        const QString first = other.filePath(QStringLiteral("one/first.dat"));
+        const QString second = other.filePath(QStringLiteral("two/second.dat"));
+        QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("one"))) && QDir().mkpath(other.filePath(QStringLiteral("two"))));
+        WriteTestArchive(first, {{QStringLiteral("a.txt"), "first"}, {QStringLiteral("b.txt"), "only here"}});
+        WriteTestArchive(second, {{QStringLiteral("a.txt"), "second"}}, true);
+        TArchive one, two;
+        QVERIFY2(one.open(first), qPrintable(one.errorString()));
+        QVERIFY2(two.open(second), qPrintable(two.errorString()));
+        QCOMPARE(one.read(one.find(QStringLiteral("A.TXT"))), QByteArray("first"));
+        QCOMPARE(two.read(two.find(QStringLiteral("a.txt"))), QByteArray("second"));
+        QCOMPARE(two.find(QStringLiteral("b.txt")), -1);
+        QVERIFY(one.folder().endsWith(QStringLiteral("one/")));
+        QVERIFY(two.folder().endsWith(QStringLiteral("two/")));
+        QByteArray bytes;
+        QVERIFY(one.load(bytes, QStringLiteral("b.txt")));
+        QCOMPARE(bytes, QByteArray("only here"));
+        QVERIFY(!two.load(bytes, QStringLiteral("b.txt")));
+        QVERIFY(bytes.isEmpty());
+        // The program's archive is as it was.
+        QCOMPARE(ArchiveName(), programFile(QStringLiteral("interface.dat")));
+        QCOMPARE(TPack(QStringLiteral("a.txt")).bytes(), QByteArray("program"));
+
+        const QString text = other.filePath(QStringLiteral("text.dat"));
+        WriteTestFile(text, QByteArray("this is no archive at all"));
+        TArchive broken;
+        MessageCapture messages;
+        QVERIFY(!broken.open(text));
+        QVERIFY(!broken.isOpen());
+        QCOMPARE(broken.error(), DirectoryError::Signature);
+        QVERIFY(!broken.errorString().isEmpty());
+        QVERIFY(!broken.open(other.filePath(QStringLiteral("missing.dat"))));
+        QVERIFY(!broken.errorString().isEmpty());
+        QVERIFY2(messages.texts.isEmpty(), "an archive object showed a message itself");
+    }
+
     void emptyArchiveOpens()
     {
         const QString name = programFile(QStringLiteral("empty.dat"));

@@ -1,145 +1,173 @@
 #include "gPack.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <memory>
-#include <optional>
 
-#include "gPackIndex.h"
 #include "gPackUtils.h"
 #include "uMessages.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
 
-namespace {
+TArchive::~TArchive() = default;
 
-struct TDatPack {
-    std::unique_ptr<QFile> ArchiveStream;
-    std::optional<QList<TData>> Entries;
-    // Stored name -> index of its last entry, so a lookup answers like a scan from the end.
-    TNameIndex index;
-    QString ArchiveName;
-    // Unset until the first open; until then the program's folder, which --root may still change.
-    std::optional<QString> ArchiveFolder;
-};
-
-TDatPack &pack()
+bool TArchive::open(const QString &fileName)
 {
-    static TDatPack state;
-    return state;
-}
-
-} // namespace
-
-bool OpenArchive(const QString &fileName)
-{
-    TDatPack &state = pack();
-    state.ArchiveFolder = ProgramFolder();
+    m_folder = ProgramFolder();
+    m_error = DirectoryError::None;
+    m_errorString.clear();
     const QString diskName = DiskName(fileName);
-    if (diskName.isEmpty() || !QFileInfo(diskName).isFile())
+    if (diskName.isEmpty() || !QFileInfo(diskName).isFile()) {
+        m_errorString = QStringLiteral("no such file: %1").arg(fileName);
         return false;
-    if (fileName != state.ArchiveName)
-        CloseArchive();
-    state.ArchiveName = fileName;
+    }
+    if (fileName != m_fileName)
+        close();
+    m_fileName = fileName;
     if (const QString folder = ExtractFolder(fileName); !folder.isEmpty())
-        state.ArchiveFolder = folder;
+        m_folder = folder;
 
     // Opening the open archive again reads its directory afresh instead of appending a second copy.
-    auto stream = std::make_unique<QFile>(diskName);
-    if (!stream->open(QIODevice::ReadOnly)) {
-        CloseArchive();
+    auto file = std::make_unique<QFile>(diskName);
+    if (!file->open(QIODevice::ReadOnly)) {
+        m_errorString = QStringLiteral("cannot open: %1").arg(file->errorString());
+        close();
         return false;
     }
     DirectoryError error = DirectoryError::None;
-    std::optional<QList<TData>> entries = ReadDirectory(*stream, error);
+    QString detail;
+    std::optional<QList<TData>> entries = ReadDirectory(*file, error, &detail);
     if (!entries) {
-        if (error == DirectoryError::Signature)
-            ShowMessage(QStringLiteral("Неверная сигнатура архива"), MessageKind::Error);
-        CloseArchive();
+        close();
+        m_error = error;
+        m_errorString = detail;
         return false;
     }
-    state.ArchiveStream = std::move(stream);
-    state.Entries = std::move(entries);
-    state.index.Build(*state.Entries);
+    m_file = std::move(file);
+    m_entries = std::move(entries);
+    m_lastIndex.clear();
+    m_lastIndex.reserve(m_entries->size());
+    for (int i = 0; i < m_entries->size(); ++i)
+        m_lastIndex.insert(m_entries->at(i).name, i);
     return true;
+}
+
+void TArchive::close()
+{
+    m_entries.reset();
+    m_lastIndex.clear();
+    m_file.reset();
+    m_fileName.clear();
+}
+
+QString TArchive::folder() const
+{
+    return m_folder ? *m_folder : ProgramFolder();
+}
+
+int TArchive::find(const QString &name) const
+{
+    if (!m_entries)
+        return -1;
+    return m_lastIndex.value(EncodeText(name.toLower()), -1);
+}
+
+QByteArray TArchive::read(int index) const
+{
+    if (index < 0 || !m_entries || index >= m_entries->size() || !m_file)
+        return {};
+    return ReadEntryBytes(*m_file, m_entries->at(index));
+}
+
+bool TArchive::load(QByteArray &stream, const QString &fileName) const
+{
+    stream.clear();
+    if (fileName.isEmpty())
+        return false;
+    const QString base = folder();
+    const QString name = StripArchiveFolder(fileName, base).toLower();
+    // The archive is asked under the name as written; only the disk resolves "..\" steps.
+    const int index = find(name);
+    if (index != -1) {
+        stream = read(index);
+        return true;
+    }
+    QString diskName = ResolvePath(name, base);
+    if (DiskFileExists(fileName))
+        diskName = fileName;
+    if (ReadDiskFile(diskName, stream))
+        return true;
+    stream.clear();
+    return false;
+}
+
+bool TArchive::exists(const QString &fileName) const
+{
+    if (IsAbsoluteName(fileName))
+        return DiskFileExists(fileName) || find(StripArchiveFolder(fileName, folder())) != -1;
+    return find(fileName) != -1 || DiskFileExists(ProgramPath(fileName));
+}
+
+TArchive &TArchive::Program()
+{
+    static TArchive archive;
+    return archive;
+}
+
+bool OpenArchive(const QString &fileName)
+{
+    TArchive &archive = TArchive::Program();
+    if (archive.open(fileName))
+        return true;
+    if (archive.error() == DirectoryError::Signature)
+        ShowMessage(QStringLiteral("Неверная сигнатура архива"), MessageKind::Error);
+    return false;
 }
 
 void CloseArchive()
 {
-    TDatPack &state = pack();
-    state.index.Clear();
-    state.Entries.reset();
-    state.ArchiveStream.reset();
-    state.ArchiveName.clear();
+    TArchive::Program().close();
 }
 
 int FindEntry(const QString &name)
 {
-    const TDatPack &state = pack();
-    if (!state.Entries)
-        return -1;
-    TArchiveKey key;
-    ArchiveLookupKey(name, key);
-    return state.index.Find(QByteArrayView(key.constData(), key.size()));
+    return TArchive::Program().find(name);
 }
 
 void ReadEntry(QByteArray &stream, int index)
 {
-    const TDatPack &state = pack();
-    if (index < 0 || !state.Entries || index >= state.Entries->size() || !state.ArchiveStream)
-        return;
-    stream = ReadEntryBytes(*state.ArchiveStream, state.Entries->at(index));
+    const TArchive &archive = TArchive::Program();
+    if (index >= 0 && index < archive.count())
+        stream = archive.read(index);
 }
 
 void LoadPackFile(QByteArray &stream, const QString &fileName)
 {
-    stream.clear();
-    if (fileName.isEmpty())
-        return;
-    const QString folder = ArchiveFolder();
-    const QString name = StripArchiveFolder(fileName, folder).toLower();
-    // The archive is asked under the name as written; only the disk resolves "..\" steps.
-    const int index = FindEntry(name);
-    if (index != -1) {
-        ReadEntry(stream, index);
-        return;
-    }
-    QString diskName = ResolvePath(name, folder);
-    if (DiskFileExists(fileName))
-        diskName = fileName;
-    if (ReadDiskFile(diskName, stream))
-        return;
-    stream.clear();
-    ShowMessage(QStringLiteral("Не найден файл \r\n") + fileName, MessageKind::Error);
+    if (!TArchive::Program().load(stream, fileName) && !fileName.isEmpty())
+        ShowMessage(QStringLiteral("Не найден файл \r\n") + fileName, MessageKind::Error);
 }
 
 bool PackFileExists(const QString &fileName)
 {
-    if (IsAbsoluteName(fileName))
-        return DiskFileExists(fileName) || FindEntry(StripArchiveFolder(fileName, ArchiveFolder())) != -1;
-    return FindEntry(fileName) != -1 || DiskFileExists(ProgramPath(fileName));
+    return TArchive::Program().exists(fileName);
 }
 
 QString ArchiveFolder()
 {
-    const TDatPack &state = pack();
-    return state.ArchiveFolder ? *state.ArchiveFolder : ProgramFolder();
+    return TArchive::Program().folder();
 }
 
 QString ArchiveName()
 {
-    return pack().ArchiveName;
+    return TArchive::Program().fileName();
 }
 
 int ArchiveEntryCount()
 {
-    const TDatPack &state = pack();
-    return state.Entries ? int(state.Entries->size()) : 0;
+    return TArchive::Program().count();
 }
 
 const TData &ArchiveEntry(int index)
 {
-    return pack().Entries->at(index);
+    return TArchive::Program().entry(index);
 }
 
 TPack::TPack(const QString &fileName)

@@ -1,27 +1,77 @@
 #pragma once
-// The one open resource archive and the lookup every reader of the program shares: the archive
-// first, then the disk relative to the archive's folder, then the message "Не найден файл".
+// The resource archive and the lookup every reader of the program shares: the archive first, then
+// the disk relative to the archive's folder, then the message "Не найден файл".
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
+#include <QHash>
 #include <QString>
+#include <memory>
+#include <optional>
 
 #include "gPackFormat.h"
 
-bool OpenArchive(const QString &fileName);
+// One resource archive: it owns its file, its directory and its index, and tells its caller what
+// went wrong through errorString(); showing an error is the caller's business. Any number may be
+// open at once; Program() is the one the program's readers go through.
+class TArchive {
+public:
+    TArchive() = default;
+    ~TArchive();
+    TArchive(const TArchive &) = delete;
+    TArchive &operator=(const TArchive &) = delete;
+
+    // Reads the directory of the archive named (in the content's notation). False when there is no
+    // such file or it is no archive; the archive is then closed and errorString() says why.
+    bool open(const QString &fileName);
+    void close();
+    bool isOpen() const { return m_entries.has_value(); }
+    QString errorString() const { return m_errorString; }
+    DirectoryError error() const { return m_error; }
+
+    QString fileName() const { return m_fileName; } // empty when closed
+    // Ends in a separator; the program's folder until the first open.
+    QString folder() const;
+    int count() const { return m_entries ? int(m_entries->size()) : 0; }
+    const TData &entry(int index) const { return m_entries->at(index); }
+    // Index of the entry in directory order, -1 when none; the later of two equal names wins.
+    int find(const QString &name) const;
+    QByteArray read(int index) const;
+
+    // The shared lookup: the archive under the name as written, then the disk. False, with an
+    // empty stream, when neither has the file.
+    bool load(QByteArray &stream, const QString &fileName) const;
+    // Whether the archive or the disk has the file, without reading it.
+    bool exists(const QString &fileName) const;
+
+    static TArchive &Program();
+
+private:
+    std::unique_ptr<QFile> m_file;
+    std::optional<QList<TData>> m_entries;
+    // Stored name -> index of its last entry, so a lookup answers like a scan from the end.
+    QHash<QByteArray, int> m_lastIndex;
+    QString m_fileName;
+    std::optional<QString> m_folder;
+    QString m_errorString;
+    DirectoryError m_error = DirectoryError::None;
+};
+
+// The program's archive, for the readers: the same as the calls on TArchive::Program(), with the
+// messages the program shows.
+bool OpenArchive(const QString &fileName); // shows "Неверная сигнатура архива" for a foreign file
 void CloseArchive();
-// Index of the entry in directory order, -1 when none; the later of two equal names wins.
 int FindEntry(const QString &name);
 void ReadEntry(QByteArray &stream, int index);
-void LoadPackFile(QByteArray &stream, const QString &fileName);
+void LoadPackFile(QByteArray &stream, const QString &fileName); // shows "Не найден файл"
 bool PackFileExists(const QString &fileName);
 
-// Archive state other units read.
-QString ArchiveFolder(); // ends in a separator; the program's folder before any archive is opened
-QString ArchiveName();   // empty when closed
+QString ArchiveFolder();
+QString ArchiveName();
 int ArchiveEntryCount();
 const TData &ArchiveEntry(int index);
 
-// A whole file in memory, taken from the archive or the disk; the caller owns it.
+// A whole file in memory, taken from the program's archive or the disk; the caller owns it.
 class TPack : public QBuffer {
 public:
     explicit TPack(const QString &fileName);
