@@ -111,22 +111,15 @@ std::optional<Arguments> parseArguments(const QStringList &args, const QStringLi
     return result;
 }
 
-// Opens the archive through the program's own code, after the format reader has had its say, so
-// that a damaged file is reported with what is wrong and where.
+// Opens the archive through the program's own archive object, which says of a damaged file what
+// is wrong and where.
 int openArchiveForReading(const QString &archive)
 {
-    QFile file(archive);
     if (!QFileInfo(archive).isFile())
         return fail(archive, QStringLiteral("no such file"));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(archive, QStringLiteral("cannot open: %1").arg(file.errorString()));
-    DirectoryError error = DirectoryError::None;
-    QString detail;
-    if (!ReadDirectory(file, error, &detail))
-        return fail(archive, detail);
-    file.close();
-    if (!OpenArchive(QFileInfo(archive).absoluteFilePath()))
-        return fail(archive, QStringLiteral("cannot be opened as an archive"));
+    TArchive &opened = TArchive::Program();
+    if (!opened.open(QFileInfo(archive).absoluteFilePath()))
+        return fail(archive, opened.errorString());
     return kExitOk;
 }
 
