@@ -15,6 +15,7 @@
 #include "skSpeedButton.h"
 #include "skUseStract.h"
 #include "uCountdown.h"
+#include "uCourseIndex.h"
 #include "uHtmlViewer.h"
 #include "uJournal.h"
 #include "uMessages.h"
@@ -49,6 +50,7 @@ TfrmMain::~TfrmMain()
     // after the windows that read through it.
     m_timer->Stop();
     m_engine.reset();
+    m_search.reset();
     delete m_sound;
     delete m_progress;
     CloseArchive();
@@ -73,6 +75,7 @@ void TfrmMain::FormCreate()
     Options = read.Options;
     TimerMinutes = read.TimerMinutes;
     Tests = read.Tests;
+    SearchInTest = read.SearchInTest;
 
     m_engine = std::make_unique<TSkStract>(this, QStringLiteral("struct_main.txt"));
     m_engine->LoadDescription();
@@ -254,6 +257,10 @@ void TfrmMain::MainCommand(const RHelpAction &action)
 
     if ((word == QLatin1String("goto") && param == QLatin1String("2")) || word == QLatin1String("show_test")) {
         GotoMainPage();
+        return;
+    }
+    if (word == QLatin1String("search")) {
+        SearchCourse(param, GetParam(command.Params, 1));
         return;
     }
     if (const auto handler = mainCommands().value(word))

@@ -23,6 +23,7 @@ class QLineEdit;
 class TCountdownClock;
 class TResultsStore;
 struct TCheckResult;
+class TCourseSearch;
 class TfrmProgress;
 class TfrmSound;
 class THtmlViewer;
@@ -51,6 +52,7 @@ public:
     int TimerMinutes = 0;
     TArrayInt Tests;
     bool TestRunning = false;
+    bool SearchInTest = false; // options.txt lets the pupil search while a test is on screen
     bool VariantMode = false;
     int Variant = 0;
     QStringList TextIds;
@@ -109,6 +111,10 @@ public:
     void PlaySound(const QString &fileName);
     void ShowMain();
     void TimerTimer();
+    // search*VIEW*TEXT: the pages of the course that hold the words, as a page in the view VIEW.
+    void SearchCourse(const QString &viewName, const QString &query);
+    // Where the course's index is read from or built; null before the first search.
+    TCourseSearch *CourseSearch() const { return m_search.get(); }
 
     // A described speed button or label of the main window; a missing one is reported once.
     TSkSpeedButton *Button(const QString &name);
@@ -139,6 +145,7 @@ private:
     void ShowResultsWaiting(int count);
 
     std::unique_ptr<TSkStract> m_engine;
+    std::unique_ptr<TCourseSearch> m_search;
     QLineEdit *m_hiddenEdit = nullptr;
     TSkHtml *m_html = nullptr;
     TfrmSound *m_sound = nullptr;

@@ -15,6 +15,8 @@ namespace {
 const bool settingsIsolated = [] {
     static QTemporaryDir folder;
     qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    // Search indexes built by a test go there too.
+    qputenv("XDG_CACHE_HOME", (folder.path() + QStringLiteral("/cache")).toLocal8Bit());
     return true;
 }();
 } // namespace

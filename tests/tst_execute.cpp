@@ -7,6 +7,7 @@
 #include "skButton.h"
 #include "skCheckBox.h"
 #include "skComboBox.h"
+#include "skEditBox.h"
 #include "skForm.h"
 #include "skHTML.h"
 #include "skLabel.h"
@@ -206,14 +207,30 @@ private slots:
         QCOMPARE(f.hostTexts(), QStringList({"set_class"}));
     }
 
+    void editBoxRunsItsActionOnEnter_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("as written") << "find*insert" << "x" << "find*insert";
+        QTest::newRow("no open end") << "search*html" << "x" << "search*html";
+        QTest::newRow("open end takes the text") << "search*html*" << "уравнения" << "search*html*уравнения";
+        // Typed separators must not make parameters or commands of their own.
+        QTest::newRow("typed separators") << "search*html*" << "a*b//form_close///c" << "search*html*a b/form_close/c";
+        QTest::newRow("nothing typed") << "search*html*" << "" << "search*html";
+    }
     void editBoxRunsItsActionOnEnter()
     {
-        Fixture f(mainDescription + "[ed]\ntype=edit_box\naction=find*insert\n");
-        QObject *edit = f.engine->GetControl("ed");
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        Fixture f(mainDescription + "[ed]\ntype=edit_box\naction=" + action + "\n");
+        auto *edit = static_cast<TSkEditBox *>(f.engine->GetControl("ed"));
+        edit->setText(typed);
         f.engine->ControlKeyEvent(edit, Qt::Key_A, Qt::NoModifier);
         QVERIFY(f.host.isEmpty());
         f.engine->ControlKeyEvent(edit, Qt::Key_Return, Qt::NoModifier);
-        QCOMPARE(f.hostTexts(), QStringList({"find*insert"}));
+        QCOMPARE(f.hostTexts(), QStringList({sent}));
     }
 
     void menuShowPosition()

@@ -10,15 +10,18 @@
 #include <QtTest>
 #include <memory>
 
+#include "skEditBox.h"
 #include "skHTML.h"
 #include "skLabel.h"
 #include "skPopMenu.h"
 #include "skSpeedButton.h"
+#include "skTreeViewEx.h"
 #include "skUseStract.h"
 #include "testsupport.h"
 #include "wavwriter.h"
 #include "uCommandLine.h"
 #include "uCountdown.h"
+#include "uCourseIndex.h"
 #include "uHtmlViewer.h"
 #include "uJournal.h"
 #include "uMain.h"
@@ -98,6 +101,9 @@ private slots:
     void commandLine_data();
     void commandLine();
     void scriptAnswersMessageBoxes();
+    void searchFromTheBox();
+    void noSearchDuringATest_data();
+    void noSearchDuringATest();
 
 private:
     std::unique_ptr<TfrmMain> makeMain(const QStringList &optionOverrides = {});
@@ -137,9 +143,14 @@ std::unique_ptr<TfrmMain> TestMain::makeMain(const QStringList &optionOverrides)
     QStringList lines = m_options.split(QStringLiteral("\n"));
     for (const QString &line : optionOverrides) {
         const QString key = line.section(QLatin1Char('='), 0, 0);
+        bool replaced = false;
         for (QString &old : lines)
-            if (old.startsWith(key + QLatin1Char('=')))
+            if (old.startsWith(key + QLatin1Char('='))) {
                 old = line;
+                replaced = true;
+            }
+        if (!replaced)
+            lines.append(line);
     }
     QFile options(m_course.filePath(QStringLiteral("options.txt")));
     if (options.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -623,6 +634,73 @@ void TestMain::scriptAnswersMessageBoxes()
                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
              QMessageBox::No);
     QCOMPARE(QMessageBox::information(nullptr, QStringLiteral("tutor"), QStringLiteral("Готово")), QMessageBox::Ok);
+}
+
+void TestMain::searchFromTheBox()
+{
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    auto *box = qobject_cast<TSkEditBox *>(w.Engine()->GetControl(QStringLiteral("search")));
+    QVERIFY(box);
+    box->setFocus();
+    // A partial last word, in another form than the pages have it.
+    for (const QChar letter : QStringLiteral("дроб"))
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+    QCOMPARE(box->text(), QStringLiteral("дроб"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(WaitForPage(w.Viewer()));
+    QCOMPARE(w.Viewer()->DocumentTitle(), QStringLiteral("Поиск: дроб"));
+    QVERIFY(w.CourseSearch() && w.CourseSearch()->From() == TCourseSearch::Source::Built);
+    QVERIFY(!w.ProgressWindow()->isVisible());
+    const QString text = w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerText")).toString();
+    QVERIFY2(text.contains(QStringLiteral("Урок 2. Дроби")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Содержание: Уроки › Урок 2. Дроби")), qPrintable(text));
+    // The test templates are not study pages.
+    QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.querySelectorAll('a[href^=\"test/\"]').length")).toInt(), 0);
+    QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.querySelectorAll('mark').length > 0")).toBool(), true);
+
+    // The first hit is the lesson about fractions; following it goes there like any link.
+    QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.querySelector('li a').getAttribute('href')")).toString(),
+             QStringLiteral("pages/lesson2.htm"));
+    w.Viewer()->RunScriptNow(QStringLiteral("document.querySelector('li a').click(); true"));
+    QTRY_VERIFY(w.Viewer()->CurrentFile().endsWith(QStringLiteral("lesson2.htm"), Qt::CaseInsensitive));
+    auto *contents = w.Engine()->GetTreeEx(QStringLiteral("contents"));
+    QTRY_COMPARE(contents->SelectedValue(), QStringLiteral("pages\\lesson2.htm"));
+
+    // Nothing found is said so.
+    w.MainCommand({QStringLiteral("search*html*логарифм")});
+    QVERIFY(WaitForPage(w.Viewer()));
+    QVERIFY(w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("Ничего не найдено")));
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QStringLiteral(" | "))));
+}
+
+void TestMain::noSearchDuringATest_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("by default") << QStringList() << false;
+    QTest::newRow("allowed by the course") << QStringList{QStringLiteral("search_in_test=1")} << true;
+}
+
+void TestMain::noSearchDuringATest()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, allowed);
+    m_owned = makeMain(options);
+    TfrmMain &w = *m_main;
+    w.ActionVariantExecute(1);
+    QVERIFY(w.TestRunning);
+    w.MainCommand({QStringLiteral("search*html*дроби")});
+    QVERIFY(WaitForPage(w.Viewer()));
+    const bool shown = w.Viewer()->DocumentTitle().startsWith(QStringLiteral("Поиск"));
+    QCOMPARE(shown, allowed);
+    QCOMPARE(m_messages->texts, allowed ? QStringList() : QStringList{QStringLiteral("Во время теста поиск по курсу недоступен.")});
+    // After the check the pupil may search again.
+    w.CheckAnswers();
+    m_messages->clear();
+    w.MainCommand({QStringLiteral("search*html*дроби")});
+    QVERIFY(WaitForPage(w.Viewer()));
+    QVERIFY(w.Viewer()->DocumentTitle().startsWith(QStringLiteral("Поиск")));
 }
 
 int main(int argc, char *argv[])

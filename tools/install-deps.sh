@@ -20,6 +20,7 @@ TUTOR_PACKAGES=(
   gstreamer1.0-libav
   gstreamer1.0-alsa
   libpugixml-dev
+  libxapian-dev
   libjpeg62-turbo-dev
   libbenchmark-dev
   xvfb

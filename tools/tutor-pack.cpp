@@ -1,6 +1,7 @@
 // tutor-pack: builds, lists, reads and unpacks interface.dat archives for course authors.
 // Reading goes through the program's own archive code, so what the tool shows is what the program gets.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +22,7 @@
 
 #include "gPack.h"
 #include "gPackFormat.h"
+#include "uCourseIndex.h"
 #include "uMessages.h"
 #include "uTextCodec.h"
 
@@ -34,11 +37,14 @@ const char kHelp[] =
     "Builds and reads interface.dat resource archives.\n"
     "\n"
     "Commands:\n"
-    "  create OUT.dat DIR [--scramble] [--exclude PATTERN ...]\n"
+    "  create OUT.dat DIR [--scramble] [--index] [--exclude PATTERN ...]\n"
     "      Packs every file under DIR. Names are relative to DIR, lower-cased, with '\\'\n"
     "      between folders, in Windows-1251; files are sorted by name, so the same folder\n"
     "      always gives the same bytes. OUT.dat is left out when it lies under DIR.\n"
     "      --scramble         store every entry scrambled\n"
+    "      --index            also store the search index of every HTML page (except the\n"
+    "                         test templates of dir_test and the journal template) as the\n"
+    "                         entry search.idx\n"
     "      --exclude PATTERN  leave out files whose name relative to DIR (with '/'), file\n"
     "                         name or any enclosing folder matches the wildcard PATTERN\n"
     "                         (*, ?, [...]; case ignored); may be given more than once\n"
@@ -79,6 +85,7 @@ int usage(const QString &what)
 struct Arguments {
     QStringList positional;
     bool scramble = false;
+    bool index = false;
     bool longListing = false;
     QStringList excludes;
 };
@@ -98,6 +105,8 @@ std::optional<Arguments> parseArguments(const QStringList &args, const QStringLi
         }
         if (arg == QLatin1String("--scramble")) {
             result.scramble = true;
+        } else if (arg == QLatin1String("--index")) {
+            result.index = true;
         } else if (arg == QLatin1String("--long")) {
             result.longListing = true;
         } else if (arg == QLatin1String("--exclude")) {
@@ -143,6 +152,55 @@ bool isExcluded(const QString &relative, const QList<QRegularExpression> &exclud
             if (pattern.match(candidate).hasMatch())
                 return true;
     return false;
+}
+
+// The test folder of the course's options: its pages are question templates, not study pages.
+QString testFolder(const QList<TArchiveFile> &entries)
+{
+    for (const TArchiveFile &entry : entries) {
+        if (entry.name != "options.txt")
+            continue;
+        for (const QString &line : SplitLines(DecodeText(entry.data)))
+            if (line.startsWith(QLatin1String("dir_test="), Qt::CaseInsensitive))
+                return line.mid(9);
+    }
+    return {};
+}
+
+// The search index of the pages about to be stored, as one more entry.
+std::optional<TArchiveFile> searchIndexEntry(const QList<TArchiveFile> &entries, bool scramble, QString &error)
+{
+    const QString excluded = testFolder(entries);
+    QHash<QString, QByteArray> bytes;
+    QStringList pages;
+    for (const TArchiveFile &entry : entries) {
+        const QString name = DecodeText(entry.name);
+        if (!IsSearchablePage(name, excluded))
+            continue;
+        if (!bytes.contains(name))
+            pages.append(name);
+        bytes.insert(name, entry.data);
+    }
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        error = QStringLiteral("cannot make a temporary folder for the index");
+        return std::nullopt;
+    }
+    QCryptographicHash stamp(QCryptographicHash::Sha1);
+    for (const QString &page : pages)
+        stamp.addData(bytes.value(page));
+    const QString folder = work.filePath(QStringLiteral("index"));
+    const QString single = work.filePath(QStringLiteral("search.idx"));
+    const auto read = [&bytes](const QString &name) { return bytes.value(name); };
+    if (!BuildSearchIndex(folder, pages, read, stamp.result().toHex(), {}, &error)
+        || !WriteSingleFileIndex(folder, single, &error))
+        return std::nullopt;
+    QFile file(single);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    return TArchiveFile{QByteArray(kSearchIndexEntry), file.readAll(), scramble};
 }
 
 int createArchive(const Arguments &args)
@@ -205,6 +263,16 @@ int createArchive(const Arguments &args)
         entries.append({file.stored, in.readAll(), args.scramble});
         if (in.error() != QFileDevice::NoError)
             return fail(file.path, QStringLiteral("cannot read: %1").arg(in.errorString()));
+    }
+
+    if (args.index) {
+        // A stale index among the files would be read instead of the new one.
+        entries.removeIf([](const TArchiveFile &entry) { return entry.name == kSearchIndexEntry; });
+        QString error;
+        const std::optional<TArchiveFile> index = searchIndexEntry(entries, args.scramble, error);
+        if (!index)
+            return fail(dirName, QStringLiteral("cannot build the search index: %1").arg(error));
+        entries.append(*index);
     }
 
     QDir().mkpath(outInfo.absolutePath());
@@ -372,7 +440,7 @@ int main(int argc, char *argv[])
         int (*run)(const Arguments &);
     };
     const Command commands[] = {
-        {"create", {QStringLiteral("--scramble"), QStringLiteral("--exclude")}, createArchive},
+        {"create", {QStringLiteral("--scramble"), QStringLiteral("--index"), QStringLiteral("--exclude")}, createArchive},
         {"list", {QStringLiteral("--long")}, listArchive},
         {"cat", {}, catEntry},
         {"extract", {}, extractArchive},

@@ -89,6 +89,15 @@ QString InsertValue(const QString &templ, const QString &value, bool appendIfAbs
     return templ.endsWith(QLatin1Char('*')) ? templ + value : templ + QLatin1Char('*') + value;
 }
 
+QString TypedValue(const QString &text)
+{
+    QString value = text;
+    value.replace(QLatin1Char('*'), QLatin1Char(' '));
+    while (value.contains(QLatin1String("//")))
+        value.replace(QLatin1String("//"), QLatin1String("/"));
+    return value;
+}
+
 TOpenFileDialog SetOpenFileDialog(TOpenFileDialog dialog)
 {
     const TOpenFileDialog previous = openFileDialog;

@@ -44,6 +44,9 @@ QString GetParam(const QStringList &params, int index);
 // Every "insert" of the template replaced by the value; when none was there and appendIfAbsent,
 // the value is appended after a '*'.
 QString InsertValue(const QString &templ, const QString &value, bool appendIfAbsent);
+// Text a user typed, made fit to travel as one parameter: a '*' would start another parameter
+// and a "//" another command, so they become a blank and a single '/'.
+QString TypedValue(const QString &text);
 
 // The file dialog behind open_file(...); tests replace it. Returns the chosen full name or empty.
 // Setting a null dialog brings the platform's own back; the previous one is returned.

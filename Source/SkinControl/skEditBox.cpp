@@ -50,6 +50,13 @@ const TKeyTable &TSkEditBox::Keys()
     return table;
 }
 
+bool TSkEditBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        setPlaceholderText(toolTip());
+    return QLineEdit::event(event);
+}
+
 void TSkEditBox::keyPressEvent(QKeyEvent *event)
 {
     if (OnlyNumber) {

@@ -1,7 +1,8 @@
 #pragma once
 // TSkEditBox is the described one-line edit: with OnlyNumber on, every typed character except
 // the digits is dropped (Backspace too; Delete still works); key releases go to the engine. Two
-// number boxes can be linked so that the second never holds less than the first.
+// number boxes can be linked so that the second never holds less than the first. An empty box
+// shows its hint inside, so a search box says what it is for.
 #include <QLineEdit>
 #include <QPointer>
 
@@ -33,6 +34,7 @@ private:
     void enforceMinimum();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 };

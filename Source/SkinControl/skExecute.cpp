@@ -99,7 +99,10 @@ void TSkStract::ControlKeyEvent(QObject *sender, int key, Qt::KeyboardModifiers 
     if (auto *edit = qobject_cast<TSkEditBox *>(sender)) {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !edit->Action.isEmpty()) {
             RHelpAction action;
-            action.Action = edit->Action;
+            // An action that leaves its last parameter open (search*html*) gets the typed text
+            // there; any other runs as written, an "insert" in it included.
+            action.Action = edit->Action.endsWith(QLatin1Char('*')) ? edit->Action + TypedValue(edit->text())
+                                                                     : edit->Action;
             action.Sender = sender;
             ExecuteAction(action);
         }

@@ -1,5 +1,6 @@
 #include "uTextCodec.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -72,4 +73,25 @@ QString JoinLines(const QStringList &lines)
         text += QLatin1String("\r\n");
     }
     return text;
+}
+
+QByteArray DeclaredHtmlCharset(const QByteArray &page)
+{
+    // The charset has to be declared near the top of a page to count, as in any browser.
+    static const QRegularExpression meta(
+        QStringLiteral("<meta\\b[^>]*?charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9._:\\-]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = meta.match(QString::fromLatin1(page.left(8192)));
+    return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();
+}
+
+QByteArray HtmlCharset(const QByteArray &page)
+{
+    const QByteArray fallback = QByteArrayLiteral("windows-1251");
+    if (page.startsWith(kUtf8Bom))
+        return QByteArrayLiteral("utf-8");
+    const QByteArray charset = DeclaredHtmlCharset(page);
+    if (charset.isEmpty())
+        return fallback;
+    return QStringDecoder(charset.constData()).isValid() ? charset : fallback;
 }

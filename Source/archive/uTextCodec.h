@@ -12,3 +12,9 @@ QByteArray EncodeText(const QString &text);
 QStringList SplitLines(const QString &text);
 // Every line, the last one included, followed by CR LF.
 QString JoinLines(const QStringList &lines);
+
+// The charset a page names in a <meta> near its top, lower case, as written; empty when none.
+QByteArray DeclaredHtmlCharset(const QByteArray &page);
+// The charset a page is decoded with, by the view and the search index alike: a UTF-8 byte-order
+// mark, else the declared charset when the system knows it, else windows-1251.
+QByteArray HtmlCharset(const QByteArray &page);

@@ -20,7 +20,7 @@ const QString optionsFile = QStringLiteral("options.txt");
 const char *const optionKeys[] = {"color_true", "color_false", "dir_info", "dir_test", "dir_journal", "color_text",
                                   "before_test", "cReadLink", "cSoundLink", "cAnsverTemplate", "defTextAnsver",
                                   "true_ansv", "false_ansv", "def_ansv", "timer", "count_test", "file_test",
-                                  "type_test", "need_title", "from_test", "to_test"};
+                                  "type_test", "need_title", "from_test", "to_test", "search_in_test"};
 
 bool isWholeNumber(const QString &text)
 {

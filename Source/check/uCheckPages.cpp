@@ -1,5 +1,5 @@
-// The page part of the course check: every href and src of every page must name a file that the
-// HTML view finds, beside the page or in the program folder.
+// The page part of the course check: every page's text must decode as the view decodes it, and
+// every href and src must name a file that the HTML view finds, beside the page or in the program folder.
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -7,6 +7,7 @@
 
 #include "gPack.h"
 #include "uCourseCheckPrivate.h"
+#include "uPageText.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
 
@@ -88,6 +89,9 @@ void CheckPages(TCheckReport &report)
         report.CurrentFile = page;
         report.CurrentLine = 0;
         TPack pack(page);
+        // Read as the view and the search index read it: what cannot be decoded is never found.
+        if (const TPageText readable = ExtractPageText(pack.bytes()); !readable.Problem.isEmpty())
+            report.Add(page, 0, QStringLiteral("the text cannot be read for the search index: %1").arg(readable.Problem));
         const QString text = DecodeText(pack.bytes());
         const QString folder = ExtractFolder(page);
         for (const TPageLink &link : LocalLinks(text)) {

@@ -68,6 +68,8 @@ TTutorOptions ReadOptionsFromLines(const QStringList &lines, const QString &file
         result.TimerMinutes = 0;
     }
 
+    result.SearchInTest = ParseBool(value("search_in_test"), false);
+
     TArrayInt &tests = result.Tests;
     const QString sep = QStringLiteral(";");
     convertOption(fileName, lines, QStringLiteral("count_test"), [&](const QString &text) { tests.ParseCounts(text, sep); });

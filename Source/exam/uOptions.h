@@ -28,6 +28,9 @@ struct TTutorOptions {
     TDate Options;
     int TimerMinutes = 0;
     TArrayInt Tests;
+    // search_in_test: the course may be searched while a test is on screen (off by default, as
+    // the pages would give the answers away).
+    bool SearchInTest = false;
 };
 
 // Value of the first key=value line whose key equals `key` ignoring case; the value is everything

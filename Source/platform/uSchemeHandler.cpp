@@ -220,22 +220,6 @@ QString ContentName(const QUrl &url)
     return {};
 }
 
-QByteArray HtmlCharset(const QByteArray &page)
-{
-    const QByteArray fallback = QByteArrayLiteral("windows-1251");
-    if (page.startsWith("\xEF\xBB\xBF"))
-        return QByteArrayLiteral("utf-8");
-    // The charset has to be declared near the top of a page to count, as in any browser.
-    static const QRegularExpression meta(
-        QStringLiteral("<meta\\b[^>]*?charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9._:\\-]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = meta.match(QString::fromLatin1(page.left(8192)));
-    if (!match.hasMatch())
-        return fallback;
-    const QByteArray charset = match.captured(1).toLatin1().toLower();
-    return QStringDecoder(charset.constData()).isValid() ? charset : fallback;
-}
-
 QByteArray ContentMimeType(const QString &fileName, const QByteArray &bytes)
 {
     static const QHash<QString, QByteArray> types = {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "uTextCodec.h" // HtmlCharset
+
 class QWebEngineProfile;
 
 // Must run before the QApplication is created (the browser engine reads its schemes at start).
@@ -24,8 +26,6 @@ QString ContentName(const QUrl &url);
 QString PlayerFolder();
 QUrl PlayerUrl(const QString &fileName);
 
-// The charset a page names in its <meta> (or its byte-order mark); windows-1251 when none is valid.
-QByteArray HtmlCharset(const QByteArray &page);
 QByteArray ContentMimeType(const QString &fileName, const QByteArray &bytes);
 
 // Serves bytes built in memory as a page in the base folder, so its relative names resolve.
