@@ -117,6 +117,8 @@ void TestCourseCheck::brokenCourseShowsEachFaultOnce()
         {"test\\nolist.xml", 0, "нет элемента LISTDATA"},
         {"pages\\index.htm", 5, "ссылка 'nowhere.htm' не ведёт ни к одному файлу"},
         {"pages\\index.htm", 6, "картинка '../img/owl_missing.png' не ведёт ни к одному файлу"},
+        {"pages\\klingon.htm", 0, "поиск не прочтёт текст страницы: страница называет неизвестную кодировку 'klingon-8'"},
+        {"pages\\notutf8.htm", 0, "поиск не прочтёт текст страницы: в странице есть байты, которые не являются текстом в её кодировке utf-8"},
     };
     MessageCapture messages;
     QList<TCourseProblem> problems = CheckCourse(FixturePath(QStringLiteral("badcourse")));
@@ -146,7 +148,7 @@ void TestCourseCheck::reportFormatAndExitCode()
     const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(lines.contains(QStringLiteral("struct_main.txt:51: у раздела [gadget] неизвестный тип 'widget'")));
     QVERIFY(lines.contains(QStringLiteral("test\\nolist.xml: нет элемента LISTDATA: тест не даст ни одного задания")));
-    QVERIFY2(lines.last().endsWith(QStringLiteral(": 28 ошибок в 9 файлах")), qPrintable(lines.last()));
+    QVERIFY2(lines.last().endsWith(QStringLiteral(": 30 ошибок в 11 файлах")), qPrintable(lines.last()));
     // The check leaves the program where it was.
     QCOMPARE(ProgramFolder(), before);
 

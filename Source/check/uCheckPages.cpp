@@ -91,7 +91,7 @@ void CheckPages(TCheckReport &report)
         TPack pack(page);
         // Read as the view and the search index read it: what cannot be decoded is never found.
         if (const TPageText readable = ExtractPageText(pack.bytes()); !readable.Problem.isEmpty())
-            report.Add(page, 0, QStringLiteral("the text cannot be read for the search index: %1").arg(readable.Problem));
+            report.Add(page, 0, QStringLiteral("поиск не прочтёт текст страницы: %1").arg(readable.Problem));
         const QString text = DecodeText(pack.bytes());
         const QString folder = ExtractFolder(page);
         for (const TPageLink &link : LocalLinks(text)) {

@@ -203,7 +203,7 @@ bool TCourseSearch::openFromArchive()
         QDir().mkpath(QFileInfo(copy).absolutePath());
         QSaveFile out(copy);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-            m_error = QStringLiteral("cannot write %1: %2").arg(copy, out.errorString());
+            m_error = QStringLiteral("не удалось записать %1: %2").arg(copy, out.errorString());
             return false;
         }
     }
@@ -241,7 +241,7 @@ bool TCourseSearch::openFromCache(const TIndexProgress &progress)
     }
     QDir(folder).removeRecursively();
     if (!QDir().rename(fresh, folder)) {
-        m_error = QStringLiteral("cannot move the new index to %1").arg(folder);
+        m_error = QStringLiteral("не удалось перенести новый указатель в %1").arg(folder);
         return false;
     }
     m_index = TSearchIndex::Open(folder, &m_error);

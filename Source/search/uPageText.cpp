@@ -77,13 +77,13 @@ TPageText ExtractPageText(const QByteArray &bytes)
     const QByteArray declared = DeclaredHtmlCharset(bytes);
     const QByteArray charset = HtmlCharset(bytes);
     if (!declared.isEmpty() && declared != charset && !bytes.startsWith("\xEF\xBB\xBF"))
-        page.Problem = QStringLiteral("the page names the charset '%1', which is unknown; it is read as %2")
+        page.Problem = QStringLiteral("страница называет неизвестную кодировку '%1' и читается как %2")
                            .arg(QString::fromLatin1(declared), QString::fromLatin1(charset));
 
     QStringDecoder decoder(charset.constData());
     QString html = decoder.decode(bytes);
     if (decoder.hasError() && page.Problem.isEmpty())
-        page.Problem = QStringLiteral("the page holds bytes that are no text in its charset %1").arg(QString::fromLatin1(charset));
+        page.Problem = QStringLiteral("в странице есть байты, которые не являются текстом в её кодировке %1").arg(QString::fromLatin1(charset));
     if (html.startsWith(QChar(0xFEFF)))
         html.remove(0, 1);
 

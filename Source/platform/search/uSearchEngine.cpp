@@ -168,7 +168,7 @@ std::unique_ptr<TSearchIndex> TSearchIndex::OpenEmbedded(const QString &fileName
         if (fd >= 0)
             ::close(fd);
         if (error)
-            *error = QStringLiteral("cannot read %1").arg(fileName);
+            *error = QStringLiteral("не удалось прочитать %1").arg(fileName);
         return nullptr;
     }
     try {
