@@ -11,6 +11,7 @@
 #include "uInstallLayout.h"
 #include "uMain.h"
 #include "PreviewForm.h"
+#include "skMessageWindow.h"
 #include "uMessageDialog.h"
 #include "uMessages.h"
 #include "uPaths.h"
@@ -58,9 +59,15 @@ int main(int argc, char *argv[])
             static const char *const kinds[] = {"information", "warning", "error"};
             QTextStream(stderr) << "tutor: message (" << kinds[int(kind)] << "): " << text << "\n";
         });
+        SetQuestionSink([](const QString &text) {
+            QTextStream(stderr) << "tutor: question (answered no): " << text << "\n";
+            return false;
+        });
         TScriptRunner::AnswerMessageBoxes();
     } else {
         InstallDialogMessageSink();
+        // A question before a destructive step is asked in the course's own message window.
+        SetQuestionSink([](const QString &text) { return AskMessageWindow(text); });
     }
     // Without a course every description would report itself missing, box after box: say once
     // where the program looked, and end.

@@ -24,11 +24,16 @@ const bool settingsIsolated = [] {
 MessageCapture::MessageCapture()
 {
     m_previous = SetMessageSink([this](const QString &text, MessageKind) { texts << text; });
+    m_previousQuestion = SetQuestionSink([this](const QString &text) {
+        questions << text;
+        return answer;
+    });
 }
 
 MessageCapture::~MessageCapture()
 {
     SetMessageSink(m_previous);
+    SetQuestionSink(m_previousQuestion);
 }
 
 QString FixturePath(const QString &name)

@@ -8,15 +8,18 @@
 
 #include "uMessages.h"
 
-// Records every message shown while it lives.
+// Records every message shown and every question asked while it lives; questions get `answer`.
 class MessageCapture {
 public:
     MessageCapture();
     ~MessageCapture();
     QStringList texts;
-    void clear() { texts.clear(); }
+    QStringList questions;
+    bool answer = false;
+    void clear() { texts.clear(); questions.clear(); }
 private:
     MessageSink m_previous;
+    QuestionSink m_previousQuestion;
 };
 
 QString FixturePath(const QString &name); // under tests/fixtures

@@ -77,6 +77,70 @@ private slots:
         QVERIFY(std::none_of(windows.begin(), windows.end(), [](QWidget *w) { return qobject_cast<TSkForm *>(w); }));
     }
 
+    // A question answers "yes" only by its yes button; any other way out keeps the data.
+    void questionInTheDescribedWindow_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes") << "but_yes" << true;
+        QTest::newRow("no") << "but_no" << false;
+        QTest::newRow("Enter, the default") << "Enter" << false;
+        QTest::newRow("window closed") << "close" << false;
+    }
+
+    void questionInTheDescribedWindow()
+    {
+        QFETCH(QString, press);
+        QFETCH(bool, answer);
+        WriteTestFile(m_dir.filePath("struct_message.txt"),
+                      EncodeText(messageDescription
+                                 + "[but_yes]\ntype=button\ncaption=Да\nleft=40\ntop=110\nwidth=80\nheight=28\naction=form_close*1\n"
+                                   "[but_no]\ntype=button\ncaption=Нет\nleft=240\ntop=110\nwidth=80\nheight=28\naction=form_close*2\n"));
+        QString shown;
+        bool okShown = true, yesShown = false, noShown = false;
+        whenModal([&](QWidget *window) {
+            shown = window->findChild<TSkLabel *>("label_messge")->FullText;
+            okShown = window->findChild<TSkButton *>("but_ok")->isVisible();
+            yesShown = window->findChild<TSkButton *>("but_yes")->isVisible();
+            noShown = window->findChild<TSkButton *>("but_no")->isVisible();
+            if (press == "close")
+                window->close();
+            else if (press == "Enter")
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Return);
+            else
+                QTest::mouseClick(window->findChild<TSkButton *>(press), Qt::LeftButton);
+        });
+        QCOMPARE(AskMessageWindow("Очистить журнал?"), answer);
+        QCOMPARE(shown, QString("Очистить журнал?"));
+        QVERIFY(!okShown);
+        QVERIFY(yesShown && noShown);
+
+        // A plain message in the same window shows its OK button only.
+        whenModal([&](QWidget *window) {
+            okShown = window->findChild<TSkButton *>("but_ok")->isVisible();
+            yesShown = window->findChild<TSkButton *>("but_yes")->isVisible();
+            QTest::mouseClick(window->findChild<TSkButton *>("but_ok"), Qt::LeftButton);
+        });
+        ShowMessageWindow("Готово");
+        QVERIFY(okShown);
+        QVERIFY(!yesShown);
+    }
+
+    void questionWithoutAnswerButtons()
+    {
+        // A description with only OK cannot ask: a plain question box does, "no" by default.
+        WriteTestFile(m_dir.filePath("struct_message.txt"), EncodeText(messageDescription));
+        bool noIsDefault = false;
+        whenModal([&](QWidget *window) {
+            auto *box = qobject_cast<QMessageBox *>(window);
+            QVERIFY(box);
+            noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            box->button(QMessageBox::Yes)->click();
+        });
+        QVERIFY(AskMessageWindow("Прервать тест?"));
+        QVERIFY(noIsDefault);
+    }
+
     void plainMessageBox()
     {
         QFont font(QStringLiteral("DejaVu Serif"), 17);

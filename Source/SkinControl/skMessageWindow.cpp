@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <memory>
+#include <optional>
 
 #include "gPack.h"
+#include "skCommand.h"
+#include "skObject.h"
 #include "skForm.h"
 #include "skLabel.h"
 #include "skUseStract.h"
@@ -30,10 +34,22 @@ QWidget *messageOwner()
 
 void showMessageBox(const QString &text, const QFont *font, MessageKind kind);
 
-bool showDescribedWindow(const QString &text)
+// The answer buttons of a question; a plain message shows neither, a question hides the OK button.
+const QString yesButton = QStringLiteral("but_yes");
+const QString noButton = QStringLiteral("but_no");
+const QString okButton = QStringLiteral("but_ok");
+
+QWidget *describedButton(TSkStract &engine, const QString &name)
 {
-    auto window = std::make_unique<TfrmFORM>(messageOwner());
-    TSkStract engine(window.get(), messageDescription);
+    engine.ShowErrors = false;
+    auto *button = qobject_cast<QWidget *>(engine.GetControl(name));
+    engine.ShowErrors = true;
+    return button;
+}
+
+// Builds the window from its description; its label, or null when the window cannot show a text.
+TSkLabel *loadDescribedWindow(TSkStract &engine)
+{
     TSkLabel *label = nullptr;
     {
         // What goes wrong while the message window is built is shown in the plain box, or every
@@ -49,13 +65,67 @@ bool showDescribedWindow(const QString &text)
         }
         SetMessageSink(previous);
     }
+    return label;
+}
+
+bool showDescribedWindow(const QString &text)
+{
+    auto window = std::make_unique<TfrmFORM>(messageOwner());
+    TSkStract engine(window.get(), messageDescription);
+    TSkLabel *label = loadDescribedWindow(engine);
     if (!label)
         return false;
+    // A plain message has only its OK button, whatever answer buttons the description holds.
+    for (const QString &name : {yesButton, noButton})
+        if (QWidget *button = describedButton(engine, name))
+            button->setVisible(false);
     engine.ActivateForm();
     label->setText(text);
     label->SetText(text);
     window->ShowModal();
     return true;
+}
+
+// Only the yes button's own code counts as "yes": closing the window any other way keeps the data.
+std::optional<bool> askDescribedWindow(const QString &text)
+{
+    auto window = std::make_unique<TfrmFORM>(messageOwner());
+    TSkStract engine(window.get(), messageDescription);
+    TSkLabel *label = loadDescribedWindow(engine);
+    QWidget *yes = label ? describedButton(engine, yesButton) : nullptr;
+    QWidget *no = label ? describedButton(engine, noButton) : nullptr;
+    if (!yes || !no)
+        return std::nullopt;
+    if (QWidget *ok = describedButton(engine, okButton))
+        ok->setVisible(false);
+    yes->setVisible(true);
+    no->setVisible(true);
+    engine.ActivateForm();
+    label->setText(text);
+    label->SetText(text);
+    if (auto *button = qobject_cast<QPushButton *>(no))
+        button->setDefault(true);
+    no->setFocus();
+    int yesCode = 1;
+    const TSkObject *described = SkObject(yes);
+    const TSkCommand command(described ? described->Action : QString());
+    if (!command.Items.isEmpty() && command.Items.first().Name == QLatin1String("form_close"))
+        yesCode = command.Items.first().Params.value(0).toInt();
+    const int result = window->ShowModal();
+    return yesCode != 0 && result == yesCode;
+}
+
+bool askMessageBox(const QString &text)
+{
+    QMessageBox box(messageOwner());
+    box.setObjectName(QStringLiteral("messageBox"));
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QGuiApplication::applicationDisplayName());
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void showMessageBox(const QString &text, const QFont *font, MessageKind kind)
@@ -87,6 +157,16 @@ void ShowMessageWindow(const QString &text, const QFont *font, MessageKind kind)
     if (PackFileExists(messageDescription) && showDescribedWindow(message))
         return;
     showMessageBox(message, font, kind);
+}
+
+bool AskMessageWindow(const QString &text)
+{
+    QString message = text;
+    message.replace(QStringLiteral("#13#10"), QStringLiteral("\r\n"), Qt::CaseInsensitive);
+    if (PackFileExists(messageDescription))
+        if (const std::optional<bool> answer = askDescribedWindow(message))
+            return *answer;
+    return askMessageBox(message);
 }
 
 void OpenHtmlPage(QStringList &lines, const QString &bodyAttributes)

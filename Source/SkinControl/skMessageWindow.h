@@ -12,6 +12,10 @@ class QFont;
 // the plain message box only and may be null; so is the kind, which picks the box's icon.
 void ShowMessageWindow(const QString &text, const QFont *font = nullptr,
                        MessageKind kind = MessageKind::Information);
+// Asks in the same window: its buttons but_yes and but_no answer (a plain message hides them,
+// a question hides but_ok). Only but_yes gives true; "no" is the default answer. A description
+// without both buttons asks in a plain message box.
+bool AskMessageWindow(const QString &text);
 
 // Puts "<html>", "<head></head>" and "<body " + attributes + ">" in front of the lines.
 void OpenHtmlPage(QStringList &lines, const QString &bodyAttributes);

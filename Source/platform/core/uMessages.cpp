@@ -25,3 +25,27 @@ MessageSink SetMessageSink(MessageSink sink)
     currentSink() = std::move(sink);
     return previous;
 }
+
+namespace {
+QuestionSink &currentQuestionSink()
+{
+    static QuestionSink sink;
+    return sink;
+}
+} // namespace
+
+bool AskQuestion(const QString &text)
+{
+    if (const QuestionSink &sink = currentQuestionSink())
+        return sink(text);
+    // Nobody to answer: the default answer, which keeps the data.
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return false;
+}
+
+QuestionSink SetQuestionSink(QuestionSink sink)
+{
+    QuestionSink previous = std::move(currentQuestionSink());
+    currentQuestionSink() = std::move(sink);
+    return previous;
+}

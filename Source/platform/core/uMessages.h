@@ -13,3 +13,9 @@ void ShowMessage(const QString &text, MessageKind kind = MessageKind::Informatio
 
 // Installs a sink and returns the one it replaces; an empty sink restores standard error.
 MessageSink SetMessageSink(MessageSink sink);
+
+// A question before a destructive step: true for "yes". The default answer is "no", which keeps
+// the data; without a sink the question goes to standard error and is answered so.
+using QuestionSink = std::function<bool(const QString &text)>;
+bool AskQuestion(const QString &text);
+QuestionSink SetQuestionSink(QuestionSink sink);
