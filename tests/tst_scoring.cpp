@@ -85,6 +85,7 @@ class TestScoring : public QObject {
 private slots:
     void answerMatches_data();
     void answerMatches();
+    void resultMarkers();
     void typedAnswer_data();
     void typedAnswer();
     void gradeOf_data();
@@ -138,6 +139,22 @@ void TestScoring::answerMatches()
     QFETCH(QString, separator);
     QFETCH(bool, right);
     QCOMPARE(AnswerMatches(need, given, separator), right);
+}
+
+void TestScoring::resultMarkers()
+{
+    // Part A: one of two right; part B: its one question wrong.
+    QList<THtmlControl> controls{radio("1", "1", true), radio("2", "1", false), control(THtmlControl::Text, "3", "x", "y")};
+    controls[2].attributes.insert("testtype", "B");
+    const TChecked checked = check(controls, "<result_right>/<result_total>: <result_mark> (<result_mark_a>, <result_mark_b>)",
+                                   {}, {}, 2, 1);
+    QCOMPARE(checked.result.Report, QString("1/3: 3 (4, 2)"));
+    QCOMPARE(ResultTitle(checked.result), QString("Оценка: 3 (часть A: 4, часть B: 2)"));
+
+    // A part without questions leaves its marker empty and its mark out of the title.
+    const TChecked onlyA = check({radio("1", "1", true)}, "[<result_mark_b>]<result_mark>");
+    QCOMPARE(onlyA.result.Report, QString("[]5"));
+    QCOMPARE(ResultTitle(onlyA.result), QString("Оценка: 5 (часть A: 5)"));
 }
 
 void TestScoring::typedAnswer_data()

@@ -343,7 +343,30 @@ TCheckResult CheckAnswerPage(const QList<THtmlControl> &controls, const QString 
     if (countB > 0)
         result.MarkB = GradeOf(result.RightB, countB);
     result.Mark = OverallMark(result.RightA, countA, result.RightB, countB, result.RightCount, questionCount);
+    FillResultMarkers(result.Report, result, questionCount);
     return result;
+}
+
+void FillResultMarkers(QString &report, const TCheckResult &result, int questionCount)
+{
+    report.replace(QLatin1String("<result_mark>"), result.Mark);
+    report.replace(QLatin1String("<result_mark_a>"), result.MarkA);
+    report.replace(QLatin1String("<result_mark_b>"), result.MarkB);
+    report.replace(QLatin1String("<result_right>"), QString::number(result.RightCount));
+    report.replace(QLatin1String("<result_total>"), QString::number(questionCount));
+}
+
+QString ResultTitle(const TCheckResult &result)
+{
+    QString title = QStringLiteral("Оценка: ") + result.Mark;
+    QStringList parts;
+    if (!result.MarkA.isEmpty())
+        parts << QStringLiteral("часть A: ") + result.MarkA;
+    if (!result.MarkB.isEmpty())
+        parts << QStringLiteral("часть B: ") + result.MarkB;
+    if (!parts.isEmpty())
+        title += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return title;
 }
 
 QList<THtmlControlChange> FillRightAnswers(const QList<THtmlControl> &controls, const QStringList &textIds,

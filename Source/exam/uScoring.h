@@ -55,6 +55,13 @@ TCheckResult CheckAnswerPage(const QList<THtmlControl> &controls, const QString 
                              QStringList &textIds, QStringList &textAnswers, int countA, int countB,
                              int questionCount, const std::function<void()> &progress = {});
 
+// The markers a report template may carry for the result: <result_mark> (overall), <result_mark_a>,
+// <result_mark_b> (empty for a part without questions), <result_right> and <result_total>.
+void FillResultMarkers(QString &report, const TCheckResult &result, int questionCount);
+
+// The line the title label shows over a checked report, e.g. "Оценка: 4 (часть A: 4, часть B: 5)".
+QString ResultTitle(const TCheckResult &result);
+
 // The right answers put into the controls of a running test; nothing is judged.
 QList<THtmlControlChange> FillRightAnswers(const QList<THtmlControl> &controls, const QStringList &textIds,
                                      const QStringList &textAnswers);

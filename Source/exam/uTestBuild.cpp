@@ -52,6 +52,13 @@ QList<TXmlNode> unusedQuestions(const TXmlNode &variant, const QList<TXmlNode> &
     }
     return unused;
 }
+
+// The report page may open and close with pieces of its own (the result, no test instructions);
+// without them it shares the test page's.
+QString ReportFrame(const QString &folder, const QString &name, const QString &testPiece)
+{
+    return PackFileExists(folder + name) ? LoadText(folder + name) : testPiece;
+}
 } // namespace
 
 bool AddRandomQuestion(const TXmlNode &variant, QList<TXmlNode> &questions, TRandom &random)
@@ -153,7 +160,7 @@ TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int varian
     // One read serves both pages: a missing header is then reported once.
     const QString header = LoadText(folder + QStringLiteral("header.htm"));
     built.QuestionPage.Add(header);
-    built.ReportPage.Add(header);
+    built.ReportPage.Add(ReportFrame(folder, QStringLiteral("rep_header.htm"), header));
 
     // The templates stay from one file to the next; a file without questions loads none.
     QString questionTemplate;
@@ -219,7 +226,7 @@ TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int varian
 
     const QString footer = LoadText(folder + QStringLiteral("footer.htm"));
     built.QuestionPage.Add(footer);
-    built.ReportPage.Add(footer);
+    built.ReportPage.Add(ReportFrame(folder, QStringLiteral("rep_footer.htm"), footer));
     built.CountA = partCounters[0];
     built.CountB = partCounters[1];
     return built;
