@@ -85,7 +85,11 @@ void TfrmMain::FormCreate()
     if (THtmlViewer *viewer = Viewer()) {
         viewer->SetNoSelect(true);
         connect(viewer, &THtmlViewer::loadProgress, this, [this](int percent) { ViewerProgress(1, percent); });
+        // Whatever takes the test page's place, the answers given on it stay.
+        connect(viewer, &THtmlViewer::aboutToLeave, this, &TfrmMain::KeepTestAnswers);
     }
+    if (m_html)
+        m_html->HistoryStepHandler = [this](int delta) { return HistoryStep(delta); };
     HtmlMenu = m_engine->GetPopMenu(QStringLiteral("menu_html"));
     TimerLabel = Label(QStringLiteral("label_timer"));
 
@@ -228,6 +232,8 @@ const QHash<QString, TMainHandler> &mainCommands()
         {QStringLiteral("resize_form"), [](TfrmMain &w, const QString &) { w.RefreshPage(); }},
         {QStringLiteral("go_examen"), [](TfrmMain &w, const QString &) { w.BuildTest(); }},
         {QStringLiteral("act_instruction"), [](TfrmMain &w, const QString &) {
+             if (!w.MayDropTest())
+                 return;
              w.TestRunning = false;
              w.ShowInstruction();
          }},
@@ -238,7 +244,10 @@ const QHash<QString, TMainHandler> &mainCommands()
         {QStringLiteral("print"), [](TfrmMain &w, const QString &) { w.PrintPage(); }},
         {QStringLiteral("test_examen"), [](TfrmMain &w, const QString &) { w.CheckAnswers(); }},
         {QStringLiteral("test_rep"), [](TfrmMain &w, const QString &) { w.BuildTest(); }},
-        {QStringLiteral("test_go"), [](TfrmMain &w, const QString &) { w.ShowInstruction(); }},
+        {QStringLiteral("test_go"), [](TfrmMain &w, const QString &) {
+             if (w.MayDropTest())
+                 w.ShowInstruction();
+         }},
         {QStringLiteral("show_main"), [](TfrmMain &w, const QString &) { w.ShowMain(); }},
     };
     return table;
@@ -269,15 +278,33 @@ void TfrmMain::MainCommand(const RHelpAction &action)
         ShowMessage(word);
 }
 
+bool TfrmMain::MayDropTest()
+{
+    if (!TestOpen || !TestAnswered())
+        return true;
+    return AskQuestion(QStringLiteral("Прервать тест? Данные ответы не будут проверены и пропадут."));
+}
+
 void TfrmMain::GotoMainPage()
 {
     m_engine->ActivateForm();
+    // "Back to the test": while a test is open elsewhere, its page with the answers given. On the
+    // test page itself the button leads to the instruction, which drops the test.
+    if (TestOpen && !m_testShown) {
+        ReturnToTest();
+        return;
+    }
+    if (!MayDropTest())
+        return;
     SetButtonDown(QStringLiteral("but_examen"), true);
     ShowInstruction();
 }
 
 void TfrmMain::ShowInstruction()
 {
+    // The test, if one was open, is dropped here: its answers are not kept for a return.
+    TestOpen = false;
+    m_testShown = false;
     TestRunning = false;
     if (m_html)
         m_html->PopupMenu = nullptr;

@@ -15,6 +15,7 @@
 #include "skForm.h"
 #include "uArrayInt.h"
 #include "uArrayStr.h"
+#include "uHtmlControls.h"
 #include "uOptions.h"
 #include "uTestBuild.h"
 
@@ -51,8 +52,11 @@ public:
     TDate Options;
     int TimerMinutes = 0;
     TArrayInt Tests;
-    bool TestRunning = false;
-    bool SearchInTest = false; // options.txt lets the pupil search while a test is on screen
+    bool TestRunning = false; // the test page is shown and not yet checked
+    // A test is built and neither checked nor dropped, whatever page is shown; its answers are
+    // kept while the pupil looks elsewhere.
+    bool TestOpen = false;
+    bool SearchInTest = false; // options.txt lets the pupil search while a test is open
     bool VariantMode = false;
     int Variant = 0;
     QStringList TextIds;
@@ -115,6 +119,16 @@ public:
     void SearchCourse(const QString &viewName, const QString &query);
     // Where the course's index is read from or built; null before the first search.
     TCourseSearch *CourseSearch() const { return m_search.get(); }
+    // The test page again, with the answers given on it (the "back to the test" button, Back).
+    void ReturnToTest();
+    bool TestPageShown() const { return m_testShown; }
+    // Whether the answers differ from the blank test page, as shown or as kept.
+    bool TestAnswered() const;
+    // True when no answered test is open, or the pupil agrees to drop it.
+    bool MayDropTest();
+    // html_back and html_forward during a test: the test page stands in front of the page shown
+    // before it. True when the step was taken here.
+    bool HistoryStep(int delta);
 
     // A described speed button or label of the main window; a missing one is reported once.
     TSkSpeedButton *Button(const QString &name);
@@ -139,6 +153,8 @@ private:
     void HideTitle();
     void SetNoSelect();
     void ShowGeneratedPage(const QString &text);
+    void KeepTestAnswers();
+    void ShowTestScreen();
     void StartResults();
     bool AskPupilOnce();
     void SubmitResults(const TCheckResult &result, int secondsUsed);
@@ -156,6 +172,12 @@ private:
     QHash<QString, QPointer<QObject>> m_objects; // looked up once by name
     bool m_activated = false;
     bool m_movedUp = false;
+    bool m_testShown = false;      // the view shows the open test's page
+    bool m_keepingAnswers = false; // reading the answers of the test page being left
+    bool m_testAhead = false;      // left with Back: Forward from m_aheadIndex returns
+    int m_aheadIndex = -1;
+    QList<THtmlControl> m_keptAnswers; // the test page's controls when it was left
+    QList<THtmlControl> m_blankAnswers; // the same, as the page was built
     TResultsStore *m_results = nullptr;
     bool m_askPupil = false;
     QString m_statusCaption; // the status line's own text, back once nothing waits

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "skHTML.h"
 #include "skLabel.h"
@@ -32,6 +33,9 @@ void TfrmMain::BuildTest()
 {
     if (!AskPupilOnce())
         return;
+    // The page about to go is the old test's, whose answers no longer count.
+    m_testShown = false;
+    TestOpen = true;
     TestRunning = true;
     SetButtonDown(QStringLiteral("but_examen"), true);
     TextIds.clear();
@@ -74,20 +78,26 @@ void TfrmMain::BuildTest()
     CountB = built.CountB;
 
     // A page shown anew must not keep a choice the browser remembered.
+    m_blankAnswers.clear();
     if (THtmlViewer *viewer = Viewer()) {
         WaitForPage(viewer);
         QList<THtmlControlChange> changes;
-        for (const THtmlControl &control : viewer->FormControlsNow()) {
+        m_blankAnswers = viewer->FormControlsNow();
+        for (THtmlControl &control : m_blankAnswers) {
             if (control.kind == THtmlControl::Radio && control.checked) {
                 THtmlControlChange change;
                 change.index = control.index;
                 change.checked = false;
                 changes.append(change);
+                control.checked = false;
             }
         }
         if (!changes.isEmpty())
             viewer->ApplyControlsNow(changes);
     }
+    m_keptAnswers = m_blankAnswers;
+    m_testShown = true;
+    m_testAhead = false;
     SetButtonVisible(QStringLiteral("but_test_examen"), true);
     SetButtonVisible(QStringLiteral("but_no_test"), true);
     if (m_html)
@@ -115,15 +125,140 @@ void TfrmMain::TimerTimer()
     if (TimerMinutes <= 0)
         return;
     if (SecondsLeft == 0) {
-        CheckAnswers();
+        // Not in the middle of keeping the answers of a page being left: just after it.
+        if (m_keepingAnswers)
+            QTimer::singleShot(0, this, &TfrmMain::CheckAnswers);
+        else
+            CheckAnswers();
         return;
     }
     if (TimerLabel)
         TimerLabel->SetText(FormatSeconds(SecondsLeft));
 }
 
+void TfrmMain::KeepTestAnswers()
+{
+    if (!TestOpen || !m_testShown)
+        return;
+    m_testShown = false;
+    TestRunning = false;
+    m_testAhead = false;
+    THtmlViewer *viewer = Viewer();
+    if (!viewer || viewer->IsLoading())
+        return;
+    m_keepingAnswers = true;
+    const QList<THtmlControl> answers = viewer->FormControlsNow(5000);
+    m_keepingAnswers = false;
+    // A page that did not answer in time leaves the answers kept before.
+    if (!answers.isEmpty())
+        m_keptAnswers = answers;
+}
+
+bool TfrmMain::TestAnswered() const
+{
+    QList<THtmlControl> now = m_keptAnswers;
+    if (m_testShown) {
+        if (THtmlViewer *viewer = Viewer())
+            now = viewer->FormControlsNow(5000);
+    }
+    if (now.size() != m_blankAnswers.size())
+        return !now.isEmpty();
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        const THtmlControl &given = now.at(i);
+        const THtmlControl &blank = m_blankAnswers.at(i);
+        if (given.checked != blank.checked || given.text != blank.text)
+            return true;
+    }
+    return false;
+}
+
+void TfrmMain::ShowTestScreen()
+{
+    SetButtonDown(QStringLiteral("but_examen"), true);
+    SetButtonEnabled(QStringLiteral("but_examen"), true);
+    SetButtonEnabled(QStringLiteral("but_instruction"), true);
+    SetButtonVisible(QStringLiteral("but_rep_test"), false);
+    SetButtonVisible(QStringLiteral("but_test_go"), false);
+    SetButtonVisible(QStringLiteral("but_test_examen"), true);
+    SetButtonVisible(QStringLiteral("but_no_test"), true);
+    HideTitle();
+    if (TimerLabel)
+        TimerLabel->setVisible(TimerMinutes > 0);
+    if (m_html)
+        m_html->PopupMenu = nullptr;
+    SetNoSelect();
+}
+
+void TfrmMain::ReturnToTest()
+{
+    if (!TestOpen)
+        return;
+    ShowTestScreen();
+    if (m_testShown)
+        return;
+    THtmlViewer *viewer = Viewer();
+    if (!viewer)
+        return;
+    ShowGeneratedPage(QuestionPage.GetText());
+    WaitForPage(viewer);
+    // The page is built from the same text, so the kept answers belong to the same places.
+    QList<THtmlControlChange> changes;
+    for (const THtmlControl &kept : m_keptAnswers) {
+        THtmlControlChange change;
+        change.index = kept.index;
+        if (kept.kind == THtmlControl::Radio)
+            change.checked = kept.checked;
+        else if (kept.kind == THtmlControl::Text || kept.kind == THtmlControl::Select)
+            change.text = kept.text;
+        else
+            continue;
+        changes.append(change);
+    }
+    if (!changes.isEmpty())
+        viewer->ApplyControlsNow(changes);
+    m_testShown = true;
+    TestRunning = true;
+}
+
+bool TfrmMain::HistoryStep(int delta)
+{
+    if (!TestOpen || !m_html)
+        return false;
+    if (m_testShown) {
+        // Back from the test goes to the page shown before it, which the test stands in front of.
+        if (delta < 0 || m_html->HistoryCount() == 0)
+            return false;
+        const int before = m_html->HistoryIndex();
+        m_html->SetHistoryIndex(before);
+        m_html->SyncTree(m_html->CurrentFile());
+        m_testAhead = true;
+        m_aheadIndex = before;
+        return true;
+    }
+    const bool builtPage = m_html->CurrentFile().isEmpty();
+    if (m_testAhead) {
+        if (delta < 0 && !builtPage && m_html->HistoryIndex() == m_aheadIndex) {
+            ReturnToTest();
+            return true;
+        }
+        return false;
+    }
+    // Left for a page of its own (the contents, a link, the journal): Back returns to the test.
+    if (delta > 0 && (builtPage || m_html->HistoryIndex() == 0)) {
+        ReturnToTest();
+        return true;
+    }
+    return false;
+}
+
 void TfrmMain::CheckAnswers()
 {
+    // Only a test's own answers are judged: with no test open there is nothing to write down.
+    if (!TestOpen)
+        return;
+    const bool onTestPage = m_testShown;
+    TestOpen = false;
+    m_testShown = false;
     TestRunning = false;
     RightCount = 0;
     m_timer->Stop();
@@ -135,15 +270,16 @@ void TfrmMain::CheckAnswers()
     SetButtonVisible(QStringLiteral("but_no_test"), false);
     SetButtonDown(QStringLiteral("but_examen"), false);
 
+    // The answers on the test page when it is shown, else those kept when the pupil left it.
     THtmlViewer *viewer = Viewer();
-    QList<THtmlControl> controls;
-    if (viewer) {
+    QList<THtmlControl> controls = m_keptAnswers;
+    if (viewer && onTestPage) {
         WaitForPage(viewer);
         controls = viewer->FormControlsNow();
     }
     const TCheckResult result = CheckAnswerPage(controls, ReportPage.GetText(), Options, TextIds, TextAnswers, CountA,
                                                 CountB, QuestionCount, [this] { RefreshProgress(); });
-    if (viewer && !result.Edits.isEmpty())
+    if (viewer && onTestPage && !result.Edits.isEmpty())
         viewer->ApplyControlsNow(result.Edits);
     RightCount = result.RightCount;
     MarkA = result.MarkA;
@@ -151,9 +287,15 @@ void TfrmMain::CheckAnswers()
     Mark = result.Mark;
 
     ShowGeneratedPage(result.Report);
-    if (m_html)
+    if (m_html) {
+        m_html->PopupMenu = nullptr;
         m_html->GoTop();
+    }
     RefreshPage();
+    if (TSkLabel *title = Label(QStringLiteral("label_title"))) {
+        title->SetText(ResultTitle(result));
+        title->setVisible(true);
+    }
 
     // Without a time limit the count has run on below zero, so this is the time used all the same.
     const int used = TimerMinutes * 60 - SecondsLeft;
@@ -214,6 +356,8 @@ void TfrmMain::ShowJournal()
 
 void TfrmMain::ClearJournal()
 {
+    if (!AskQuestion(QStringLiteral("Очистить журнал? Все записи о проверках будут удалены.")))
+        return;
     ResetJournal(Options.dir_journal);
     UpdateJournalButton();
     ShowJournal();

@@ -33,7 +33,7 @@ QStringList itemPath(const QTreeWidgetItem *item)
 
 void TfrmMain::SearchCourse(const QString &viewName, const QString &query)
 {
-    if (TestRunning && !SearchInTest) {
+    if (TestOpen && !SearchInTest) {
         ShowMessage(QStringLiteral("Во время теста поиск по курсу недоступен."));
         return;
     }

@@ -3,6 +3,8 @@
 // report, its screens and its journal row where this test reads them.
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -75,6 +77,7 @@ private slots:
     void initTestCase();
     void examFromStartToJournal();
     void scriptReachesEveryWindow();
+    void shortTestFileCountsTheQuestionsGiven();
     void badLineStopsTheScript();
     void malformedOptionsEndTheStart();
     void badStartsSayItOnce_data();
@@ -174,6 +177,12 @@ void TestEndToEnd::examFromStartToJournal()
         "fill 28   моск ва \n"
         "fill 29 6, 2\n"
         "fill 30 маленький\n"
+        "# the reading window's close button closes that window, not the program\n"
+        "read*test\\texts\\autumn.htm\n"
+        "click but_read_close\n"
+        "# a lesson from the contents, then Back: the test page comes back with its answers\n"
+        "html_load*html*pages\\lesson1.htm\n"
+        "html_back*html\n"
         "test_examen\n"
         "dump %2\n"
         "screenshot %4\n"
@@ -305,6 +314,38 @@ void TestEndToEnd::scriptReachesEveryWindow()
     const QImage before = QImage(top).copy(page), after = QImage(down).copy(page);
     QVERIFY(!before.isNull() && before.size() == after.size());
     QVERIFY2(before != after, "PgDown did not scroll the test page");
+void TestEndToEnd::shortTestFileCountsTheQuestionsGiven()
+{
+    // The demo as loose files, with a fourth test entry whose file is missing: it gives no questions.
+    const QString course = m_work.filePath(QStringLiteral("short"));
+    const QString demo = qEnvironmentVariable("TUTOR_DEMO");
+    QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = course + QLatin1Char('/') + QDir(demo).relativeFilePath(source);
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        QVERIFY(QFile::copy(source, target));
+    }
+    QFile options(course + QStringLiteral("/options.txt"));
+    QVERIFY(options.open(QIODevice::ReadOnly));
+    QString text = DecodeText(options.readAll());
+    options.close();
+    text.replace(QStringLiteral("count_test=4;2;4"), QStringLiteral("count_test=4;2;4;5"));
+    text.replace(QStringLiteral("test\\partB1.xml"), QStringLiteral("test\\partB1.xml;test\\partB9.xml"));
+    QVERIFY(text.contains(QStringLiteral("4;2;4;5")) && text.contains(QStringLiteral("partB9")));
+    QVERIFY(options.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    options.write(EncodeText(text));
+    options.close();
+    QFile::remove(m_data + QStringLiteral("/Tutor Demo/Journal.htm"));
+
+    const TRun run = runScript(QStringLiteral("key Ctrl+1\ncheck 1\ntest_examen\nquit\n"), course);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("partB9.xml")), qPrintable(run.errors));
+    QFile journal(m_data + QStringLiteral("/Tutor Demo/Journal.htm"));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    // Ten questions were given, not the fifteen that count_test asks for.
+    const QString rows = DecodeText(journal.readAll());
+    QVERIFY2(rows.contains(QStringLiteral("<td>1/10</td>")), qPrintable(rows));
 }
 
 void TestEndToEnd::badLineStopsTheScript()

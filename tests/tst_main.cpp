@@ -67,6 +67,31 @@ void whenModal(QObject *context, std::function<void(TSkForm *)> step, int triesL
     });
 }
 
+// Answers on the page shown: a radio button by its id (no text), a field or list by id and text.
+void answer(THtmlViewer *viewer, const QList<QPair<QString, QString>> &answers)
+{
+    QList<THtmlControlChange> changes;
+    for (const THtmlControl &control : viewer->FormControlsNow()) {
+        for (const auto &[id, text] : answers) {
+            if (control.id != id)
+                continue;
+            THtmlControlChange change;
+            change.index = control.index;
+            if (control.kind == THtmlControl::Radio)
+                change.checked = true;
+            else
+                change.text = text;
+            changes.append(change);
+        }
+    }
+    QCOMPARE(changes.size(), answers.size());
+    viewer->ApplyControlsNow(changes);
+}
+
+// Variant 1 numbers its answers in file order: id 1 is the right answer of A1, id 6 a wrong one
+// of A2, the text field 27 takes "42".
+const QList<QPair<QString, QString>> twoRightOneWrong{{"1", {}}, {"6", {}}, {"27", "42"}};
+
 } // namespace
 
 class TestMain : public QObject {
@@ -84,7 +109,11 @@ private slots:
     void onlyTheFirstCommandRuns();
     void gotoTwoShowsTheMainPage();
     void testScreenThenReport();
-    void secondCheckMarksTheUnmarkedReportAgain();
+    void secondCheckWritesNoRow();
+    void leavingTheTestKeepsTheAnswers_data();
+    void leavingTheTestKeepsTheAnswers();
+    void countdownChecksTheAnswersFromAnotherPage();
+    void destructiveStepsAskFirst();
     void rightAnswersOnlyDuringATest();
     void journalShowAndClear();
     void printFollowsThePrintMode();
@@ -309,6 +338,13 @@ void TestMain::testScreenThenReport()
     // Ten right answers; the legend shows every picture once more.
     QCOMPARE(report.count(QStringLiteral("true.gif")), 10 + 1);
     QCOMPARE(report.count(QStringLiteral("false.gif")), 1);
+    // The report opens with the result, not with the test's instructions.
+    QVERIFY(report.contains(QStringLiteral("<b>10</b> из 10")));
+    QVERIFY(report.contains(QStringLiteral("Итоговая оценка</td><td><b>5</b>")));
+    QVERIFY(!report.contains(QStringLiteral("<result_")));
+    QVERIFY(!report.contains(QStringLiteral("«Проверить»")));
+    QVERIFY(!w.Label("label_title")->isHidden());
+    QCOMPARE(w.Label("label_title")->FullText, QStringLiteral("Оценка: 5 (часть A: 5, часть B: 5)"));
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QStringLiteral(" | "))));
 
     w.MainCommand({QStringLiteral("test_rep")});
@@ -316,7 +352,7 @@ void TestMain::testScreenThenReport()
     QVERIFY(w.Button("but_rep_test")->isHidden());
 }
 
-void TestMain::secondCheckMarksTheUnmarkedReportAgain()
+void TestMain::secondCheckWritesNoRow()
 {
     m_owned = makeMain();
     TfrmMain &w = *m_main;
@@ -327,8 +363,129 @@ void TestMain::secondCheckMarksTheUnmarkedReportAgain()
     // The text fields answered wrong left the free-answer list.
     QVERIFY(w.TextIds.isEmpty());
     QVERIFY(journalText().contains(QStringLiteral("<td>0/10</td> <td>2</td>")));
+    // A check on the report page has no test answers to judge, so it writes nothing.
+    const QString report = w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString();
     w.CheckAnswers();
-    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 2);
+    w.MainCommand({QStringLiteral("test_examen")});
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 1);
+    QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString(), report);
+}
+
+void TestMain::leavingTheTestKeepsTheAnswers_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<QString>("back");
+    const QString lesson = QStringLiteral("html_load*html*pages\\lesson1.htm");
+    QTest::newRow("contents, then Back") << lesson << "html_back*html";
+    QTest::newRow("contents, then the test button") << lesson << "show_test";
+    QTest::newRow("journal, then Back") << "go_diary" << "html_back*html";
+    QTest::newRow("Back, then Forward") << "html_back*html" << "html_forward*html";
+    QTest::newRow("contents, checked from there") << lesson << QString();
+    QTest::newRow("journal, checked from there") << "go_diary" << QString();
+}
+
+void TestMain::leavingTheTestKeepsTheAnswers()
+{
+    QFETCH(QString, leave);
+    QFETCH(QString, back);
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), twoRightOneWrong);
+
+    // Through the engine, as the contents, a toolbar button or the Back button sends it.
+    w.Engine()->ExecuteCommandString(leave);
+    WaitForPage(w.Viewer());
+    QVERIFY(!w.TestPageShown());
+    QVERIFY(w.TestOpen);
+    QVERIFY(w.Viewer()->FormControlsNow().isEmpty());
+
+    if (!back.isEmpty()) {
+        w.Engine()->ExecuteCommandString(back);
+        WaitForPage(w.Viewer());
+        QVERIFY(w.TestPageShown());
+        QVERIFY(w.TestRunning);
+        QVERIFY(!w.Button("but_test_examen")->isHidden());
+        QVERIFY(!w.Button("but_no_test")->isHidden());
+        QVERIFY(w.Button("but_examen")->isChecked());
+        QStringList given;
+        for (const THtmlControl &c : w.Viewer()->FormControlsNow()) {
+            if (c.checked)
+                given << c.id;
+            if (c.kind == THtmlControl::Text && !c.text.isEmpty())
+                given << c.id + QLatin1Char('=') + c.text;
+        }
+        QCOMPARE(given, (QStringList{"1", "6", "27=42"}));
+    }
+
+    // The check judges the test's answers whatever page is shown, and shows the report.
+    w.MainCommand({QStringLiteral("test_examen")});
+    QVERIFY(!w.TestOpen);
+    QCOMPARE(w.RightCount, 2);
+    QVERIFY2(journalText().contains(QStringLiteral("<td>2/10</td>")), qPrintable(journalText()));
+    WaitForPage(w.Viewer());
+    QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.title")).toString(), QStringLiteral("Результаты теста"));
+    // The checked test is no longer anywhere to go back to.
+    w.Engine()->ExecuteCommandString(QStringLiteral("html_back*html"));
+    WaitForPage(w.Viewer());
+    QVERIFY(!w.TestPageShown());
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QStringLiteral(" | "))));
+}
+
+void TestMain::countdownChecksTheAnswersFromAnotherPage()
+{
+    m_owned = makeMain({QStringLiteral("timer=1")});
+    TfrmMain &w = *m_main;
+    auto *clock = new TManualClock;
+    w.SetCountdownClock(clock);
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), twoRightOneWrong);
+    w.MainCommand({QStringLiteral("go_diary")});
+    WaitForPage(w.Viewer());
+    clock->Advance(60);
+    QVERIFY(!w.TestOpen);
+    QCOMPARE(w.RightCount, 2);
+    QVERIFY(journalText().contains(QStringLiteral("<td>2/10</td>")));
+    QVERIFY(journalText().contains(QStringLiteral("<td>00:01:00</td> </tr>")));
+    WaitForPage(w.Viewer());
+    QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.title")).toString(), QStringLiteral("Результаты теста"));
+}
+
+void TestMain::destructiveStepsAskFirst()
+{
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    // A test without answers goes without a question.
+    w.ActionVariantExecute(1);
+    w.MainCommand({QStringLiteral("act_instruction")});
+    QVERIFY(!w.TestOpen);
+    QVERIFY(m_messages->questions.isEmpty());
+
+    // An answered one is asked about; "no", the default, keeps it with its answers.
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), twoRightOneWrong);
+    m_messages->answer = false;
+    w.MainCommand({QStringLiteral("act_instruction")});
+    QCOMPARE(m_messages->questions.size(), 1);
+    QVERIFY(w.TestOpen);
+    QVERIFY(w.TestPageShown());
+    QVERIFY(!w.Button("but_test_examen")->isHidden());
+    m_messages->answer = true;
+    w.MainCommand({QStringLiteral("act_instruction")});
+    QCOMPARE(m_messages->questions.size(), 2);
+    QVERIFY(!w.TestOpen);
+    QVERIFY(!w.Button("but_test_go")->isHidden());
+
+    // Clearing the journal asks too; "no" keeps every row.
+    w.ActionVariantExecute(1);
+    w.CheckAnswers();
+    m_messages->answer = false;
+    w.MainCommand({QStringLiteral("clear_diary")});
+    QCOMPARE(m_messages->questions.size(), 3);
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 1);
+    m_messages->answer = true;
+    w.MainCommand({QStringLiteral("clear_diary")});
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 0);
 }
 
 void TestMain::rightAnswersOnlyDuringATest()
@@ -381,6 +538,7 @@ void TestMain::journalShowAndClear()
     QVERIFY(w.Timer()->Active());
     QCOMPARE(w.TestRunning, false);
 
+    m_messages->answer = true;
     w.MainCommand({QStringLiteral("clear_diary")});
     QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 0);
     QVERIFY(journalText().contains(QStringLiteral("<insert>")));

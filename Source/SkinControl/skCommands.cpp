@@ -168,6 +168,9 @@ void htmlStep(E &e, C &c, int delta)
     TSkHtml *view = e.GetHtml(c.P0);
     if (!view || view->isHidden())
         return;
+    // The host may stand a page of its own between history entries (a running test).
+    if (view->HistoryStepHandler && view->HistoryStepHandler(delta))
+        return;
     const int index = view->HistoryIndex() + delta;
     if (index < 0 || index >= view->HistoryCount())
         return;

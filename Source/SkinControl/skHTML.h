@@ -61,6 +61,8 @@ public:
     void EnableZoom(const QString &settingsPath, bool windowWide);
 
     std::function<void(const RHelpAction &)> CommandHandler;
+    // Asked first by html_back (+1) and html_forward (-1); true when the host took the step itself.
+    std::function<bool(int delta)> HistoryStepHandler;
     // Opens the picture window for a picture link (the window belongs to the application).
     std::function<void(const QString &basePage, const QString &picture)> PictureHandler;
     // Printing and its preview belong to the print windows, which install these; without them

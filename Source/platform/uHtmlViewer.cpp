@@ -259,7 +259,8 @@ bool THtmlViewer::LoadFromFile(const QString &fileName)
     std::optional<QPoint> keep;
     if (same)
         keep = m_pendingScroll ? *m_pendingScroll : ScrollPosition(); // a page loaded again stays where it was
-    else
+    emit aboutToLeave();
+    if (!same)
         pushHistory(resolved);
     m_currentFile = resolved;
     m_baseFolder.clear();
@@ -320,6 +321,7 @@ void THtmlViewer::SetHistoryIndex(int index)
         ShowMessage(QStringLiteral("Не найден файл (HtmlView): ") + target.file, MessageKind::Error);
         return;
     }
+    emit aboutToLeave();
     rememberPosition();
     m_historyIndex = index;
     m_showingHistory = true;
@@ -623,6 +625,7 @@ void THtmlViewer::rememberPosition()
 
 void THtmlViewer::loadGenerated(const QByteArray &bytes, const QByteArray &mimeType, const QString &baseFolder)
 {
+    emit aboutToLeave();
     rememberPosition();
     const QUrl url = RegisterGeneratedPage(bytes, mimeType, baseFolder);
     m_currentFile.clear();

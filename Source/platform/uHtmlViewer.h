@@ -116,6 +116,9 @@ public:
 
 signals:
     void loadProgress(int percent); // 0 at the start, 100 at the end of a load
+    // Just before another page takes the place of the one shown (not for a move inside it): the
+    // page and its controls are still there to be read.
+    void aboutToLeave();
     // Only for the loads the viewer asked for; refused navigations are not reported.
     void loadFinished(bool ok);
     // link: the href exactly as written in the page; url: as the page resolved it. The viewer
