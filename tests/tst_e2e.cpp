@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -314,6 +313,8 @@ void TestEndToEnd::scriptReachesEveryWindow()
     const QImage before = QImage(top).copy(page), after = QImage(down).copy(page);
     QVERIFY(!before.isNull() && before.size() == after.size());
     QVERIFY2(before != after, "PgDown did not scroll the test page");
+}
+
 void TestEndToEnd::shortTestFileCountsTheQuestionsGiven()
 {
     // The demo as loose files, with a fourth test entry whose file is missing: it gives no questions.
