@@ -7,12 +7,10 @@
 #include "fuzzsupport.h"
 #include "gPack.h"
 #include "gPackFormat.h"
+#include "gPackUtils.h"
 #include "uTextCodec.h"
 
 namespace {
-// An entry's size past the end of the file is zero padding by design; the copying is the same for
-// every size, and large sizes on many entries would only fill the fuzzer's memory.
-constexpr qint32 kLargestEntryRead = 1 << 20;
 QString archiveName;
 } // namespace
 
@@ -34,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString detail;
     if (const auto entries = ReadDirectory(buffer, error, &detail)) {
         for (const TData &entry : *entries)
-            if (entry.size <= kLargestEntryRead)
-                ReadEntryBytes(buffer, entry);
+            ReadEntryBytes(buffer, entry);
     }
 
     // The same bytes through the program's one open archive, as a course would be opened.
@@ -46,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.close();
     if (OpenArchive(archiveName)) {
         for (int i = 0; i < ArchiveEntryCount(); ++i) {
-            // Of two equal names the later entry answers, so the size looked at is that one's.
+            // Names with a drive letter lose the archive's folder first and so may reach another
+            // entry. Names the archive lacks would be read from the machine's disk: not this target's.
             const QString name = DecodeText(ArchiveEntry(i).name);
-            const int index = FindEntry(name);
-            if (index < 0 || ArchiveEntry(index).size > kLargestEntryRead)
+            if (FindEntry(StripArchiveFolder(name, ArchiveFolder())) < 0)
                 continue;
             QByteArray stream;
             LoadPackFile(stream, name);

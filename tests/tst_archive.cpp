@@ -363,6 +363,10 @@ private slots:
         QTest::newRow("negative offset") << -2 << 4 << false << z + z + QByteArray("01");
         QTest::newRow("negative size") << 2 << -5 << false << QByteArray();
         QTest::newRow("zero size") << 2 << 0 << false << QByteArray();
+        QTest::newRow("zeros as many as the file is long") << 5 << 15 << false << QByteArray("56789") + QByteArray(10, '\0');
+        QTest::newRow("one zero more is damage") << 5 << 16 << false << QByteArray();
+        QTest::newRow("size field near 2 GB") << 0 << 0x7fffffff << false << QByteArray();
+        QTest::newRow("negative offset far before the file") << -0x7fffffff << 0x7fffffff << false << QByteArray();
     }
     void entryBytesOutsideTheFile()
     {
@@ -377,16 +381,33 @@ private slots:
     }
 
     // The same through the archive: an entry that claims more than the file holds.
+    void entryRunningPastEndOfArchive_data()
+    {
+        QTest::addColumn<bool>("far");
+        QTest::newRow("a few bytes: zeros") << false;
+        QTest::newRow("far past the end: damaged, empty") << true;
+    }
     void entryRunningPastEndOfArchive()
     {
+        QFETCH(bool, far);
         QByteArray bytes = archiveBytes({{QStringLiteral("x"), "abc"}});
+        const qint32 size = far ? 0x7fffffff : qint32(bytes.size());
         // Directory: length byte, "x", size, offset, flag.
-        qToLittleEndian<qint32>(100, bytes.data() + bytes.size() - 9);
+        qToLittleEndian<qint32>(size, bytes.data() + bytes.size() - 9);
         const QString name = programFile(QStringLiteral("long.dat"));
         WriteTestFile(name, bytes);
         QVERIFY(OpenArchive(name));
-        const QByteArray expected = bytes.mid(kArchiveHeaderSize) + QByteArray(100 - (bytes.size() - kArchiveHeaderSize), '\0');
-        QCOMPARE(packBytes(QStringLiteral("x")), expected);
+        MessageCapture messages;
+        const QByteArray read = packBytes(QStringLiteral("x"));
+        if (far) {
+            QCOMPARE(read, QByteArray());
+            QCOMPARE(messages.texts.size(), 1);
+            QVERIFY2(messages.texts[0].contains(name) && messages.texts[0].contains(QStringLiteral("запись x ")),
+                     qPrintable(messages.texts[0]));
+        } else {
+            QCOMPARE(read, bytes.mid(kArchiveHeaderSize) + QByteArray(size - (bytes.size() - kArchiveHeaderSize), '\0'));
+            QCOMPARE(messages.texts, QStringList());
+        }
     }
 
     void packFileExists_data()

@@ -74,7 +74,14 @@ QByteArray TArchive::read(int index) const
 {
     if (index < 0 || !m_entries || index >= m_entries->size() || !m_file)
         return {};
-    return ReadEntryBytes(*m_file, m_entries->at(index));
+    const TData &entry = m_entries->at(index);
+    if (EntryDamaged(entry, m_file->size())) {
+        ShowMessage(QStringLiteral("Архив повреждён: %1\r\nзапись %2 выходит далеко за конец файла")
+                        .arg(m_fileName, DecodeText(entry.name)),
+                    MessageKind::Error);
+        return {};
+    }
+    return ReadEntryBytes(*m_file, entry);
 }
 
 bool TArchive::load(QByteArray &stream, const QString &fileName) const

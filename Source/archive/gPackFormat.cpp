@@ -132,9 +132,27 @@ std::optional<QList<TData>> ReadDirectory(QIODevice &device, DirectoryError &err
     return entries;
 }
 
-QByteArray ReadEntryBytes(QIODevice &device, const TData &entry)
+namespace {
+// The part of the entry's [offset, offset + size) that lies inside a file of that size.
+qint64 bytesInside(const TData &entry, qint64 deviceSize)
+{
+    const qint64 start = qMax<qint64>(entry.offset, 0);
+    const qint64 end = qMin<qint64>(qint64(entry.offset) + entry.size, deviceSize);
+    return qMax<qint64>(end - start, 0);
+}
+} // namespace
+
+bool EntryDamaged(const TData &entry, qint64 deviceSize)
 {
     if (entry.size <= 0)
+        return false;
+    const qint64 missing = entry.size - bytesInside(entry, deviceSize);
+    return missing > qMin(kLargestEntryOverrun, deviceSize);
+}
+
+QByteArray ReadEntryBytes(QIODevice &device, const TData &entry)
+{
+    if (entry.size <= 0 || EntryDamaged(entry, device.size()))
         return {};
     QByteArray bytes(entry.size, '\0');
     // Only the part of [offset, offset + size) that lies inside the file is read; the rest stays zero.

@@ -26,8 +26,14 @@ enum class DirectoryError { None, Signature, Truncated, Unreadable };
 // nothing and sets error (and a description of what is wrong in detail, for the tools).
 std::optional<QList<TData>> ReadDirectory(QIODevice &device, DirectoryError &error, QString *detail = nullptr);
 
+// An entry may claim a few bytes more than the file holds (they read as zeros), but not more than
+// the file's own length and never more than this: such a size field is damage, and reading it
+// would fill memory with zeros.
+inline constexpr qint64 kLargestEntryOverrun = 64 * 1024 * 1024;
+bool EntryDamaged(const TData &entry, qint64 deviceSize);
+
 // The entry's bytes, unscrambled; where the entry runs past the end of the device the missing
-// bytes are zeros.
+// bytes are zeros. A damaged entry reads as empty.
 QByteArray ReadEntryBytes(QIODevice &device, const TData &entry);
 
 void Unscramble(QByteArray &bytes); // the same XOR scrambles
