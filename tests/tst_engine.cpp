@@ -12,6 +12,7 @@
 #include "skForm.h"
 #include "skHotKey.h"
 #include "skLabel.h"
+#include "skLayout.h"
 #include "skPanel.h"
 #include "skPopMenu.h"
 #include "skSpeedButton.h"
@@ -49,9 +50,12 @@ private slots:
                                                  "[b1]\ntype=button\nmaster=frm\n"
                                                  "[p1]\ntype=panel\n"
                                                  "[b2]\ntype=button\nmaster=p1\n"
-                                                 "[m]\ntype=pop_menu\ncaption=A\naction=nil\n");
+                                                 "[m]\ntype=pop_menu\ncaption=A\naction=nil\n"
+                                                 "[b3]\ntype=button\nmaster=p1\n"
+                                                 "[b4]\ntype=button\n");
         QCOMPARE(messages.texts, QStringList());
-        QCOMPARE(f.names(e), QStringList({"m", "b1", "p1", "b2"}));
+        // Children of one container keep the file's order: the layout aligns them in that order.
+        QCOMPARE(f.names(e), QStringList({"m", "b1", "p1", "b2", "b3", "b4"}));
         QCOMPARE(e->FormName, QString("frm"));
         QCOMPARE(e->GetButton("b1")->parentWidget(), e->Page());
         QCOMPARE(e->GetButton("b2")->parentWidget(), e->GetPanel("p1"));
@@ -328,9 +332,19 @@ private slots:
         Fixture f;
         TSkStract *e = f.load("struct_main.txt", formSection + "[b]\ntype=button\nleft=10\ntop=20\nwidth=80\nheight=25\n"
                                                                "visible=no\nenabled=0\ncursor=crHandPoint\n"
-                                                               "[h]\ntype=button\nvisible=false\ncursor=-11\n");
+                                                               "[h]\ntype=button\nvisible=false\ncursor=-11\n"
+                                                               "[a]\ntype=button\nanchor=* * 5 5\n"
+                                                               "[far]\ntype=button\nleft=2147483647\ntop=-2147483648\n"
+                                                               "width=2147483647\nheight=99999\n");
         TSkButton *b = e->GetButton("b");
         QCOMPARE(b->geometry(), QRect(10, 20, 80, 25));
+        // Without an anchor key the object keeps the default left and top anchors; an anchor key
+        // fixes exactly the edges it names.
+        QVERIFY(SkLayout::Anchors(b) == TAnchors());
+        QVERIFY((SkLayout::Anchors(e->GetButton("a")) == TAnchors{false, false, true, true}));
+        // Places and sizes beyond what a window system takes are cut to its largest, so the
+        // layout's sums of them cannot overflow.
+        QCOMPARE(e->GetButton("far")->geometry(), QRect(16777215, -16777215, 16777215, 99999));
         QVERIFY(!b->isHidden());
         QVERIFY(!b->isEnabled());
         QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);

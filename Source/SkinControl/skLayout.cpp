@@ -223,7 +223,7 @@ std::optional<int> placementField(const QString &field)
 {
     if (field == QLatin1String("*"))
         return std::nullopt;
-    return StrToInt(field);
+    return StrToCoord(field);
 }
 
 } // namespace

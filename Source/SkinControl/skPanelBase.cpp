@@ -12,7 +12,7 @@ int percentOf(const QString &text)
     const int percent = text.indexOf(QLatin1Char('%'));
     if (percent < 0)
         return -1;
-    return StrToInt(text.left(percent));
+    return StrToCoord(text.left(percent));
 }
 
 } // namespace
@@ -33,7 +33,7 @@ void TSkPanelBase::SetWidthText(const QString &text)
         ApplyPercent();
         return;
     }
-    const int width = StrToInt(text);
+    const int width = StrToCoord(text);
     WidthPercent = 0;
     SkLayout::SetWidthPercent(this, 0);
     SkLayout::SetBounds(this, QRect(x(), y(), width, height()));
@@ -47,7 +47,7 @@ void TSkPanelBase::SetHeightText(const QString &text)
         ApplyPercent();
         return;
     }
-    const int height = StrToInt(text);
+    const int height = StrToCoord(text);
     HeightPercent = 0;
     SkLayout::SetHeightPercent(this, 0);
     SkLayout::SetBounds(this, QRect(x(), y(), width(), height));

@@ -88,7 +88,7 @@ void TSkStract::LoadPosition()
         return;
     QRect bounds;
     try {
-        bounds = QRect(StrToInt(fields.at(1)), StrToInt(fields.at(0)), StrToInt(fields.at(2)), StrToInt(fields.at(3)));
+        bounds = QRect(StrToCoord(fields.at(1)), StrToCoord(fields.at(0)), StrToCoord(fields.at(2)), StrToCoord(fields.at(3)));
     } catch (const EConvertError &error) {
         // A spoilt value must not keep the window from opening; the next release writes it anew.
         ShowError(QStringLiteral("LoadPosition. ") + error.message());

@@ -119,23 +119,23 @@ void TSkStract::ApplyCommonKeys(QWidget *w, const QString &name, const QString &
         QRect bounds = w->geometry();
 
         if (key == QLatin1String("top")) {
-            bounds.moveTop(StrToInt(value));
+            bounds.moveTop(StrToCoord(value));
             setBounds(bounds);
         } else if (key == QLatin1String("left")) {
-            bounds.moveLeft(StrToInt(value));
+            bounds.moveLeft(StrToCoord(value));
             setBounds(bounds);
         } else if (key == QLatin1String("width")) {
             if (isPanel) {
                 setWidthText(w, type, value);
             } else {
-                bounds.setWidth(StrToInt(value));
+                bounds.setWidth(StrToCoord(value));
                 setBounds(bounds);
             }
         } else if (key == QLatin1String("height")) {
             if (isPanel) {
                 setHeightText(w, type, value);
             } else {
-                bounds.setHeight(StrToInt(value));
+                bounds.setHeight(StrToCoord(value));
                 setBounds(bounds);
             }
         }

@@ -70,6 +70,11 @@ int StrToInt(const QString &text)
     return value;
 }
 
+int StrToCoord(const QString &text)
+{
+    return qBound(-kLargestCoordinate, StrToInt(text), kLargestCoordinate);
+}
+
 bool ParseBool(const QString &text, bool defaultValue)
 {
     const QString value = text.trimmed().toLower();

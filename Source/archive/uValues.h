@@ -19,6 +19,10 @@ QString ErrorText(const std::exception &error);
 
 // Strict decimal integer (blanks around it allowed); anything else throws EConvertError.
 int StrToInt(const QString &text);
+// A place or size of a window or object: StrToInt kept within what a window system takes, so a sum
+// or difference of two such values cannot overflow.
+inline constexpr int kLargestCoordinate = 16777215; // QWIDGETSIZE_MAX
+int StrToCoord(const QString &text);
 
 bool ParseBool(const QString &text, bool defaultValue);
 QString BoolToText(bool value);
