@@ -72,6 +72,7 @@ class TestHtmlViewer : public QObject {
 private:
     QTemporaryDir m_dir;
     QTemporaryDir m_elsewhere; // a folder outside the program folder
+    QTemporaryDir m_private;   // another one, that nothing the program shows names
     std::unique_ptr<THtmlViewer> m_viewer;
 
     // Runs the action and waits for the load it starts; false when it fails or never ends.
@@ -112,6 +113,7 @@ private slots:
     void refusedNavigationIsNotReported();
     void missingPageKeepsPreviousPage();
     void missingPictureIsQuiet();
+    void pagesReadNothingOutsideTheCourse();
     void formControlsRoundTrip();
     void typedTextReachesSnapshot();
     void scrollAndDocumentSize();
@@ -165,6 +167,8 @@ void TestHtmlViewer::initTestCase()
     QVERIFY(m_elsewhere.isValid());
     WriteTestFile(QDir(m_elsewhere.path()).filePath(QStringLiteral("Journal.htm")),
                   page1251(QStringLiteral("<html><head><title>Журнал</title></head><body>ж</body></html>")));
+    QVERIFY(m_private.isValid());
+    WriteTestFile(QDir(m_private.path()).filePath(QStringLiteral("secret.png")), pngBytes(9, 9));
 
     m_viewer = std::make_unique<THtmlViewer>();
     m_viewer->resize(800, 600);
@@ -381,6 +385,36 @@ void TestHtmlViewer::missingPictureIsQuiet()
     QCOMPARE(m_viewer->DocumentTitle(), QStringLiteral("Нет картинки"));
     QCOMPARE(m_viewer->RunScriptNow(QStringLiteral("document.getElementById('pic').naturalWidth")).toInt(), 0);
     QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u'|')));
+}
+
+// A page asks for a file of the machine outside the course, by a disk URL and by "..\" steps
+// that climb out of the program folder; neither is served, while the course's own picture is.
+void TestHtmlViewer::pagesReadNothingOutsideTheCourse()
+{
+    const QString secret = QDir(m_private.path()).filePath(QStringLiteral("secret.png"));
+    QString climb = QStringLiteral("..\\");
+    for (int depth = QDir::cleanPath(m_dir.path()).count(u'/'); depth > 0; --depth)
+        climb += QStringLiteral("..\\");
+    climb += slashed(secret).mid(1).replace(u'/', u'\\');
+    const QString page = QStringLiteral("<html><body><img id=\"own\" src=\"../pic/dot.png\">"
+                                        "<img id=\"disk\" src=\"%1\"><img id=\"climb\" src=\"%2\"></body></html>")
+                             .arg(QString::fromLatin1(QUrl(QStringLiteral("tutor://disk") + slashed(secret)).toEncoded()),
+                                  QString::fromLatin1(QUrl::toPercentEncoding(climb, "/")));
+    WriteTestFile(QDir(m_dir.path()).filePath(QStringLiteral("pages/peek.htm")), page.toLatin1());
+    QVERIFY(loadFile(*m_viewer, QStringLiteral("pages\\peek.htm")));
+    const auto width = [&](const QString &id) {
+        return m_viewer->RunScriptNow(QStringLiteral("document.getElementById('%1').naturalWidth").arg(id)).toInt();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(width(QStringLiteral("own")), 7, loadTimeout);
+    QCOMPARE(width(QStringLiteral("climb")), 0);
+    QCOMPARE(width(QStringLiteral("disk")), 0);
+
+    // Once the program itself shows the picture, it is served.
+    QVERIFY(loaded(*m_viewer, [&] {
+        m_viewer->LoadFromString(QStringLiteral("<html><body><img id=\"disk\" src=\"%1\"></body></html>")
+                                     .arg(QString::fromLatin1(ContentUrl(secret).toEncoded())));
+    }));
+    QTRY_COMPARE_WITH_TIMEOUT(width(QStringLiteral("disk")), 9, loadTimeout);
 }
 
 void TestHtmlViewer::formControlsRoundTrip()

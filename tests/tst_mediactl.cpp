@@ -2,10 +2,15 @@
 // and Flash movies in the Ruffle player (their first frame, their fscommand calls, pausing,
 // stopping and playing to the end), each driven through the engine's command strings.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QJsonDocument>
 #include <QMovie>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include "gPack.h"
@@ -71,12 +76,14 @@ private slots:
     void flashCommands();
     void flashPauseAndStop();
     void flashWithoutLoopHoldsTheLastFrame();
+    void flashPageReadsNothingOutsideTheCourse();
 
 private:
     bool needPlayer();
     bool waitShown(TSkFlash *flash);
 
     QTemporaryDir m_dir;
+    QTemporaryDir m_private; // outside the program folder, named by nothing the program shows
     std::unique_ptr<TfrmFORM> m_form;
     std::unique_ptr<TSkStract> m_engine;
     QStringList m_host;
@@ -103,6 +110,7 @@ void TestMediaControls::initTestCase()
         {QStringLiteral("flash\\word.swf"), movie(QStringLiteral("word"), QString())},
         {QStringLiteral("flash\\args.swf"), movie(QStringLiteral("tutor_test"), QStringLiteral("pages\\Урок 1.htm"))},
         {QStringLiteral("flash\\six.swf"), MakeSwfMovie(frames, 0xcc3333, 200, 150, 12)},
+        {QStringLiteral("flash\\note.txt"), QByteArrayLiteral("the course's own text")},
     });
     QVERIFY(OpenArchive(archive));
     WriteTestFile(m_dir.filePath(QStringLiteral("anim.gif")), fixture(QStringLiteral("media/anim3.gif")));
@@ -392,6 +400,57 @@ void TestMediaControls::flashWithoutLoopHoldsTheLastFrame()
     QCOMPARE(m_host.value(0), QStringLiteral("flash_track*1"));
     QVERIFY(waitShown(m_flash));
     QTRY_VERIFY_WITH_TIMEOUT(m_host.contains(QStringLiteral("frame*1")), 5000);
+}
+
+// The movie page runs scripts. Asking for a file outside the course, by "..\\" steps in a course
+// URL or by a disk URL, gets nothing; the course's own file next to the movie is read.
+void TestMediaControls::flashPageReadsNothingOutsideTheCourse()
+{
+    if (!needPlayer())
+        QSKIP("the Flash movie player is not installed in this build");
+    QVERIFY(m_private.isValid());
+    const QString secret = m_private.filePath(QStringLiteral("secret.txt"));
+    WriteTestFile(secret, QByteArrayLiteral("not for the course"));
+    QImage picture(9, 9, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(picture.save(m_private.filePath(QStringLiteral("secret.png"))));
+
+    m_engine->ExecuteCommandString(QStringLiteral("flash_load*fl*flash\\six.swf"));
+    QVERIFY(waitShown(m_flash));
+    // From the course's root, where the disk has the program folder to step out of.
+    QString climb = QStringLiteral("/");
+    for (int depth = QDir::cleanPath(m_dir.path()).count(u'/'); depth > 0; --depth)
+        climb += QStringLiteral("..\\");
+    climb += QDir::cleanPath(secret).mid(1).replace(u'/', u'\\');
+    const QString disk = QString::fromLatin1(
+        QUrl(QStringLiteral("tutor://disk") + QDir::cleanPath(m_private.filePath(QStringLiteral("secret.png")))).toEncoded());
+    const QString code = QStringLiteral(
+        "(function () { window.peek = {};"
+        "  function read(key, url) { var x = new XMLHttpRequest(); x.open('GET', url);"
+        "    x.onloadend = function () { window.peek[key] = x.responseText.length; }; x.send(); }"
+        "  read('own', 'note.txt'); read('climb', '%1');"
+        "  var img = document.createElement('img');"
+        "  img.onload = img.onerror = function () { window.peek.disk = img.naturalWidth; };"
+        "  img.src = '%2'; document.body.appendChild(img); })();")
+                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(climb, "/")), disk);
+    QWebEnginePage *page = m_flash->Player()->findChild<QWebEngineView *>()->page();
+    page->runJavaScript(code);
+    QVariantMap peek;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool done = false;
+            page->runJavaScript(QStringLiteral("JSON.stringify(window.peek || {})"), [&](const QVariant &result) {
+                peek = QJsonDocument::fromJson(result.toString().toUtf8()).toVariant().toMap();
+                done = true;
+            });
+            for (int tries = 0; !done && tries < 500; ++tries)
+                QTest::qWait(10);
+            return peek.size() == 3;
+        }(),
+        movieTimeout);
+    QCOMPARE(peek.value(QStringLiteral("own")).toInt(), 21);
+    QCOMPARE(peek.value(QStringLiteral("climb")).toInt(), 0);
+    QCOMPARE(peek.value(QStringLiteral("disk")).toInt(), 0);
 }
 
 int main(int argc, char *argv[])

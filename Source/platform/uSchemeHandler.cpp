@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -46,6 +47,67 @@ QString slashed(QString name)
 {
     name.replace(u'\\', u'/');
     return name;
+}
+
+// A name as the disk sees it, for comparing: separators unified, "." and ".." steps worked out,
+// letter case ignored as the file look-up ignores it.
+QString comparable(const QString &name)
+{
+    return QDir::cleanPath(slashed(name)).toLower();
+}
+
+bool insideFolder(const QString &name, const QString &folder)
+{
+    QString base = comparable(folder);
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    return comparable(name).startsWith(base);
+}
+
+// Files outside the program folder that the program itself named (a page, a picture or a movie it
+// was told to show), and the folders of such pages, whose pictures and style sheets they use. A
+// page may read nothing else of the machine's disk.
+struct TNamedDiskFiles {
+    QSet<QString> files;
+    QSet<QString> pageFolders;
+};
+
+TNamedDiskFiles &namedDiskFiles()
+{
+    static TNamedDiskFiles named;
+    return named;
+}
+
+void nameDiskFile(const QString &name)
+{
+    TNamedDiskFiles &named = namedDiskFiles();
+    named.files.insert(comparable(name));
+    const QString ext = ExtractFileExt(name).toLower();
+    if (ext == QLatin1String(".htm") || ext == QLatin1String(".html"))
+        named.pageFolders.insert(comparable(ExtractFolder(name)));
+}
+
+bool diskFileNamed(const QString &name)
+{
+    const TNamedDiskFiles &named = namedDiskFiles();
+    if (named.files.contains(comparable(name)))
+        return true;
+    for (const QString &folder : named.pageFolders)
+        if (insideFolder(name, folder))
+            return true;
+    return false;
+}
+
+// A relative name is served from the archive, or from the disk when it stays inside the program
+// folder: "..\\" steps that a page writes into a URL lead nowhere. An absolute name is served when
+// it lies in the program folder or the program named it.
+bool contentServed(const QString &name)
+{
+    if (IsAbsoluteName(name))
+        return (insideFolder(name, ProgramFolder()) || diskFileNamed(name)) && PackFileExists(name);
+    if (FindEntry(name) != -1)
+        return true;
+    return insideFolder(ProgramPath(name), ProgramFolder()) && PackFileExists(name);
 }
 
 // Generated pages may write full names with the program folder in front once more (the image
@@ -88,9 +150,9 @@ public:
         // Pictures and style sheets that a page lacks fail quietly; only a page load is reported,
         // and that is checked before the view navigates.
         QString name = ContentName(url);
-        if (!name.isEmpty() && !PackFileExists(name))
+        if (!name.isEmpty() && !contentServed(name))
             name = withoutProgramFolder(name);
-        if (name.isEmpty() || !PackFileExists(name)) {
+        if (name.isEmpty() || !contentServed(name)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
@@ -191,6 +253,7 @@ QUrl ContentUrl(const QString &fileName)
                 path.prepend(u'/'); // "C:/x" keeps its drive as the first path segment
             url.setHost(diskHost);
             url.setPath(path, QUrl::DecodedMode);
+            nameDiskFile(name);
             return url;
         }
     }
