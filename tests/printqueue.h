@@ -1,6 +1,6 @@
 #pragma once
 // A real print queue for the printing tests: a cups-pdf queue made the default on a scheduler of
-// the test's own (or the one running), and the PDF files the queue writes for the jobs.
+// the test's own, in a folder of its own, and the PDF files the queue writes for the jobs.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -110,39 +111,134 @@ private:
     bool m_locked = false;
 };
 
-// A print server for one test: a cups-pdf queue made the default, on the scheduler that runs or on
-// one started here. Everything it set up goes when it does, the scheduler it started included.
+// The print system the test program sees is a folder of its own: libcups asks a scheduler on a
+// socket in that folder (CUPS_SERVER), reads its client settings there (CUPS_SERVERROOT), and the
+// user's personal default printer (~/.cups/lpoptions) is not found because HOME is there too.
+// Call before the application object, before anything asks for a printer. Until a TPrintServer
+// runs, the program sees no printer at all.
+inline QString &privatePrintFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+inline void UsePrivatePrintServer()
+{
+    static QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("tutor-cups-XXXXXX")));
+    QString &folder = privatePrintFolder();
+    folder = dir.path();
+    for (const char *sub : {"etc", "spool", "tmp", "cache", "state", "log", "home"})
+        QDir(folder).mkpath(QString::fromLatin1(sub));
+    // The scheduler runs its filters as an unprivileged user: they must reach their folders.
+    for (const char *sub : {"", "/etc", "/cache", "/state"})
+        QFile::setPermissions(folder + QString::fromLatin1(sub), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                   | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                                   | QFileDevice::ExeOther);
+    QFile::setPermissions(folder + QStringLiteral("/tmp"), QFileDevice::Permissions(0x7777));
+    qputenv("CUPS_SERVER", QFile::encodeName(folder + QStringLiteral("/cups.sock")));
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(folder + QStringLiteral("/etc")));
+    qputenv("HOME", QFile::encodeName(folder + QStringLiteral("/home")));
+}
+
+// A scheduler of the test's own on the private socket, with no printer until one is added; it
+// goes when this object does.
+class TPrintServer {
+public:
+    QString error;
+    QString cupsd = tool(QStringLiteral("cupsd"));
+    QString lpstat = tool(QStringLiteral("lpstat"));
+
+    ~TPrintServer()
+    {
+        if (!m_scheduler)
+            return;
+        m_scheduler->terminate();
+        if (!m_scheduler->waitForFinished(30000)) {
+            m_scheduler->kill();
+            m_scheduler->waitForFinished(10000);
+        }
+        QFile::remove(privatePrintFolder() + QStringLiteral("/etc/printers.conf"));
+    }
+
+    bool start()
+    {
+        const QString folder = privatePrintFolder();
+        if (folder.isEmpty()) {
+            error = QStringLiteral("the test program did not call UsePrivatePrintServer()");
+            return false;
+        }
+        if (cupsd.isEmpty() || lpstat.isEmpty()) {
+            error = QStringLiteral("cupsd or lpstat is not installed (package cups)");
+            return false;
+        }
+        write(folder + QStringLiteral("/etc/cupsd.conf"),
+              QStringLiteral("Listen %1/cups.sock\nLogLevel warn\nBrowsing No\nDefaultAuthType None\n"
+                             "DefaultPolicy open\n<Policy open>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n"
+                             "<Location />\nOrder allow,deny\nAllow all\n</Location>\n")
+                  .arg(folder));
+        write(folder + QStringLiteral("/etc/cups-files.conf"),
+              QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/tmp\nCacheDir %1/cache\n"
+                             "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
+                             "PageLog %1/log/page_log\nSystemGroup root\n")
+                  .arg(folder));
+        m_scheduler = std::make_unique<QProcess>();
+        m_scheduler->setProcessChannelMode(QProcess::MergedChannels);
+        // In the foreground, so its process id is ours to stop.
+        m_scheduler->start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), folder + QStringLiteral("/etc/cupsd.conf"),
+                                   QStringLiteral("-s"), folder + QStringLiteral("/etc/cups-files.conf")});
+        if (!m_scheduler->waitForStarted(30000)) {
+            error = QStringLiteral("cupsd did not start");
+            return false;
+        }
+        QDeadlineTimer deadline(60000);
+        while (!runs()) {
+            if (m_scheduler->state() != QProcess::Running || deadline.hasExpired()) {
+                QFile log(folder + QStringLiteral("/log/error_log"));
+                log.open(QIODevice::ReadOnly);
+                error = QStringLiteral("cupsd did not come up: ") + QString::fromLocal8Bit(m_scheduler->readAll())
+                        + QString::fromLocal8Bit(log.readAll().right(2000));
+                return false;
+            }
+            QTest::qWait(250);
+        }
+        return true;
+    }
+
+    bool runs() const
+    {
+        int code = 0;
+        return run(lpstat, {QStringLiteral("-r")}, &code).contains(QStringLiteral("is running")) && code == 0;
+    }
+
+private:
+    static void write(const QString &fileName, const QString &text)
+    {
+        QFile file(fileName);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(text.toLocal8Bit());
+    }
+
+    std::unique_ptr<QProcess> m_scheduler;
+};
+
+// A print server for one test: a cups-pdf queue made the default on a scheduler of its own.
 class TPdfQueue {
 public:
     QString name = QStringLiteral("tutor-test-%1").arg(QCoreApplication::applicationPid());
     QString error;
-    QString cupsd, lpadmin, lpstat;
+    QString lpadmin, lpstat;
     QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
-
-    ~TPdfQueue()
-    {
-        if (m_added)
-            run(lpadmin, {QStringLiteral("-x"), name});
-        if (!m_previousDefault.isEmpty())
-            run(lpadmin, {QStringLiteral("-d"), m_previousDefault});
-        if (m_scheduler) {
-            m_scheduler->terminate();
-            if (!m_scheduler->waitForFinished(30000)) {
-                m_scheduler->kill();
-                m_scheduler->waitForFinished(10000);
-            }
-        }
-    }
 
     // Why this machine cannot run the queue; empty when it can.
     QString unavailable()
     {
+        // The PDF printer's back end runs only as root.
         if (run(QStringLiteral("id"), {QStringLiteral("-u")}).trimmed() != QStringLiteral("0"))
-            return QStringLiteral("a print server of our own needs root");
-        cupsd = tool(QStringLiteral("cupsd"));
+            return QStringLiteral("the PDF printer needs a print server run by root");
         lpadmin = tool(QStringLiteral("lpadmin"));
         lpstat = tool(QStringLiteral("lpstat"));
-        if (cupsd.isEmpty() || lpadmin.isEmpty() || lpstat.isEmpty())
+        if (m_server.cupsd.isEmpty() || lpadmin.isEmpty() || lpstat.isEmpty())
             return QStringLiteral("cupsd, lpadmin or lpstat is not installed (package cups)");
         if (!QFile::exists(ppd) || !QFile::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")))
             return QStringLiteral("the PDF printer is not installed (package printer-driver-cups-pdf)");
@@ -152,31 +248,13 @@ public:
     bool start()
     {
         if (!m_lock.locked()) {
-            error = QStringLiteral("another test kept the print queue too long");
+            error = QStringLiteral("another test kept the PDF printer's output folder too long");
             return false;
         }
-        if (!schedulerRuns()) {
-            m_scheduler = std::make_unique<QProcess>();
-            m_scheduler->setProcessChannelMode(QProcess::MergedChannels);
-            m_scheduler->start(cupsd, {QStringLiteral("-f")}); // in the foreground, so its id is ours
-            if (!m_scheduler->waitForStarted(30000)) {
-                error = QStringLiteral("cupsd did not start");
-                return false;
-            }
-            QDeadlineTimer deadline(60000);
-            while (!schedulerRuns()) {
-                if (m_scheduler->state() != QProcess::Running || deadline.hasExpired()) {
-                    error = QStringLiteral("cupsd did not come up: ") + QString::fromLocal8Bit(m_scheduler->readAll());
-                    return false;
-                }
-                QTest::qWait(250);
-            }
+        if (!m_server.start()) {
+            error = m_server.error;
+            return false;
         }
-        const QString current = run(lpstat, {QStringLiteral("-d")});
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("destination:\\s*(\\S+)")).match(current);
-        if (match.hasMatch())
-            m_previousDefault = match.captured(1);
         int code = 0;
         const QString added = run(lpadmin, {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
                                             QStringLiteral("-E"), QStringLiteral("-P"), ppd},
@@ -185,7 +263,6 @@ public:
             error = QStringLiteral("lpadmin could not add the queue: ") + added;
             return false;
         }
-        m_added = true;
         const QString madeDefault = run(lpadmin, {QStringLiteral("-d"), name}, &code);
         if (code != 0) {
             error = QStringLiteral("lpadmin could not make the queue the default: ") + madeDefault;
@@ -219,16 +296,10 @@ public:
     }
 
 private:
-    bool schedulerRuns() const
-    {
-        int code = 0;
-        return run(lpstat, {QStringLiteral("-r")}, &code).contains(QStringLiteral("is running")) && code == 0;
-    }
-
+    // The PDF printer writes into the one folder its system-wide settings name, whichever
+    // scheduler runs it: whoever holds this lock has that folder to itself.
     TQueueLock m_lock; // held until the destructor has taken everything down
-    QString m_previousDefault;
-    std::unique_ptr<QProcess> m_scheduler;
-    bool m_added = false;
+    TPrintServer m_server;
 };
 
 } // namespace printqueue

@@ -10,13 +10,16 @@
 #include "uTextCodec.h"
 
 namespace {
-// Saved positions and favourites of one test run go to a folder of its own, never into the
-// user's real settings, and never carry over into the next run.
+// Saved positions, favourites, journals and saved pictures of one test run go to folders of its
+// own, never into the user's real ones, never into those of a test program running beside it,
+// and never carry over into the next run.
 const bool settingsIsolated = [] {
-    static QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    static QTemporaryDir config;
+    static QTemporaryDir data;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     // Search indexes built by a test go there too.
-    qputenv("XDG_CACHE_HOME", (folder.path() + QStringLiteral("/cache")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (config.path() + QStringLiteral("/cache")).toLocal8Bit());
     return true;
 }();
 } // namespace

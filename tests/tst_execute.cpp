@@ -303,6 +303,21 @@ private slots:
         QCOMPARE(captured.texts, QStringList({"struct_main.txt\r\nAddFavorite. Укажите меню которое хранит избранное (favorite)"}));
     }
 
+    // A bare form_close ends the program with code 0, whichever window runs it; the rest of the
+    // string does not run.
+    void bareFormCloseEndsTheProgram()
+    {
+        Fixture f;
+        MessageCapture captured;
+        QTimer::singleShot(0, [&] { f.engine->ExecuteCommandString("form_close//test*after"); });
+        QTimer guard; // never fires when it works
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(30000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(captured.texts, QStringList());
+    }
+
     // The window opened with form_show closes with the code of form_close, and goes with its engine.
     void formShowReturnsTheModalResult()
     {

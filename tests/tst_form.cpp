@@ -400,15 +400,17 @@ private slots:
     {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<bool>("stays");
-        QTest::newRow("closed when loaded") << "splash=logo.bmp*10\n" << false;
-        QTest::newRow("splash_close_auto=0") << "splash=logo.bmp*10\nsplash_close_auto=0\n" << true;
-        QTest::newRow("picture only") << "splash=logo.bmp\nsplash_close_auto=0\n" << true;
-        QTest::newRow("JPEG, upper-case extension") << "splash=shot.JPG*10\nsplash_close_auto=0\n" << true;
+        QTest::addColumn<int>("bar"); // the bar's value once loaded; -1: no bar
+        QTest::newRow("closed when loaded") << "splash=logo.bmp*10\n" << false << -1;
+        QTest::newRow("splash_close_auto=0") << "splash=logo.bmp*10\nsplash_close_auto=0\n" << true << 100;
+        QTest::newRow("picture only") << "splash=logo.bmp\nsplash_close_auto=0\n" << true << -1;
+        QTest::newRow("JPEG, upper-case extension") << "splash=shot.JPG*10\nsplash_close_auto=0\n" << true << 100;
     }
     void splashDuringLoading()
     {
         QFETCH(QString, keys);
         QFETCH(bool, stays);
+        QFETCH(int, bar);
         Fixture f;
         f.writePicture("logo.bmp", QSize(100, 50), "BMP");
         f.writePicture("shot.JPG", QSize(64, 48), "JPEG");
@@ -416,10 +418,8 @@ private slots:
         TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\n" + keys + "[a]\ntype=button\n[b]\ntype=label\n");
         QCOMPARE(messages.texts, QStringList());
         QCOMPARE(e->SplashForm() != nullptr, stays);
-        if (stays && e->SplashBar())
-            QCOMPARE(e->SplashBar()->value(), 100); // the host closes it later
-        if (stays && !keys.contains('*'))
-            QVERIFY(!e->SplashBar());
+        // The end of loading fills the bar; the host closes the window later.
+        QCOMPARE(e->SplashBar() ? e->SplashBar()->value() : -1, bar);
     }
 
     void splashWithoutPictureIsReported()

@@ -361,7 +361,7 @@ void TestHtml::twentyOnePagesOfHistory()
         QVERIFY2(follow(m_plain, QStringLiteral("next")), qPrintable(QString::number(i)));
         QTRY_COMPARE_WITH_TIMEOUT(title->FullText, QStringLiteral("H%1").arg(i), loadTimeout);
     }
-    QCOMPARE(m_plain->HistoryCount(), TSkHtml::MaxHistory);
+    QCOMPARE(m_plain->HistoryCount(), 20);
     QCOMPARE(m_plain->HistoryFile(0), prog("pages\\h20.htm"));
     QCOMPARE(m_plain->HistoryFile(19), prog("pages\\h1.htm"));
     QCOMPARE(m_plain->HistoryTitle(19), QStringLiteral("H1"));
@@ -370,7 +370,7 @@ void TestHtml::twentyOnePagesOfHistory()
     m_engine->ExecuteCommandString(QStringLiteral("html_go_history*plain*5"));
     QCOMPARE(m_plain->HistoryIndex(), 5);
     QCOMPARE(title->FullText, QStringLiteral("H15"));
-    QCOMPARE(m_plain->HistoryCount(), TSkHtml::MaxHistory);
+    QCOMPARE(m_plain->HistoryCount(), 20);
     QTRY_COMPARE_WITH_TIMEOUT(m_plain->Viewer()->DocumentTitle(), QStringLiteral("H15"), loadTimeout);
 }
 

@@ -32,7 +32,6 @@ QString row(int right)
 class TestJournal : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init();
     void cleanup();
 

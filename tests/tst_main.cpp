@@ -135,7 +135,7 @@ private slots:
     void noSearchDuringATest();
 
 private:
-    std::unique_ptr<TfrmMain> makeMain(const QStringList &optionOverrides = {});
+    std::unique_ptr<TfrmMain> makeMain(const QStringList &optionOverrides = {}, bool show = true);
     TfrmMain *m_main = nullptr;
     std::unique_ptr<TfrmMain> m_owned;
     QTemporaryDir m_course;
@@ -167,7 +167,7 @@ void TestMain::cleanup()
     m_messages = nullptr;
 }
 
-std::unique_ptr<TfrmMain> TestMain::makeMain(const QStringList &optionOverrides)
+std::unique_ptr<TfrmMain> TestMain::makeMain(const QStringList &optionOverrides, bool show)
 {
     QStringList lines = m_options.split(QStringLiteral("\n"));
     for (const QString &line : optionOverrides) {
@@ -187,9 +187,11 @@ std::unique_ptr<TfrmMain> TestMain::makeMain(const QStringList &optionOverrides)
     options.close();
 
     auto main = std::make_unique<TfrmMain>(QString());
+    m_main = main.get();
+    if (!show)
+        return main;
     main->show();
     WaitForPage(main->Viewer());
-    m_main = main.get();
     return main;
 }
 
@@ -218,17 +220,20 @@ void TestMain::startsOnTheInstruction()
 
 void TestMain::activationMovesUpOnce()
 {
-    m_owned = makeMain();
+    // Not shown yet, so not activated yet.
+    m_owned = makeMain({}, false);
     TfrmMain &w = *m_main;
+    QVERIFY(!w.Activated());
+    QVERIFY(!w.MovedUp());
     const int top = w.y();
-    const bool moved = w.MovedUp();
     QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(&w, &activate);
     QApplication::sendEvent(&w, &activate);
     QVERIFY(w.Activated());
     QVERIFY(w.MovedUp());
-    // However often the window is activated, it moved up by 11 pixels once.
-    QCOMPARE(w.y(), moved ? top : top - 11);
+    QCOMPARE(w.y(), top - 11);
+    // However often the window is activated again, it moved up by 11 pixels once.
+    QApplication::sendEvent(&w, &activate);
+    QCOMPARE(w.y(), top - 11);
 }
 
 void TestMain::unknownWordsShowThemselves_data()
@@ -312,7 +317,10 @@ void TestMain::testScreenThenReport()
     QCOMPARE(texts, 4);
     QCOMPARE(w.TextIds, (QStringList{"27", "28", "29", "30"}));
 
-    w.SetAnswersAction()->trigger(); // Ctrl+O
+    // The key itself, as the pupil's teacher presses it.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.windowHandle(), Qt::Key_O, Qt::ControlModifier);
     w.MainCommand({QStringLiteral("test_examen")});
     QCOMPARE(w.TestRunning, false);
     // Ctrl+O types the free answers as a pupil would ("$1" lists by their first alternative), so
@@ -494,12 +502,18 @@ void TestMain::rightAnswersOnlyDuringATest()
     TfrmMain &w = *m_main;
     w.ActionSetAnversExecute(); // instruction page: nothing happens
     w.ActionVariantExecute(1);
+    QVERIFY(WaitForPage(w.Viewer()));
     w.CheckAnswers();
+    // The report must be on screen before it is compared: it is the page the action must leave.
+    QVERIFY(WaitForPage(w.Viewer()));
     const QString before = w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString();
+    QVERIFY(before.contains(QStringLiteral("false.gif")));
     w.ActionSetAnversExecute(); // report page: nothing happens either
+    QVERIFY(WaitForPage(w.Viewer()));
     QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString(), before);
 
     w.ActionVariantExecute(1);
+    QVERIFY(WaitForPage(w.Viewer()));
     w.ActionSetAnversExecute();
     int checked = 0;
     for (const THtmlControl &c : w.Viewer()->FormControlsNow()) {

@@ -30,6 +30,15 @@ QByteArray jpegOf(QSize size, QColor color = Qt::blue)
     return CompressJpeg(image, 90);
 }
 
+// The first value of the JPEG's first quantisation table (the luminance one); -1 without one.
+int firstLuminanceStep(const QByteArray &jpeg)
+{
+    const qsizetype table = jpeg.indexOf(QByteArray("\xFF\xDB", 2));
+    if (table < 0 || table + 5 >= jpeg.size())
+        return -1;
+    return quint8(jpeg.at(table + 5)); // marker, two length bytes, precision and table number
+}
+
 // A page that the image's parent stands in for, in a program folder of its own.
 class Fixture {
 public:
@@ -171,7 +180,14 @@ private slots:
         QVERIFY(image->SaveJpegTo(target));
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), CompressJpeg(LoadPicture(QStringLiteral("pics\\big.jpg")), 90));
+        const QByteArray bytes = saved.readAll();
+        // Quality 90 scales the standard luminance table by a fifth: its first step 16 becomes 3
+        // (quality 75 would give 8, 100 would give 1).
+        QCOMPARE(firstLuminanceStep(bytes), 3);
+        const QImage back = QImage::fromData(bytes, "JPEG");
+        QCOMPARE(back.size(), QSize(400, 300));
+        const QColor centre = back.pixelColor(200, 150);
+        QVERIFY2(centre.blue() > 240 && centre.red() < 16 && centre.green() < 16, qPrintable(centre.name()));
 
         MessageCapture messages;
         QVERIFY(!image->SaveJpegTo(f.dir.filePath(QStringLiteral("no/such/folder/out.jpg"))));
@@ -180,15 +196,25 @@ private slots:
 
     void wallpaperSaysWhenTheDesktopCannotBeSet()
     {
-        if (!QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty())
-            QSKIP("this desktop can set its background");
-        QStandardPaths::setTestModeEnabled(true);
         Fixture f;
+        // The desktop's settings tool is one of the test's own, and it refuses.
+        const QString tools = f.dir.filePath(QStringLiteral("tools"));
+        QVERIFY(QDir().mkpath(tools));
+        const QString tool = QDir(tools).filePath(QStringLiteral("gsettings"));
+        WriteTestFile(tool, "#!/bin/sh\nexit 1\n");
+        QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(tools));
         MessageCapture messages;
-        QVERIFY(!InstallWallpaper(QStringLiteral("pics\\big.jpg"), QStringLiteral("wallp.bmp")));
+        const bool installed = InstallWallpaper(QStringLiteral("pics\\big.jpg"), QStringLiteral("wallp.bmp"));
+        qputenv("PATH", path);
+        QVERIFY(!installed);
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY(messages.texts.first().contains(QStringLiteral("фоном рабочего стола")));
-        QVERIFY(QFile::exists(AddBackslash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)) + QStringLiteral("wallp.bmp")));
+        // Kept in the per-user data folder all the same.
+        const QString kept = AddBackslash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + QStringLiteral("wallp.bmp");
+        QVERIFY2(QFile::exists(kept), qPrintable(messages.texts.first()));
+        QFile::remove(kept);
     }
 
     void pictureWindowCaptionAndSaving()

@@ -10,8 +10,10 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -70,6 +72,21 @@ QPointer<QTimer> whenModal(std::function<void(T *)> act)
     });
     timer->start(10);
     return timer;
+}
+
+// Accepts the print dialog, first choosing the pages from..to when `from` is set.
+void acceptPrintDialog(QPrintDialog *dialog, int from = 0, int to = 0)
+{
+    if (from > 0) {
+        auto *range = dialog->findChild<QRadioButton *>(QStringLiteral("printRange"));
+        auto *fromBox = dialog->findChild<QSpinBox *>(QStringLiteral("from"));
+        auto *toBox = dialog->findChild<QSpinBox *>(QStringLiteral("to"));
+        QVERIFY(range && fromBox && toBox);
+        range->setChecked(true);
+        fromBox->setValue(from);
+        toBox->setValue(to);
+    }
+    dialog->accept();
 }
 
 bool allWhite(const QImage &image)
@@ -174,6 +191,7 @@ private slots:
     void orientation();
     void goToPage_data();
     void goToPage();
+    void printSelectSendsTheRange_data();
     void printSelectSendsTheRange();
     void evenAndOddPagesAreJobsOfTheirOwn();
     void cancelStaysInForce();
@@ -247,8 +265,8 @@ void TestPreview::opensWithTheDescriptionsObjects()
     QStringList entries;
     for (int i = 0; i < preview->ZoomList->count(); ++i)
         entries << preview->ZoomList->itemText(i);
-    QCOMPARE(entries, TfrmPreviewForm::ZoomEntries);
-    QCOMPARE(entries.size(), 12);
+    QCOMPARE(entries, (QStringList{"Страница целиком", "По ширине страницы", "Вручную", "25%", "50%", "75%", "100%",
+                                   "125%", "150%", "200%", "300%", "400%"}));
     QVERIFY(!preview->ZoomList->isEditable());
     QCOMPARE(preview->ZoomList->currentIndex(), 0);
     QVERIFY(preview->FitPage->isChecked() && !preview->FitWidthPage->isChecked());
@@ -580,18 +598,35 @@ void TestPreview::goToPage()
     QCOMPARE(preview->CurPage, page);
 }
 
+void TestPreview::printSelectSendsTheRange_data()
+{
+    QTest::addColumn<int>("chosenFrom"); // 0: all pages
+    QTest::addColumn<int>("chosenTo");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("events");
+    QTest::newRow("all pages") << 0 << 0 << 1 << int(AllPages) << QList<int>{0, 1, 2, 3};
+    QTest::newRow("pages 2 to 3") << 2 << 3 << 2 << 3 << QList<int>{0, 2, 3};
+    QTest::newRow("page 1 alone") << 1 << 1 << 1 << 1 << QList<int>{0, 1};
+}
+
 void TestPreview::printSelectSendsTheRange()
 {
+    QFETCH(int, chosenFrom);
+    QFETCH(int, chosenTo);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, events);
     auto preview = open(3);
     QVERIFY(preview);
     recordJobs();
-    whenModal<QPrintDialog>([](QPrintDialog *dialog) { dialog->accept(); });
+    whenModal<QPrintDialog>([=](QPrintDialog *dialog) { acceptPrintDialog(dialog, chosenFrom, chosenTo); });
     command(*preview, QStringLiteral("print"));
     QCOMPARE(m_jobs.size(), 1);
-    QCOMPARE(m_jobs.at(0).from, 1);
-    QCOMPARE(m_jobs.at(0).to, AllPages);
-    QCOMPARE(m_jobs.at(0).events, (QList<int>{0, 1, 2, 3}));
-    QCOMPARE(pdfPageCount(m_dir.filePath(QStringLiteral("job1.pdf"))), 3);
+    QCOMPARE(m_jobs.at(0).from, from);
+    QCOMPARE(m_jobs.at(0).to, to);
+    QCOMPARE(m_jobs.at(0).events, events);
+    QCOMPARE(pdfPageCount(m_dir.filePath(QStringLiteral("job1.pdf"))), int(events.size()) - 1);
 }
 
 void TestPreview::evenAndOddPagesAreJobsOfTheirOwn()
@@ -671,7 +706,6 @@ void TestPreview::cancelledFirstLayoutShowsNoPreview()
 
 void TestPreview::failedJobWaitsForTheUser()
 {
-    const TQueueLock steady; // whether there is a printer must not change during the test
     QVERIFY(show(brokenPage(2)));
     TPageRecorder recorder(m_viewer.get());
     QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
@@ -761,9 +795,11 @@ void TestPreview::missingObjectsAreSkipped()
 
 void TestPreview::noPrinterMeansNoPreview()
 {
-    const TQueueLock noQueueOfOurs; // no other test brings a printer up meanwhile
-    if (HasDefaultPrinter())
-        QSKIP("this machine has a default printer");
+    // A print server of the program's own with no printer, whatever printers the machine has.
+    TPrintServer server;
+    if (!server.cupsd.isEmpty())
+        QVERIFY2(server.start(), qPrintable(server.error));
+    QVERIFY(!HasDefaultPrinter());
     QVERIFY(show(brokenPage(2)));
     recordJobs();
     QStringList shown;
@@ -812,6 +848,17 @@ void TestPreview::printsToRealQueue()
     QString printed = queue.waitForPdf(before, marker);
     QVERIFY2(!printed.isEmpty(), qPrintable(QStringLiteral("no PDF came out in ") + pdfOutputFolders().join(u' ')));
     QCOMPARE(countPages(printed), 3);
+    QFile::remove(printed);
+
+    // The same with pages 2 to 3 chosen in the dialog.
+    const QString rangeMarker = marker + QStringLiteral("range");
+    QVERIFY(show(brokenPage(3, rangeMarker)));
+    before = pdfFilesIn(pdfOutputFolders());
+    whenModal<QPrintDialog>([](QPrintDialog *dialog) { acceptPrintDialog(dialog, 2, 3); });
+    PrintHtml(m_viewer.get());
+    printed = queue.waitForPdf(before, rangeMarker);
+    QVERIFY(!printed.isEmpty());
+    QCOMPARE(countPages(printed), 2);
     QFile::remove(printed);
 
     // Even pages from the preview: page 2 alone, as one job.
@@ -864,6 +911,7 @@ void TestPreview::printsToRealQueue()
 
 int main(int argc, char *argv[])
 {
+    printqueue::UsePrivatePrintServer();
     RegisterTutorScheme();
     QApplication app(argc, argv);
     TestPreview test;

@@ -562,6 +562,7 @@ void TestPrinting::printsToRealQueue()
 
 int main(int argc, char *argv[])
 {
+    printqueue::UsePrivatePrintServer();
     RegisterTutorScheme();
     QApplication app(argc, argv);
     TestPrinting test;

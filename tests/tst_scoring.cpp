@@ -190,6 +190,9 @@ void TestScoring::gradeOf_data()
     QTest::newRow("24 percent") << 24 << 100 << "2";
     QTest::newRow("49 percent") << 49 << 100 << "3";
     QTest::newRow("74 percent") << 74 << 100 << "4";
+    // The percent drops its remainder: 49.5 and 74.5 stay below the next mark.
+    QTest::newRow("99 of 200") << 99 << 200 << "3";
+    QTest::newRow("149 of 200") << 149 << 200 << "4";
     QTest::newRow("all") << 7 << 7 << "5";
     QTest::newRow("more than all") << 5 << 4 << "2";
     QTest::newRow("no questions") << 0 << 0 << "2";

@@ -200,14 +200,17 @@ void TestServices::specialFolders()
 void TestServices::driveKinds()
 {
     WriteTestFile(m_dir.filePath(QStringLiteral("Sub/file.txt")), "x");
-    QCOMPARE(DriveKind(m_dir.path() + QStringLiteral("\\sub\\FILE.txt")), DriveKind(m_dir.path()));
     QCOMPARE(DriveKind(QStringLiteral("Q:\\")), TDriveKind::Fixed);
-    const QStorageInfo storage(m_dir.path());
-    const QByteArray type = storage.fileSystemType();
-    if (type == "tmpfs")
-        QCOMPARE(DriveKind(m_dir.path()), TDriveKind::RamDisk);
-    else if (type == "ext4" || type == "btrfs" || type == "xfs" || type == "overlay")
-        QCOMPARE(DriveKind(m_dir.path()), TDriveKind::Fixed);
+    // The folder's file system decides; a file in it, named in the content's notation, is on the same.
+    const QByteArray type = QStorageInfo(m_dir.path()).fileSystemType();
+    const QHash<QByteArray, TDriveKind> kinds = {{"tmpfs", TDriveKind::RamDisk},   {"ext4", TDriveKind::Fixed},
+                                                 {"btrfs", TDriveKind::Fixed},     {"xfs", TDriveKind::Fixed},
+                                                 {"overlay", TDriveKind::Fixed},   {"iso9660", TDriveKind::CdRom},
+                                                 {"udf", TDriveKind::CdRom}};
+    if (kinds.contains(type)) {
+        QCOMPARE(DriveKind(m_dir.path()), kinds.value(type));
+        QCOMPARE(DriveKind(m_dir.path() + QStringLiteral("\\sub\\FILE.txt")), kinds.value(type));
+    }
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         if (volume.fileSystemType() == "tmpfs")
             QCOMPARE(DriveKind(volume.rootPath()), TDriveKind::RamDisk);

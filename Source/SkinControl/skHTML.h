@@ -83,8 +83,6 @@ public:
     int FontSize = 0;
     QColor DefaultBackground = Qt::white;
 
-    static constexpr int MaxHistory = 20;
-
 private:
     void linkClicked(const QString &link, const QUrl &url);
     void sendCommand(const QString &command);
