@@ -433,9 +433,9 @@ private slots:
     {
         Fixture f;
         MessageCapture messages;
-        f.load("struct_main.txt", formSection + "[keys]\ntype=hot_key\nmaster=frm\nk1=F5*test*five\nk2=F5*test*second\n"
+        f.load("struct_main.txt", formSection + "[keys]\ntype=hot_key\nmaster=frm\nk1=F5*test*five\n"
                                                 "k3=Ctrl+F6*test*six\n");
-        QCOMPARE(f.form->HotKeys->Count(), 4); // master is registered too, and never matches
+        QCOMPARE(f.form->HotKeys->Count(), 3); // master is registered too, and never matches
         QTest::keyClick(f.form.get(), Qt::Key_F5);
         QTest::keyClick(f.form.get(), Qt::Key_F6, Qt::ControlModifier);
         QTest::keyClick(f.form.get(), Qt::Key_F6);

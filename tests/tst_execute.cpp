@@ -158,27 +158,28 @@ private slots:
         QCOMPARE(QPoint(action.X, action.Y), button->mapToGlobal(QPoint(0, 0)));
     }
 
+    // Where the value goes into the action is InsertValue's own table; here, the
+    // value a check box gives and that it sends nothing without an action.
     void checkBoxValue_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("checked");
-        QTest::addColumn<QString>("sent");
-        QTest::newRow("placeholder") << "show*insert" << true << "show*1";
-        QTest::newRow("appended") << "show" << true << "show*1";
-        QTest::newRow("no doubled star") << "show*" << true << "show*1";
-        QTest::newRow("unchecked") << "show" << false << "show*0";
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("checked") << "show*insert" << true << QStringList{"show*1"};
+        QTest::newRow("unchecked") << "show" << false << QStringList{"show*0"};
+        QTest::newRow("no action") << "" << true << QStringList();
     }
     void checkBoxValue()
     {
         QFETCH(QString, action);
         QFETCH(bool, checked);
-        QFETCH(QString, sent);
+        QFETCH(QStringList, sent);
         Fixture f;
         auto *box = static_cast<TSkCheckBox *>(f.engine->GetComponent("cb", TSkKind::CheckBox));
         box->Action = action;
         box->setChecked(checked);
         f.engine->ControlActionEvent(box);
-        QCOMPARE(f.hostTexts(), QStringList({sent}));
+        QCOMPARE(f.hostTexts(), sent);
     }
 
     void checkBoxEnablesItsControls()

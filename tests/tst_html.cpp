@@ -151,7 +151,7 @@ private slots:
     void pageLinkWithAnchorSelectsTreeEntry_data();
     void pageLinkWithAnchorSelectsTreeEntry();
     void otherLinksGoToTheShell();
-    void twentyOnePagesOfHistory();
+    void historyCommandMovesIndexAndLabel();
     void loadBackForwardCommands();
     void missingPageEndsTheCommandString();
     void topCopySelectAndControls();
@@ -352,26 +352,28 @@ void TestHtml::otherLinksGoToTheShell()
     QVERIFY(m_host.isEmpty());
 }
 
-void TestHtml::twentyOnePagesOfHistory()
+// How many pages the history keeps is the viewer's table (tst_htmlviewer); here, links followed
+// fill it and the history command moves only the index, with the title label following.
+void TestHtml::historyCommandMovesIndexAndLabel()
 {
     TSkLabel *title = m_engine->GetLabel(QStringLiteral("title"));
     QVERIFY(load(m_plain, QStringLiteral("pages\\h0.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(title->FullText, QStringLiteral("H0"), loadTimeout);
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 1; i <= 3; ++i) {
         QVERIFY2(follow(m_plain, QStringLiteral("next")), qPrintable(QString::number(i)));
         QTRY_COMPARE_WITH_TIMEOUT(title->FullText, QStringLiteral("H%1").arg(i), loadTimeout);
     }
-    QCOMPARE(m_plain->HistoryCount(), 20);
-    QCOMPARE(m_plain->HistoryFile(0), prog("pages\\h20.htm"));
-    QCOMPARE(m_plain->HistoryFile(19), prog("pages\\h1.htm"));
-    QCOMPARE(m_plain->HistoryTitle(19), QStringLiteral("H1"));
+    const int count = m_plain->HistoryCount(); // earlier pages of this view stay behind these
+    QVERIFY(count >= 4);
+    QCOMPARE(m_plain->HistoryFile(0), prog("pages\\h3.htm"));
+    QCOMPARE(m_plain->HistoryFile(3), prog("pages\\h0.htm"));
+    QCOMPARE(m_plain->HistoryTitle(3), QStringLiteral("H0"));
 
-    // Going through the history moves only the index; the label follows it.
-    m_engine->ExecuteCommandString(QStringLiteral("html_go_history*plain*5"));
-    QCOMPARE(m_plain->HistoryIndex(), 5);
-    QCOMPARE(title->FullText, QStringLiteral("H15"));
-    QCOMPARE(m_plain->HistoryCount(), 20);
-    QTRY_COMPARE_WITH_TIMEOUT(m_plain->Viewer()->DocumentTitle(), QStringLiteral("H15"), loadTimeout);
+    m_engine->ExecuteCommandString(QStringLiteral("html_go_history*plain*2"));
+    QCOMPARE(m_plain->HistoryIndex(), 2);
+    QCOMPARE(title->FullText, QStringLiteral("H1"));
+    QCOMPARE(m_plain->HistoryCount(), count);
+    QTRY_COMPARE_WITH_TIMEOUT(m_plain->Viewer()->DocumentTitle(), QStringLiteral("H1"), loadTimeout);
 }
 
 void TestHtml::loadBackForwardCommands()

@@ -571,7 +571,7 @@ void TestHtmlViewer::historyKeepsTwentyPages()
     QVERIFY(!changes.isEmpty());
 
     QStringList files = viewer.HistoryFiles();
-    QCOMPARE(files.size(), THtmlViewer::HistoryMaxCount);
+    QCOMPARE(files.size(), 20);
     QCOMPARE(files.constFirst(), ProgramFolder() + QStringLiteral("pages\\h20.htm"));
     QCOMPARE(files.constLast(), ProgramFolder() + QStringLiteral("pages\\h1.htm"));
     QCOMPARE(viewer.HistoryTitles().constFirst(), QStringLiteral("H20"));
@@ -584,7 +584,7 @@ void TestHtmlViewer::historyKeepsTwentyPages()
     QCOMPARE(viewer.CurrentFile(), ProgramFolder() + QStringLiteral("pages\\h18.htm"));
     QCOMPARE(viewer.DocumentTitle(), QStringLiteral("H18"));
     QVERIFY(!changes.isEmpty());
-    viewer.SetHistoryIndex(THtmlViewer::HistoryMaxCount); // out of range: nothing happens
+    viewer.SetHistoryIndex(20); // out of range: nothing happens
     QCOMPARE(viewer.HistoryIndex(), 2);
     QVERIFY(!viewer.IsLoading());
 

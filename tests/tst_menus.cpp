@@ -218,16 +218,31 @@ private slots:
         QCOMPARE(f.host, QStringList({"one", "six", "zero"}));
     }
 
+    void firstOfTwoEqualShortcutsWins_data()
+    {
+        QTest::addColumn<QString>("sections");
+        QTest::addColumn<QStringList>("sent"); // by F2, then Shift+F2
+        QTest::newRow("two keys of one section")
+            << "[keys]\ntype=hot_key\nk1=F2*first\nk2=F2*second\nk3=Shift+F2*shifted\n" << QStringList{"first", "shifted"};
+        QTest::newRow("two sections")
+            << "[a]\ntype=hot_key\nk=F2*first\n[b]\ntype=hot_key\nk1=F2*second\nk2=Shift+F2*shifted\n"
+            << QStringList{"first", "shifted"};
+        // Menus are built before every other section, so the menu's F2 is the first one.
+        QTest::newRow("menu written after the section")
+            << "[keys]\ntype=hot_key\nk1=F2*from_section\nk2=Shift+F2*shifted\n"
+               "[m]\ntype=pop_menu\ncaption=A\naction=from_menu\nkey=F2\n"
+            << QStringList{"from_menu", "shifted"};
+    }
     void firstOfTwoEqualShortcutsWins()
     {
-        // Menus are built before every other section, so the menu's F2 is the first one.
+        QFETCH(QString, sections);
+        QFETCH(QStringList, sent);
         Fixture f;
-        f.load("struct_main.txt", formSection + "[keys]\ntype=hot_key\nk1=F2*from_section\nk2=Shift+F2*shifted\n"
-                                                "[m]\ntype=pop_menu\ncaption=A\naction=from_menu\nkey=F2\n");
+        f.load("struct_main.txt", formSection + sections);
         f.show();
         QTest::keyClick(f.form.get(), Qt::Key_F2);
         QTest::keyClick(f.form.get(), Qt::Key_F2, Qt::ShiftModifier);
-        QCOMPARE(f.host, QStringList({"from_menu", "shifted"}));
+        QCOMPARE(f.host, sent);
     }
 
     void systemMenu()

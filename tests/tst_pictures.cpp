@@ -62,7 +62,7 @@ class TestPictures : public QObject {
     Q_OBJECT
 
 private slots:
-    void setPictureFitsAndSkipsTheSameName()
+    void samePictureNameIsNotReadAgain()
     {
         Fixture f;
         MessageCapture messages;
@@ -75,10 +75,9 @@ private slots:
         image->SetKey(engine, QStringLiteral("load"), QStringLiteral("pics\\big.jpg"));
         QCOMPARE(image->OrigWidth, 400);
         QCOMPARE(image->OrigHeight, 300);
-        QCOMPARE(image->Picture().size(), QSize(200, 150));
-        QCOMPARE(image->size(), QSize(200, 150));
 
-        // The same name again does not read the file: with the file gone nothing is reported.
+        // How a picture fits is the controls' table; here, the same name again does not read the
+        // file: with the file gone nothing is reported and the fitted picture stays.
         QFile::remove(f.dir.filePath(QStringLiteral("pics/big.jpg")));
         image->SetPicture(QStringLiteral("pics\\big.jpg"));
         QVERIFY(messages.texts.isEmpty());

@@ -142,7 +142,7 @@ private slots:
         Fixture f;
         TSkTree *tree = f.engine->GetTree(QStringLiteral("long"));
         for (int i = 0; i < 10; ++i)
-            f.run(QStringLiteral("tree_go*long*m%1.htm").arg(i));
+            f.run(QStringLiteral("tree_go*long*M%1.HTM").arg(i)); // values match whatever their case
         f.run(QStringLiteral("tree_go_history*long*9"));
         QCOMPARE(tree->SelectedNodeText(), QStringLiteral("Node 0"));
         QCOMPARE(f.takeHost(), QStringList({"pick*m0.htm"}));
@@ -155,6 +155,7 @@ private slots:
             f.run(QStringLiteral("tree_go*long*m%1.htm").arg(i));
         QCOMPARE(tree->HistoryNodes.size(), 20);
         QCOMPARE(tree->HistoryCaptions.size(), 20);
+        QCOMPARE(tree->HistoryCaptions.first(), QStringLiteral("Node 24"));
         f.run(QStringLiteral("tree_go_history*long*19"));
         QCOMPARE(tree->SelectedNodeText(), QStringLiteral("Node 5"));
         f.takeHost();
