@@ -116,6 +116,7 @@ private:
 // user's personal default printer (~/.cups/lpoptions) is not found because HOME is there too.
 // Call before the application object, before anything asks for a printer. Until a TPrintServer
 // runs, the program sees no printer at all.
+// The scheduler keeps the documents of its jobs under spool/ there.
 inline QString &privatePrintFolder()
 {
     static QString folder;

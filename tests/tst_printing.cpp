@@ -539,7 +539,7 @@ void TestPrinting::printsToRealQueue()
                                QRegularExpression::MultilineOption)
                 .match(run(queue.lpstat, {QStringLiteral("-o"), queue.name}));
         if (job.hasMatch())
-            spooledText = run(pdftotext, {QStringLiteral("/var/spool/cups/d%1-001").arg(job.captured(1).toInt(), 5, 10, QChar(u'0')),
+            spooledText = run(pdftotext, {(privatePrintFolder() + QStringLiteral("/spool/d%1-001")).arg(job.captured(1).toInt(), 5, 10, QChar(u'0')),
                                           QStringLiteral("-")});
         run(cupsenable, {queue.name});
     }
