@@ -6,7 +6,7 @@ set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${TUTOR_FUZZ_BUILD:-build-fuzz}
-targets=(fuzz_archive fuzz_ini fuzz_command fuzz_options fuzz_testbuild fuzz_answer fuzz_grid fuzz_import)
+targets=(fuzz_archive fuzz_ini fuzz_command fuzz_options fuzz_testbuild fuzz_answer fuzz_grid fuzz_import fuzz_engine fuzz_question)
 
 # clang and its sanitizer runtimes are needed here only, not for the normal build.
 fuzz_packages=(clang libclang-rt-14-dev llvm)

@@ -1,20 +1,45 @@
 #include "fuzzsupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QtGlobal>
 
 #include "uMessages.h"
 
-void initFuzzing()
+namespace {
+int argc = 1;
+char name[] = "fuzz";
+char *argv[] = {name, nullptr};
+
+void quietMessages()
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
     SetMessageSink([](const QString &, MessageKind) {});
     // Qt's own warnings about hostile names ("Broken filename ...") would flood the fuzzer's log.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
+} // namespace
+
+void initFuzzing()
+{
+    static QCoreApplication app(argc, argv);
+    quietMessages();
+}
+
+void initWidgetFuzzing()
+{
+    // Never destroyed: the browser engine's exit routines outlive a static application object
+    // and crash in its destructor.
+    static QApplication *app = new QApplication(argc, argv);
+    Q_UNUSED(app);
+    quietMessages();
+}
+
+void writeFuzzFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
 }
 
 QByteArray fuzzBytes(const uint8_t *data, size_t size)

@@ -5,6 +5,9 @@
 #include <QString>
 
 void initFuzzing();
+// The same with a widget application, for targets that build windows (offscreen).
+void initWidgetFuzzing();
 QByteArray fuzzBytes(const uint8_t *data, size_t size);
 // The demo course's file, read straight from the source tree; empty when missing.
 QByteArray demoFile(const QString &relativeName);
+void writeFuzzFile(const QString &fileName, const QByteArray &bytes);
