@@ -77,6 +77,17 @@ QByteArray readFile(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The text of the HTML view as the script's dump line wrote it.
+QString dumpedPageText(const QString &dumpFile)
+{
+    for (const QByteArray &line : readFile(dumpFile).split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.value(QStringLiteral("name")).toString() == QLatin1String("html"))
+            return object.value(QStringLiteral("text")).toString();
+    }
+    return {};
+}
+
 struct TProcessRun {
     int exitCode = -1;
     QString out;
@@ -526,16 +537,7 @@ void TestImport::importedCourseGetsFullMarks()
 
     // Part A: the 8 questions of the GIFT bank's first category (the pairs make two) and the one
     // of its second; part B: the 8 of the Moodle bank. Every one right, no control left.
-    QString page;
-    QFile dump(report);
-    QVERIFY(dump.open(QIODevice::ReadOnly));
-    const QByteArray dumped = dump.readAll();
-    dump.close();
-    for (const QByteArray &line : dumped.split('\n')) {
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        if (object.value(QStringLiteral("name")).toString() == QLatin1String("html"))
-            page = object.value(QStringLiteral("text")).toString();
-    }
+    QString page = dumpedPageText(report);
     QVERIFY(!page.isEmpty());
     QVERIFY2(!page.contains(QStringLiteral("<input")) && !page.contains(QStringLiteral("<select")), qPrintable(page));
     QVERIFY(page.contains(QStringLiteral("true.gif\" align=\"absmiddle\"> <b>Париж</b>")));
@@ -552,14 +554,7 @@ void TestImport::importedCourseGetsFullMarks()
     const TProcessRun empty = runProgram(QStringLiteral("tutor"),
                                          {QStringLiteral("--root"), course, QStringLiteral("--script"), script.fileName()}, env);
     QVERIFY2(empty.exitCode == 0, qPrintable(empty.err));
-    QVERIFY(dump.open(QIODevice::ReadOnly));
-    const QByteArray lines = dump.readAll();
-    dump.close();
-    for (const QByteArray &line : lines.split('\n')) {
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        if (object.value(QStringLiteral("name")).toString() == QLatin1String("html"))
-            page = object.value(QStringLiteral("text")).toString();
-    }
+    page = dumpedPageText(report);
     const QString wrongThenRight = QStringLiteral("false\\.gif\"[^>]*> <b>%1</b>(?:<br>| )<img[^>]*true\\.gif\"[^>]*> <b>%2</b>");
     for (const auto &[given, right] : {QPair<QString, QString>(QString(), QStringLiteral("Париж")),   // a matching pair
                                        QPair<QString, QString>(QString(), QStringLiteral("твёрдая")), // a cloze list
