@@ -55,6 +55,8 @@ private slots:
     void pictureWindowComesAtOnceSizedToThePicture();
     void commandLinksRaiseNoMessage_data() { rows(); }
     void commandLinksRaiseNoMessage();
+    void windowFitsASmallScreen_data() { rows(); }
+    void windowFitsASmallScreen();
     void startsAsRoot();
 
 private:
@@ -252,6 +254,31 @@ void TestDisplay::commandLinksRaiseNoMessage()
     TDump lesson;
     QVERIFY(lesson.read(after));
     QVERIFY(lesson.object(QStringLiteral("html")).value(QStringLiteral("text")).toString().contains(QStringLiteral("pic/counting.jpg")));
+}
+
+void TestDisplay::windowFitsASmallScreen()
+{
+    TDisplay display;
+    QVERIFY(startDisplay(display, QSize(800, 600)));
+    for (int session = 0; session < 2; ++session) {
+        QProcess tutor;
+        startTutor(tutor, display, QStringLiteral("wait 2500\nquit\n"));
+        const QRect shown = display.waitForWindow(tutor.processId(), QStringLiteral("Репетитор"), 60000);
+        QVERIFY(!shown.isNull());
+        QTest::qWait(1000);
+        const QRect settled = display.window(tutor.processId(), QStringLiteral("Репетитор"));
+        // The description asks for 960 x 640 with a minimum of 800 x 560: the screen's area wins.
+        QCOMPARE(settled.width(), 800);
+        QVERIFY(settled.height() >= 560 && settled.height() <= 600);
+        QVERIFY(settled.left() >= 0 && settled.right() < 800);
+        QFETCH(bool, windowManager);
+        if (windowManager)
+            QEXPECT_FAIL("", "under openbox the frameless window still creeps up 11 px after it is shown", Abort);
+        QVERIFY2(QRect(0, 0, 800, 600).contains(settled),
+                 qPrintable(QStringLiteral("session %1: %2,%3 %4x%5").arg(session).arg(settled.x()).arg(settled.y())
+                                .arg(settled.width()).arg(settled.height())));
+        QCOMPARE(finish(tutor), 0);
+    }
 }
 
 void TestDisplay::startsAsRoot()

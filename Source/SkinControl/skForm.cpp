@@ -412,6 +412,20 @@ void TSkForm::showEvent(QShowEvent *event)
         const bool placed = pos() != m_createdAt && geometry().topLeft() != m_createdAt;
         if (screen && !placed)
             move(screen->availableGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        if (screen && !isMaximized() && !isFullScreen()) {
+            // A window larger than the screen's free area is shrunk to it (never below its minimum)
+            // and placed inside it, so its caption and buttons can be reached.
+            const QRect area = screen->availableGeometry();
+            const QSize frame = frameGeometry().size() - size();
+            const QSize room = (area.size() - frame).expandedTo(minimumSize());
+            if (width() > room.width() || height() > room.height())
+                resize(size().boundedTo(room));
+            const QRect outer = frameGeometry();
+            const int left = qMax(area.left(), qMin(outer.left(), area.right() + 1 - outer.width()));
+            const int top = qMax(area.top(), qMin(outer.top(), area.bottom() + 1 - outer.height()));
+            if (left != outer.left() || top != outer.top())
+                move(left, top);
+        }
     }
     placeCornerControls();
     showEffect();
