@@ -328,14 +328,15 @@ private slots:
     void resizingKeepsProportionsTheUserSet()
     {
         Fixture f;
-        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nhide_caption=0\nwidth=1000\nheight=600\n"
+        // Small enough for the screen, which would shrink a larger window when it is shown.
+        TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nhide_caption=0\nwidth=500\nheight=400\n"
                                                  "[pp]\ntype=parent_panel\nalign=left\nwidth=30%\n");
         f.show();
         e->ActivateForm();
         TParentPanel *panel = e->GetParentPanel("pp");
-        QCOMPARE(panel->width(), 300);
+        QCOMPARE(panel->width(), 150);
         // The user widens the panel (a splitter, say): the window keeps it as 40 %.
-        SkLayout::SetBounds(panel, QRect(panel->pos(), QSize(400, panel->height())));
+        SkLayout::SetBounds(panel, QRect(panel->pos(), QSize(200, panel->height())));
         f.form->resize(1600, 600);
         QTRY_COMPARE(panel->width(), 640);
         QCOMPARE(panel->WidthPercent, 40);
