@@ -12,9 +12,12 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "gPack.h"
+#include "uBrowserSandbox.h"
 #include "skEditBox.h"
 #include "skUseStract.h"
 #include "uCourseIndex.h"
@@ -139,15 +142,22 @@ void BM_Query10000Pages(benchmark::State &state)
                               QStringLiteral("площадь треуг"), QStringLiteral("числ"), QStringLiteral("скорости время путь")};
     int next = 0;
     qint64 hits = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         QString error;
+        QElapsedTimer timer;
+        timer.start();
         const QList<TSearchHit> found = index.Search(queries.at(next++ % queries.size()), 50, &error);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!error.isEmpty()) {
             state.SkipWithError(qPrintable(error));
             break;
         }
         hits += found.size();
     }
+    // The goal is about a typical query, so the median of single queries is reported beside the mean.
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
     state.counters["pages"] = index.PageCount();
     state.counters["hits_per_query"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
 }
@@ -247,6 +257,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    // The demo window's engine starts as the program's would, so the bench also runs as root.
+    DisableBrowserSandboxForRoot();
     // The index the window builds goes to a cache folder of the run's own.
     QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
