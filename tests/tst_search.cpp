@@ -3,6 +3,7 @@
 // read in place (or through the cache when scrambled); page text as the view decodes it.
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -90,6 +91,8 @@ private slots:
     void queries();
     void titlesRankAboveText();
     void snippetsMarkTheWordsFound();
+    void snippetsKeepThePagesLetters_data();
+    void snippetsKeepThePagesLetters();
     void pagesOfTheCourse();
     void builtOnceThenReused();
     void rebuiltWhenAPageChanges();
@@ -208,6 +211,42 @@ void TestSearch::snippetsMarkTheWordsFound()
     QVERIFY2(snippet.contains(QStringLiteral("<mark>натуральные</mark>")), qPrintable(snippet));
     // The page's own text is text: a '<' in it must not open a tag of the results page.
     QVERIFY2(snippet.contains(QStringLiteral("2 &lt; 3")), qPrintable(snippet));
+
+    // Found through the folded word, shown as each page writes it.
+    QMap<QString, QString> snippets;
+    for (const TSearchHit &hit : search.Search(QStringLiteral("еж"), 20))
+        snippets.insert(hit.Name, hit.Snippet);
+    QCOMPARE(snippets.value(QStringLiteral("pages\\forest.htm")), QStringLiteral("В лесу живёт <mark>ёж</mark>, а рядом белка."));
+    QCOMPARE(snippets.value(QStringLiteral("pages\\field.htm")), QStringLiteral("Поле По полю бежал <mark>еж</mark>."));
+}
+
+void TestSearch::snippetsKeepThePagesLetters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("snippet");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("marked word and plain text") << QStringLiteral("Ёлка и ёж.") << QStringLiteral("Елка и <mark>еж</mark>.")
+                                                << QStringLiteral("Ёлка и <mark>ёж</mark>.");
+    QTest::newRow("entities count as one letter") << QStringLiteral("a < b & всё") << QStringLiteral("a &lt; b &amp; <mark>все</mark>")
+                                                  << QStringLiteral("a &lt; b &amp; <mark>всё</mark>");
+    QTest::newRow("cut at both ends") << QStringLiteral("раз два её три четыре") << QStringLiteral("…два <mark>ее</mark> три…")
+                                      << QStringLiteral("…два <mark>её</mark> три…");
+    QTest::newRow("an ellipsis of the page's own") << QStringLiteral("итак… ёж") << QStringLiteral("итак… <mark>еж</mark>")
+                                                   << QStringLiteral("итак… <mark>ёж</mark>");
+    QTest::newRow("the same words twice") << QStringLiteral("еж и ёж") << QStringLiteral("<mark>еж</mark> и <mark>еж</mark>")
+                                          << QStringLiteral("<mark>еж</mark> и <mark>ёж</mark>");
+    QTest::newRow("no ё in the page") << QStringLiteral("еж") << QStringLiteral("<mark>еж</mark>") << QStringLiteral("<mark>еж</mark>");
+    QTest::newRow("not from this text stays as it came") << QStringLiteral("ёж") << QStringLiteral("<mark>белка</mark>")
+                                                         << QStringLiteral("<mark>белка</mark>");
+    QTest::newRow("unknown entity stays as it came") << QStringLiteral("ёж") << QStringLiteral("&nbsp;еж") << QStringLiteral("&nbsp;еж");
+}
+
+void TestSearch::snippetsKeepThePagesLetters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, snippet);
+    QFETCH(QString, shown);
+    QCOMPARE(RestoreSnippetLetters(snippet, text), shown);
 }
 
 void TestSearch::pagesOfTheCourse()

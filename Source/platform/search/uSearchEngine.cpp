@@ -22,6 +22,9 @@ constexpr Xapian::valueno kTitleSlot = 1;
 // A one-letter prefix would otherwise expand to every word of the course that starts with it.
 constexpr Xapian::termcount kPrefixExpansion = 200;
 constexpr size_t kSnippetBytes = 360;
+const char kMarkStart[] = "<mark>";
+const char kMarkEnd[] = "</mark>";
+const char kOmitted[] = "\u2026";
 const char kStampKey[] = "tutor-stamp";
 
 const Xapian::Stem &russianStem()
@@ -52,6 +55,72 @@ QString FoldSearchText(const QString &text)
     QString folded = text;
     folded.replace(QChar(0x0451), QChar(0x0435)).replace(QChar(0x0401), QChar(0x0415));
     return folded;
+}
+
+QString RestoreSnippetLetters(const QString &snippet, const QString &text)
+{
+    const QString folded = FoldSearchText(text);
+    if (folded == text)
+        return snippet;
+    // The snippet is pieces of the folded text, escaped, with marks around the words found and an
+    // ellipsis where text was left out. Each piece is found in the folded text in turn, and its
+    // letters are taken from the same places of the page's text (folding keeps every position).
+    struct TChar {
+        qsizetype at;   // in the snippet
+        qsizetype size; // of its form there: one character or an entity
+        QChar value;
+    };
+    QList<QList<TChar>> pieces(1);
+    const QString omitted = QString::fromUtf8(kOmitted);
+    for (qsizetype i = 0; i < snippet.size();) {
+        if (snippet.at(i) == u'<') {
+            const qsizetype end = snippet.indexOf(u'>', i);
+            if (end < 0)
+                return snippet;
+            i = end + 1;
+        } else if (QStringView(snippet).mid(i, omitted.size()) == omitted) {
+            pieces.append(QList<TChar>());
+            i += omitted.size();
+        } else if (snippet.at(i) == u'&') {
+            const qsizetype end = snippet.indexOf(u';', i);
+            const QString entity = end > i ? snippet.mid(i + 1, end - i - 1) : QString();
+            QChar value;
+            if (entity == QLatin1String("amp"))
+                value = u'&';
+            else if (entity == QLatin1String("lt"))
+                value = u'<';
+            else if (entity == QLatin1String("gt"))
+                value = u'>';
+            else if (entity == QLatin1String("quot"))
+                value = u'"';
+            else
+                return snippet;
+            pieces.last().append({i, end + 1 - i, value});
+            i = end + 1;
+        } else {
+            pieces.last().append({i, 1, snippet.at(i)});
+            ++i;
+        }
+    }
+    QString restored = snippet;
+    qsizetype from = 0;
+    for (const QList<TChar> &piece : pieces) {
+        if (piece.isEmpty())
+            continue;
+        QString plain;
+        for (const TChar &c : piece)
+            plain += c.value;
+        const qsizetype start = folded.indexOf(plain, from);
+        if (start < 0)
+            return snippet; // not cut from the text as it stands: show it folded rather than wrong
+        for (qsizetype k = 0; k < piece.size(); ++k) {
+            const QChar own = text.at(start + k);
+            if (own != folded.at(start + k) && piece[k].size == 1)
+                restored[piece[k].at] = own;
+        }
+        from = start + piece.size();
+    }
+    return restored;
 }
 
 // ---- writer ----
@@ -94,8 +163,9 @@ bool TSearchIndexWriter::Add(const TSearchPage &page)
         d->generator.index_text(toEngine(page.Text));
         document.add_value(kNameSlot, page.Name.toStdString());
         document.add_value(kTitleSlot, page.Title.toStdString());
-        // Kept folded, as the snippets are cut from it and must match the folded query.
-        document.set_data(toEngine(page.Text));
+        // Kept as the page has it: snippets are cut from its folded copy and then given the
+        // page's own letters back.
+        document.set_data(page.Text.toStdString());
         d->db.add_document(document);
         return true;
     } catch (const Xapian::Error &error) {
@@ -228,9 +298,14 @@ QList<TSearchHit> TSearchIndex::Search(const QString &query, int limit, QString 
             TSearchHit hit;
             hit.Name = fromEngine(document.get_value(kNameSlot));
             hit.Title = fromEngine(document.get_value(kTitleSlot));
-            hit.Snippet = fromEngine(matches.snippet(document.get_data(), kSnippetBytes, russianStem(),
-                                                     Xapian::MSet::SNIPPET_BACKGROUND_MODEL | Xapian::MSet::SNIPPET_EXHAUSTIVE,
-                                                     "<mark>", "</mark>", "\u2026"));
+            const QString text = fromEngine(document.get_data());
+            // The engine matches the snippet's words against the folded query, so it cuts the
+            // snippet from the folded text; a good window is enough, the best one costs four
+            // times as long.
+            const QString snippet = fromEngine(matches.snippet(toEngine(text), kSnippetBytes, russianStem(),
+                                                               Xapian::MSet::SNIPPET_BACKGROUND_MODEL, kMarkStart,
+                                                               kMarkEnd, kOmitted));
+            hit.Snippet = RestoreSnippetLetters(snippet, text);
             hits.append(hit);
         }
     } catch (const Xapian::Error &e) {

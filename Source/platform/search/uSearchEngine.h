@@ -23,6 +23,10 @@ struct TSearchHit {
 // dots out; case is folded by the engine.
 QString FoldSearchText(const QString &text);
 
+// A snippet the engine cut from the folded text of a page, with the page's own letters (ё)
+// put back where folding changed them; markup and the words marked stay as they are.
+QString RestoreSnippetLetters(const QString &snippet, const QString &text);
+
 // Writes a new index into an empty folder; Finish commits it under a stamp that tells later runs
 // which state of the course it describes.
 class TSearchIndexWriter {
