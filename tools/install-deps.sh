@@ -67,7 +67,7 @@ tutor_build() {
 
 # The core tests that need no web view, once more under AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, in a Debug build of their own.
-TUTOR_SANITIZED_TESTS=(archive loaders values paths command layout options testbuild questions scoring journal)
+TUTOR_SANITIZED_TESTS=(archive loaders values paths command layout options testbuild questions scoring journal search)
 tutor_sanitizer_tests() {
   local dir=${1:-build-asan} targets=(tutor-pack) t
   for t in "${TUTOR_SANITIZED_TESTS[@]}"; do targets+=("tst_$t"); done
