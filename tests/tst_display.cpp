@@ -42,6 +42,21 @@ int inkAround(const QImage &image, const QRect &area, const QRect &cover)
     return ink;
 }
 
+// Pixels of the results page's highlight (#FFE58A) around the words found.
+int markPixels(const QImage &image, const QRect &area)
+{
+    int marked = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAbs(qRed(pixel) - 0xFF) < 12 && qAbs(qGreen(pixel) - 0xE5) < 12 && qAbs(qBlue(pixel) - 0x8A) < 12)
+                ++marked;
+        }
+    }
+    return marked;
+}
+
 } // namespace
 
 class TestDisplay : public QObject {
@@ -57,6 +72,8 @@ private slots:
     void commandLinksRaiseNoMessage();
     void windowFitsASmallScreen_data() { rows(); }
     void windowFitsASmallScreen();
+    void searchBoxShowsTheResults_data() { rows(); }
+    void searchBoxShowsTheResults();
     void startsAsRoot();
 
 private:
@@ -279,6 +296,55 @@ void TestDisplay::windowFitsASmallScreen()
                                 .arg(settled.width()).arg(settled.height())));
         QCOMPARE(finish(tutor), 0);
     }
+}
+
+void TestDisplay::searchBoxShowsTheResults()
+{
+    TDisplay display;
+    QVERIFY(startDisplay(display));
+    const QString before = path(QStringLiteral("start-%1.jsonl").arg(m_script));
+    const QString after = path(QStringLiteral("found-%1.jsonl").arg(m_script));
+    // A Russian keyboard, as the pupil's: the letters are on keys of their own, so that typing
+    // them changes no key's meaning while the program reads them.
+    int layoutSet = -1;
+    display.run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("ru")}, &layoutSet);
+    QCOMPARE(layoutSet, 0);
+    QProcess tutor;
+    // The script only looks before and after: the word is typed and Enter pressed through the X
+    // server, as a pupil would.
+    startTutor(tutor, display, QStringLiteral("dump %1\nwait 15000\ndump %2\nquit\n").arg(before, after));
+    QVERIFY2(waitForFile(before, 60000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
+    TDump start;
+    QVERIFY(start.read(before));
+    const QRect window = display.waitForWindow(tutor.processId(), QStringLiteral("Репетитор"), 5000);
+    QVERIFY(!window.isNull());
+    const QRect box = start.inWindow(QStringLiteral("search")).translated(window.topLeft());
+    QVERIFY(box.width() > 0 && box.height() > 0);
+    const QRect page = start.inWindow(QStringLiteral("html")).translated(window.topLeft());
+    QCOMPARE(markPixels(display.grab(), page), 0);
+
+    display.click(box.center());
+    display.type(QStringLiteral("дроби"));
+    display.key(QStringLiteral("Return"));
+    QImage screen;
+    QDeadlineTimer deadline(10000);
+    do {
+        QTest::qWait(250);
+        screen = display.grab();
+    } while (markPixels(screen, page) < 100 && !deadline.hasExpired());
+    screen.save(shotFile(QStringLiteral("search")));
+    QVERIFY2(markPixels(screen, page) >= 100, qPrintable(shotFile(QStringLiteral("search"))));
+
+    QCOMPARE(finish(tutor), 0);
+    QVERIFY2(!m_output.contains(QStringLiteral("tutor: message")) && !m_output.contains(QStringLiteral("script line")),
+             qPrintable(m_output));
+    TDump found;
+    QVERIFY(found.read(after));
+    QCOMPARE(found.object(QStringLiteral("search")).value(QStringLiteral("text")).toString(), QStringLiteral("дроби"));
+    const QString html = found.object(QStringLiteral("html")).value(QStringLiteral("text")).toString();
+    QVERIFY2(html.contains(QStringLiteral("<title>Поиск: дроби</title>")), qPrintable(html.left(2000)));
+    QVERIFY2(html.contains(QStringLiteral("<a href=\"pages/lesson2.htm\">Урок 2. Дроби</a>")), qPrintable(html.left(4000)));
+    QVERIFY2(html.contains(QStringLiteral("<mark>")), qPrintable(html.left(4000)));
 }
 
 void TestDisplay::startsAsRoot()

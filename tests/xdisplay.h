@@ -28,7 +28,7 @@ inline QString tool(const QString &name)
 inline QString missingTools()
 {
     QStringList missing;
-    for (const char *name : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"}) {
+    for (const char *name : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import", "setxkbmap"}) {
         if (tool(QString::fromLatin1(name)).isEmpty())
             missing << QString::fromLatin1(name);
     }
@@ -148,6 +148,14 @@ public:
     void key(const QString &keys) const
     {
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    }
+
+    // Typed into the window with the keyboard focus, one key at a time. A letter the keyboard
+    // lacks is put on a spare key for the moment it is typed, which a program may read after the
+    // key was given back: set the layout that has the letters first.
+    void type(const QString &text) const
+    {
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text});
     }
 
     // The whole screen as a person sees it.

@@ -28,6 +28,7 @@ TUTOR_PACKAGES=(
   openbox
   xdotool
   x11-utils
+  x11-xkb-utils
   imagemagick
   fonts-dejavu-core
   fonts-liberation
