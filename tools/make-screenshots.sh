@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Pictures of the demo course for the README and for looking the skins over: the start screen, a
-# test, the marked report, the journal and, where a default printer is set up, the print
-# preview, taken by the program itself
-# (tutor --script) on a virtual X display of the given size.
+# Pictures of the demo course for the README and for looking the skins over: the start screen,
+# search results, a test, the marked report, the journal and, where a default printer is set up,
+# the print preview, taken by the program itself (tutor --script) on a virtual X display of the
+# given size.
 #
 #   tools/make-screenshots.sh [BUILD-DIR] [OUT-DIR] [SKIN] [WIDTHxHEIGHT]
 #
@@ -27,6 +27,9 @@ cat >"$work/script.txt" <<EOF
 form_maxi
 wait 1500
 screenshot $out/start.png
+search*html*дроби
+wait 1500
+screenshot $out/search.png
 key Ctrl+1
 wait 1500
 screenshot $out/test.png
@@ -40,13 +43,13 @@ EOF
 # The preview needs a printer to lay the pages out for; without one the program says so instead.
 if lpstat -d 2>/dev/null | grep -q ':'; then
   printf 'print\nwait 3000\nscreenshot %s/preview.png\n' "$out" >>"$work/script.txt"
-  shots="start, test, report, journal and preview"
+  shots="start, search, test, report, journal and preview"
 else
-  shots="start, test, report and journal (no default printer: no preview)"
+  shots="start, search, test, report and journal (no default printer: no preview)"
 fi
 echo quit >>"$work/script.txt"
 
-export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 [ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 xvfb-run -a -s "-screen 0 ${size}x24" "$build/tutor" --root "$work/course" --script "$work/script.txt"
