@@ -67,7 +67,11 @@ void TfrmMain::SearchCourse(const QString &viewName, const QString &query)
     }
 
     QString error;
-    const QList<TSearchHit> hits = m_search->Search(query, kMaxHits, &error);
+    // One hit more than is shown tells whether the list is the whole of what was found.
+    QList<TSearchHit> hits = m_search->Search(query, kMaxHits + 1, &error);
+    const bool moreFound = hits.size() > kMaxHits;
+    if (moreFound)
+        hits.removeLast();
     if (!error.isEmpty()) {
         // An index that cannot answer would pass for a course without the words.
         ShowMessage(QStringLiteral("Поиск по курсу невозможен: ") + error, MessageKind::Error);
@@ -80,5 +84,5 @@ void TfrmMain::SearchCourse(const QString &viewName, const QString &query)
             return itemPath(view->LinkedTree->FindNode(page));
         return {};
     };
-    view->Viewer()->LoadFromString(SearchResultsPage(query, hits, place), ProgramFolder());
+    view->Viewer()->LoadFromString(SearchResultsPage(query, hits, place, moreFound), ProgramFolder());
 }

@@ -363,6 +363,11 @@ void TestSearch::resultsPage()
     QVERIFY(page.contains(QStringLiteral("<a href=\"pages/%D1%83%D1%80%D0%BE%D0%BA%20%233.htm\">&lt;b&gt;Проценты&lt;/b&gt; &amp; доли</a></li>")));
     QCOMPARE(page.count(QStringLiteral("class=\"place\"")), 1);
 
+    // The best of more pages than are listed: the count does not pass them for all.
+    const QString best = SearchResultsPage(QStringLiteral("дробь"), hits, place, true);
+    QVERIFY(!best.contains(QStringLiteral("Найдено страниц: 2")));
+    QVERIFY(best.contains(QStringLiteral("Найдено больше 2 страниц, показаны 2 лучших.")));
+
     const QString none = SearchResultsPage(QStringLiteral("логарифм"), {}, place);
     QVERIFY(none.contains(QStringLiteral("Ничего не найдено")));
     QVERIFY(!none.contains(QStringLiteral("<ol>")));

@@ -25,7 +25,8 @@ QString PageLink(const QString &pageName)
     return QString::fromLatin1(QUrl::toPercentEncoding(name, "/-._~"));
 }
 
-QString SearchResultsPage(const QString &query, const QList<TSearchHit> &hits, const TContentsPlace &place)
+QString SearchResultsPage(const QString &query, const QList<TSearchHit> &hits, const TContentsPlace &place,
+                          bool moreFound)
 {
     const QString asked = query.simplified().toHtmlEscaped();
     QString html = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Поиск: %1</title>"
@@ -37,7 +38,9 @@ QString SearchResultsPage(const QString &query, const QList<TSearchHit> &hits, c
                                "<p>Проверьте, как написаны слова, или задайте меньше слов.</p>\n");
         return html + QStringLiteral("</body></html>\n");
     }
-    html += QStringLiteral("<p class=\"count\">Найдено страниц: %1</p>\n<ol>\n").arg(hits.size());
+    const QString count = moreFound ? QStringLiteral("Найдено больше %1 страниц, показаны %1 лучших.").arg(hits.size())
+                                    : QStringLiteral("Найдено страниц: %1").arg(hits.size());
+    html += QStringLiteral("<p class=\"count\">%1</p>\n<ol>\n").arg(count);
     for (const TSearchHit &hit : hits) {
         html += QStringLiteral("<li><a href=\"%1\">%2</a>").arg(PageLink(hit.Name), hit.Title.toHtmlEscaped());
         if (!hit.Snippet.isEmpty())

@@ -13,8 +13,9 @@
 using TContentsPlace = std::function<QStringList(const QString &pageName)>;
 
 // The page is meant to be shown with the program folder as its base, so the links resolve as
-// the pages' names do.
-QString SearchResultsPage(const QString &query, const QList<TSearchHit> &hits, const TContentsPlace &place);
+// the pages' names do. moreFound: the hits are the best of more pages than are listed.
+QString SearchResultsPage(const QString &query, const QList<TSearchHit> &hits, const TContentsPlace &place,
+                          bool moreFound = false);
 
 // A page name as a link relative to the program folder: '/' between folders, characters that
 // would end or change a URL escaped.
