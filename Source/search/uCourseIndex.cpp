@@ -19,7 +19,7 @@
 namespace {
 
 // Part of every stamp, so that an index written by an older way of indexing is built again.
-const char kIndexFormat[] = "tutor-search-1";
+const char kIndexFormat[] = "tutor-search-2"; // 2: the text is kept as the page has it, ё included
 
 
 struct TCoursePage {
