@@ -10,6 +10,7 @@
 
 #include "gPack.h"
 #include "skCheckBox.h"
+#include "skDescription.h"
 #include "skComboBox.h"
 #include "skEditBox.h"
 #include "skForm.h"
@@ -564,9 +565,9 @@ private slots:
 
     void panelShowsNoCaption()
     {
-        m_engine.Ini = std::make_unique<TPakIniFile>();
-        m_engine.Ini->SetLines({QStringLiteral("[p1]"), QStringLiteral("type=panel"), QStringLiteral("caption=Hello"),
-                                QStringLiteral("width=120")});
+        m_engine.SetDescription(TDescription::FromLines(QStringLiteral("struct_test.txt"),
+                                                        {QStringLiteral("[p1]"), QStringLiteral("type=panel"),
+                                                         QStringLiteral("caption=Hello"), QStringLiteral("width=120")}));
         QWidget page;
         page.resize(400, 300);
         QWidget *made = m_engine.MakeObject(&page, QStringLiteral("p1"), QStringLiteral("panel"));

@@ -7,7 +7,9 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include "descriptionfixture.h"
 #include "skForm.h"
+#include "skHtmlGrid.h"
 #include "skKeyTable.h"
 #include "skObject.h"
 #include "skStractPrivate.h"
@@ -65,6 +67,8 @@ private slots:
     void reportFormatAndExitCode();
     void damagedArchiveIsAProblemNotADialog();
     void engineRefusesExactlyWhatTheCheckRefuses();
+    void checkReportsWhereTheEngineStops_data();
+    void checkReportsWhereTheEngineStops();
 };
 
 void TestCourseCheck::demoCourseIsClean_data()
@@ -208,6 +212,93 @@ void TestCourseCheck::engineRefusesExactlyWhatTheCheckRefuses()
         }
     }
     QVERIFY(compared > 0);
+}
+
+// The same broken descriptions go to the engine, in a window, and to the check: every line the
+// engine stops at or leaves objects over at is a line the check reports, and a description the
+// engine builds without a word the check passes.
+void TestCourseCheck::checkReportsWhereTheEngineStops_data()
+{
+    QTest::addColumn<QString>("text");      // the whole description
+    QTest::addColumn<QList<int>>("lines");  // where both must report; none when both accept
+    QTest::addColumn<QString>("engineSays");
+    QTest::addColumn<QString>("checkSays");
+    // A form on lines 1 and 2, then the rows' own sections from line 3.
+    const auto page = [](const char *body) { return QStringLiteral("[frm]\ntype=form\n") + QString::fromUtf8(body); };
+    QTest::newRow("bad integer") << page("[b]\ntype=button\nleft=1a\n") << QList<int>{5}
+                                 << "'1a' не является целым числом" << "'1a' не целое число";
+    QTest::newRow("unknown master") << page("[b]\ntype=button\nmaster=ghost\n") << QList<int>{5}
+                                    << "b (master=ghost)" << "master 'ghost' не называет";
+    QTest::newRow("masters in a cycle")
+        << page("[a]\ntype=panel\nmaster=b\n[b]\ntype=panel\nmaster=a\n[c]\ntype=label\nmaster=b\n")
+        << QList<int>{5, 8, 11} << "a (master=b)" << "сам не создаётся";
+    QTest::newRow("child of a leftover") << page("[p]\ntype=panel\nmaster=ghost\n[c]\ntype=button\nmaster=p\n")
+                                         << QList<int>{5, 8} << "c (master=p)" << "master 'p' сам не создаётся";
+    QTest::newRow("bad colour") << page("[p]\ntype=parent_panel\ncolor=#12345G\n") << QList<int>{5}
+                                << "ключ color=#12345G" << "не является цветом";
+    QTest::newRow("bad form colour") << QStringLiteral("[frm]\ntype=form\ncolor=#GG0000\n[b]\ntype=button\n")
+                                     << QList<int>{3} << "ключ color=#GG0000" << "не является цветом";
+    QTest::newRow("bad font size") << page("[l]\ntype=label\nfont=Sans*big\n") << QList<int>{5}
+                                   << "ключ font=Sans*big" << "размер шрифта 'big'";
+    QTest::newRow("bad font colour") << page("[l]\ntype=label\nfont=Sans*10*#GG0000\n") << QList<int>{5}
+                                     << "ключ font=Sans*10*#GG0000" << "цвет шрифта '#GG0000'";
+    QTest::newRow("html_grid counts after the data")
+        << page("[g]\ntype=html_grid\nload=cells.txt\nrow=2\nline=3\n") << QList<int>{} << "" << "";
+    QTest::newRow("empty hint colour") << QStringLiteral("[frm]\ntype=form\nhint_color=\n[b]\ntype=button\n")
+                                       << QList<int>{} << "" << "";
+    QTest::newRow("html_grid of 100000 lines") << page("[g]\ntype=html_grid\nrow=2\nline=100000\n") << QList<int>{6}
+                                               << "100000 больше наибольшего допустимого значения 500"
+                                               << "line=100000: 100000 больше наибольшего допустимого значения 500";
+    QTest::newRow("html_grid of 100000 columns") << page("[g]\ntype=html_grid\nrow=100000\nline=1\n") << QList<int>{5}
+                                                 << "ключ row=100000" << "больше наибольшего допустимого значения 500";
+    QTest::newRow("diagram without its file") << page("[d]\ntype=diagram\nload=no_such.txt\n") << QList<int>{5}
+                                              << "ключ load=no_such.txt" << "загрузка окна на этом остановится";
+}
+
+void TestCourseCheck::checkReportsWhereTheEngineStops()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, lines);
+    QFETCH(QString, engineSays);
+    QFETCH(QString, checkSays);
+    TDescriptionFixture f;
+    const QString file = QStringLiteral("struct_main.txt");
+    f.write(QStringLiteral("cells.txt"), QStringLiteral("3#2\na\nb\nc\nd\ne\nf\n"));
+    f.write(file, text);
+
+    // The engine: what it says, and the lines its messages name.
+    QList<int> engineLines;
+    QStringList engineMessages;
+    {
+        MessageCapture messages;
+        TSkStract *engine = f.loadExisting(file);
+        engineMessages = messages.texts;
+        static const QRegularExpression place(QStringLiteral("struct_main\\.txt:(\\d+)"));
+        for (const QString &message : std::as_const(engineMessages)) {
+            for (const QRegularExpressionMatch &match : place.globalMatch(message))
+                engineLines << match.captured(1).toInt();
+        }
+        if (auto *grid = engine->Find<TskHtmlGrid>(QStringLiteral("g"), TSkKind::HtmlGrid); grid && lines.isEmpty())
+            QCOMPARE(grid->GridHtml.Cells.size(), 3);
+    }
+    std::sort(engineLines.begin(), engineLines.end());
+    const QString engineAll = engineMessages.join(u'\n');
+    QVERIFY2(engineLines == lines && engineMessages.isEmpty() == lines.isEmpty() && engineAll.contains(engineSays),
+             qPrintable(engineAll));
+
+    // The check of the same folder, on the description alone.
+    QList<int> checkLines;
+    QString checkAll;
+    for (const TCourseProblem &problem : CheckCourse(f.dir.path())) {
+        if (problem.File != file)
+            continue;
+        checkLines << problem.Line;
+        checkAll += QStringLiteral("%1: %2\n").arg(problem.Line).arg(problem.Message);
+    }
+    std::sort(checkLines.begin(), checkLines.end());
+    QVERIFY2(checkLines == lines, qPrintable(QStringLiteral("the engine stops at %1, the check says:\n%2\nthe engine says:\n%3")
+                                                 .arg(QString::number(lines.value(0)), checkAll, engineAll)));
+    QVERIFY2(checkAll.contains(checkSays), qPrintable(checkAll));
 }
 
 QTEST_MAIN(TestCourseCheck)

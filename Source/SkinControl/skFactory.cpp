@@ -221,7 +221,7 @@ QWidget *TSkStract::MakeObject(QWidget *parent, const QString &name, const QStri
     const TTypeRow *row = FindTypeRow(lowerType);
     if (!row) {
         if (OnMakeObject)
-            OnMakeObject(parent, name, Ini ? Ini->ReadSectionValues(name) : QStringList(), type);
+            OnMakeObject(parent, name, d->sectionOf(name).valueLines(), type);
         else
             ShowError(QStringLiteral("MakeObject. Объект ") + name + QStringLiteral(" имеет неизвестный тип ") + type);
         return nullptr;

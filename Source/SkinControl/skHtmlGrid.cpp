@@ -23,8 +23,12 @@ const TKeyTable &TskHtmlGrid::Keys()
         number("height_table", &TGridHtml::TableHeight),
         Off<C>("center", [](C &c, TSkStract &, const TKeyArg &a) { c.Centered = a.on(); }),
         Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadData(a.text()); }),
-        Key<C>("line", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.SetRowCount(a.number()); }),
-        Key<C>("row", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.SetColCount(a.number()); }),
+        // Every cell is made as soon as both counts are known; a table beyond what a page can show
+        // would take all the memory there is, so it is refused before it is made.
+        AtMost(TGridHtml::MaxCount, Key<C>("line", V::Integer,
+                                           [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.SetRowCount(a.number()); })),
+        AtMost(TGridHtml::MaxCount, Key<C>("row", V::Integer,
+                                           [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.SetColCount(a.number()); })),
         // The table's colours go into the page as written.
         Key<C>("color_even", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.ColorEven = a.text(); }),
         Key<C>("color_noteven", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.ColorOdd = a.text(); }),

@@ -69,6 +69,8 @@ TKeyArg ParseKeyArg(const TKeyRule &rule, const QString &value)
     switch (rule.value) {
     case TKeyValue::Integer:
         arg.m_number = StrToInt(value);
+        if (rule.maximum > 0 && arg.m_number > rule.maximum)
+            throw EConvertError(QStringLiteral("%1 больше наибольшего допустимого значения %2").arg(arg.m_number).arg(rule.maximum));
         break;
     case TKeyValue::Boolean:
         arg.m_on = ParseBool(value, rule.defaultOn);

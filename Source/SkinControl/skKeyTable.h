@@ -69,12 +69,14 @@ struct TKeyRule {
     QList<int> fileFields;  // for FieldList: the 1-based fields that name files
     bool defaultOn = false; // for Boolean: the value any other text gives
     bool required = false;  // for File: a missing file stops the loading of the description
+    int maximum = 0;        // for Integer: the largest value taken, 0 for any; a larger one is refused
     TKeySetter set;         // none where another part of the engine reads the key itself
 };
 using TKeyTable = QList<TKeyRule>;
 
 // Reads a value as the rule's kind is read. Throws EConvertError where the value would stop the
-// loading of the description: a malformed whole number, colour, or font size or colour.
+// loading of the description: a malformed whole number or one above the rule's maximum, colour,
+// or font size or colour.
 TKeyArg ParseKeyArg(const TKeyRule &rule, const QString &value);
 // The rule of a key (compared without regard to case) in a table, or null.
 const TKeyRule *FindKey(const TKeyTable &table, const QString &key);
@@ -110,6 +112,13 @@ inline TKeyRule Read(const char *name, TKeyValue kind, bool defaultOn = false)
 inline TKeyRule Required(TKeyRule rule)
 {
     rule.required = true;
+    return rule;
+}
+
+// A count that builds something of its size: a larger value is refused before it is built.
+inline TKeyRule AtMost(int maximum, TKeyRule rule)
+{
+    rule.maximum = maximum;
     return rule;
 }
 

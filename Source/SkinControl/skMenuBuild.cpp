@@ -71,10 +71,11 @@ const TKeyTable &TSkStract::MenuKeys()
 void TSkStract::BuildMenu(TSkPopMenu *menu, const QString &sectionName)
 {
     menu->HistoryBuilder = [this](TSkPopMenu &shown) { return RebuildHistoryMenu(&shown); };
-    const QStringList keys = Ini->ReadSection(sectionName);
+    const TDescriptionSection &section = d->sectionOf(sectionName);
+    const QStringList keys = section.keyNames();
     if (keys.isEmpty())
         return;
-    const auto has = [&](const char *key) { return Ini->ValueExists(sectionName, QString::fromLatin1(key)); };
+    const auto has = [&](const char *key) { return section.has(QString::fromLatin1(key)); };
     if (!has("glob_action") && (!has("caption") || !has("action"))) {
         ShowMessage(QStringLiteral("Для меню ") + sectionName + QStringLiteral(" надо указать все параметры:\r\n")
                     + QStringLiteral("Caption, Action и можно Key"));
@@ -84,7 +85,7 @@ void TSkStract::BuildMenu(TSkPopMenu *menu, const QString &sectionName)
     d->section = sectionName;
     for (const QString &keyName : keys) {
         const QString key = keyName.toLower();
-        const QString value = Ini->ReadString(sectionName, keyName);
+        const QString value = section.value(keyName);
         d->key = key;
         d->value = value;
         ApplyKey(MenuKeys(), *menu, *this, key, value);
@@ -92,7 +93,7 @@ void TSkStract::BuildMenu(TSkPopMenu *menu, const QString &sectionName)
     d->key.clear();
     d->value.clear();
 
-    const auto read = [&](const char *key) { return Ini->ReadString(sectionName, QString::fromLatin1(key)); };
+    const auto read = [&](const char *key) { return section.value(QString::fromLatin1(key)); };
     menu->StaticCount = addItems(*this, menu, read("caption"), read("action"), read("key"));
     menu->LastCount = addItems(*this, menu, read("last_caption"), read("last_action"), read("last_key"));
     if (TSkItem *item = menu->ItemByIndex(menu->CheckIndex)) {

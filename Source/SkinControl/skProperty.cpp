@@ -63,7 +63,8 @@ void TSkStract::SetProperty(QObject *object, const QString &name, const QString 
 {
     StepSplash();
     const QString lowerType = type.toLower();
-    const QStringList keys = Ini->ReadSection(name);
+    const TDescriptionSection &section = d->sectionOf(name);
+    const QStringList keys = section.keyNames();
     if (keys.isEmpty())
         return;
     d->section = name;
@@ -79,7 +80,8 @@ void TSkStract::SetProperty(QObject *object, const QString &name, const QString 
     TSkObject *described = SkObject(object);
     for (const QString &keyName : keys) {
         const QString key = keyName.toLower();
-        const QString value = Ini->ReadString(name, keyName);
+        // A repeated key reads the first line of its name, as every read by name does.
+        const QString value = section.value(keyName);
         d->key = key;
         d->value = value;
         if (isForm)
@@ -113,7 +115,7 @@ void TSkStract::ApplyCommonKeys(QWidget *w, const QString &name, const QString &
 
     for (qsizetype i = keys.size() - 1; i >= 0; --i) {
         const QString key = keys.at(i).toLower();
-        const QString value = Ini->ReadString(name, keys.at(i));
+        const QString value = d->sectionOf(name).value(keys.at(i));
         d->key = key;
         d->value = value;
         QRect bounds = w->geometry();

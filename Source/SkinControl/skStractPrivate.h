@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "skDescription.h"
 #include "skForm.h"
 #include "skKeyTable.h"
 #include "skUseStract.h"
@@ -45,12 +46,15 @@ struct TSkStract::Private {
     std::array<QList<QPointer<QObject>>, size_t(TSkKind::Count)> lists;
     QList<QPointer<QObject>> all; // creation order; the engine frees them at release
 
-    // Loading: the sections still waiting for their master, as name and lower-case master.
-    struct Entry {
-        QString name;
-        QString master;
-    };
-    QList<Entry> entries;
+    // The description this engine builds from, read once by LoadDescription.
+    std::shared_ptr<const TDescription> model;
+    // A section of the description by name; an empty one when there is none.
+    const TDescriptionSection &sectionOf(const QString &name) const
+    {
+        static const TDescriptionSection none;
+        const TDescriptionSection *found = model ? model->section(name) : nullptr;
+        return found ? *found : none;
+    }
     // Where the loader stands, for the message about a malformed value.
     QString section, key, value;
 

@@ -93,7 +93,7 @@ TSkStract::TSkStract(TSkForm *form, const QString &fileName) : Form(form), d(std
 TSkStract::~TSkStract()
 {
     liveEngines().removeAll(this);
-    Ini.reset();
+    d->model.reset();
     if (SavePos)
         SavePosition();
     if (d->form)
@@ -146,28 +146,35 @@ QWidget *TSkStract::Page() const
     return Form->Pages->widget(CurrentPage);
 }
 
+const TDescription *TSkStract::Description() const
+{
+    return d->model.get();
+}
+
+void TSkStract::SetDescription(std::shared_ptr<const TDescription> model)
+{
+    d->model = std::move(model);
+}
+
 void TSkStract::LoadDescription()
 {
-    Ini = std::make_unique<TPakIniFile>(d->fileName);
-    const QStringList sections = Ini->ReadSections();
-    if (sections.isEmpty()) {
+    d->model = TDescription::Read(d->fileName);
+    if (d->model->sections.isEmpty()) {
         ShowMessage(QStringLiteral("Нету данных в ") + d->fileName + QStringLiteral(". Это безусловно End..."));
         return;
     }
-    d->entries.clear();
-    for (const QString &name : sections)
-        d->entries.append({name, Ini->ReadString(name, QStringLiteral("master")).toLower()});
-
     try {
         LoadSections();
     } catch (const std::exception &error) {
         // A malformed value, or a control's own failure (a broken picture, say), ends this file.
-        d->entries.clear();
         d->loadFailed = true;
         QString where = QStringLiteral("Ошибка в описании ") + d->fileName + QStringLiteral(", раздел [") + d->section + QLatin1Char(']');
         if (!d->key.isEmpty())
             where += QStringLiteral(", ключ ") + d->key + QLatin1Char('=') + d->value;
-        ShowMessage(where + QStringLiteral(": ") + ErrorText(error), MessageKind::Error);
+        where += QStringLiteral(": ") + ErrorText(error);
+        if (const int line = d->model->lineOf(d->section, d->key))
+            where += QStringLiteral(" (%1:%2)").arg(d->fileName).arg(line);
+        ShowMessage(where, MessageKind::Error);
         BindWindowHandlers();
         return;
     }
@@ -175,23 +182,22 @@ void TSkStract::LoadDescription()
         FinishLoading();
 }
 
+// Builds the objects in the order the description model worked out: the forms, the menus, then
+// the objects of the page, each under the container its step names.
 void TSkStract::LoadSections()
 {
+    const TDescription &model = *d->model;
     const QString typeKey = QStringLiteral("type");
+    QList<QWidget *> containers(model.order.size(), nullptr);
+    qsizetype i = 0;
 
-    // Forms first: they make the page every other object lands on.
-    for (qsizetype i = 0; i < d->entries.size();) {
-        const QString name = d->entries.at(i).name;
-        if (Ini->ReadString(name, typeKey).toLower() != QLatin1String("form")) {
-            ++i;
-            continue;
-        }
-        const QString color = Ini->ReadString(name, QStringLiteral("color"));
-        FormName = name.toLower();
-        MakeObject(Form, name, QStringLiteral("form"));
-        d->entries.removeAt(i);
+    for (; i < model.order.size() && model.order.at(i).pass == TCreationStep::Form; ++i) {
+        const TDescriptionSection &section = model.sections.at(model.order.at(i).section);
+        const QString color = section.value(QStringLiteral("color"));
+        FormName = section.lower;
+        MakeObject(Form, section.name, QStringLiteral("form"));
         if (!color.isEmpty()) {
-            d->section = name;
+            d->section = section.name;
             d->key = QStringLiteral("color");
             d->value = color;
             Form->PageColor = ParseColor(color);
@@ -199,81 +205,43 @@ void TSkStract::LoadSections()
         CreateNotebookPage();
     }
     if (!Page()) {
-        d->entries.clear();
         ShowMessage(QStringLiteral("Нет раздела type=form в описании ") + d->fileName
                         + QStringLiteral(": объекты окна не созданы"),
                     MessageKind::Error);
         return;
     }
 
-    // Menus next, so that every later object can name them.
-    for (qsizetype i = 0; i < d->entries.size();) {
-        const QString name = d->entries.at(i).name;
-        if (Ini->ReadString(name, typeKey).toLower() == QLatin1String("pop_menu")) {
-            MakeObject(Form, name, QStringLiteral("pop_menu"));
-            d->entries.removeAt(i);
-        } else {
-            ++i;
+    for (; i < model.order.size(); ++i) {
+        const TCreationStep &step = model.order.at(i);
+        const TDescriptionSection &section = model.sections.at(step.section);
+        const QString type = section.value(typeKey);
+        if (step.pass == TCreationStep::Menu) {
+            MakeObject(Form, section.name, type);
+            continue;
+        }
+        QWidget *page = Page();
+        QWidget *parent = step.parent < 0 ? page : containers.at(step.parent);
+        if (!parent)
+            continue;
+        containers[i] = MakeObject(parent, section.name, type);
+        if (step.parent < 0 && Form->PageColor != 0 && page) {
+            // The form's own colour outranks the skin's window background.
+            page->setAttribute(Qt::WA_StyledBackground);
+            SkControl::setBackground(page, ToQColor(Form->PageColor));
         }
     }
-
-    // Then every object of the page in file order, each followed by all it contains.
-    qsizetype position = 0;
-    bool progress = false;
-    while (!d->entries.isEmpty()) {
-        const Private::Entry entry = d->entries.at(position);
-        if (entry.master.isEmpty() || entry.master == FormName) {
-            const QString type = Ini->ReadString(entry.name, typeKey);
-            QWidget *page = Page();
-            QWidget *container = MakeObject(page, entry.name, type);
-            if (Form->PageColor != 0 && page) {
-                // The form's own colour outranks the skin's window background.
-                page->setAttribute(Qt::WA_StyledBackground);
-                SkControl::setBackground(page, ToQColor(Form->PageColor));
-            }
-            d->entries.removeAt(position);
-            progress = true;
-            if (container)
-                MakeChildren(container, entry.name);
-        } else {
-            ++position;
-        }
-        if (position >= d->entries.size()) {
-            if (!progress && !d->entries.isEmpty()) {
-                ReportLeftovers();
-                break;
-            }
-            position = 0;
-            progress = false;
-        }
-    }
-}
-
-void TSkStract::MakeChildren(QWidget *parent, const QString &parentName)
-{
-    // Each child is taken afresh from the front of the list: creating a grandchild removes
-    // entries, and a child written before its master is still found.
-    const QString master = parentName.toLower();
-    for (;;) {
-        qsizetype i = 0;
-        while (i < d->entries.size() && d->entries.at(i).master != master)
-            ++i;
-        if (i >= d->entries.size())
-            return;
-        const QString name = d->entries.at(i).name;
-        d->entries.removeAt(i);
-        QWidget *container = MakeObject(parent, name, Ini->ReadString(name, QStringLiteral("type")));
-        if (container)
-            MakeChildren(container, name);
-    }
+    if (!model.leftovers.isEmpty())
+        ReportLeftovers();
 }
 
 void TSkStract::ReportLeftovers()
 {
     QStringList names;
-    for (const Private::Entry &entry : std::as_const(d->entries))
-        names << entry.name + QStringLiteral(" (master=") + entry.master + QLatin1Char(')');
-    d->entries.clear();
+    for (const int index : std::as_const(d->model->leftovers)) {
+        const TDescriptionSection &section = d->model->sections.at(index);
+        names << section.name + QStringLiteral(" (master=") + section.master + QStringLiteral(") в ") + d->fileName
+                     + QLatin1Char(':') + QString::number(d->model->lineOf(section.name, QStringLiteral("master")));
+    }
     ShowError(QStringLiteral("LoadDescription. Объекты не созданы: их master не найден или не может содержать объекты: ")
               + names.join(QStringLiteral(", ")));
 }
@@ -353,8 +321,9 @@ void TSkStract::ShowError(const QString &message)
 
 void TSkStract::AddHotKeys(const QString &sectionName)
 {
-    for (const QString &key : Ini->ReadSection(sectionName)) {
+    const TDescriptionSection &section = d->sectionOf(sectionName);
+    for (const QString &key : section.keyNames()) {
         if (key.toLower() != QLatin1String("type"))
-            Form->AddHotKey(Ini->ReadString(sectionName, key));
+            Form->AddHotKey(section.value(key));
     }
 }

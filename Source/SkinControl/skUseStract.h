@@ -14,10 +14,10 @@
 
 #include "skCommand.h"
 #include "skKeyTable.h"
-#include "uIniFiles.h"
 #include "uValues.h"
 
 class QProgressBar;
+class TDescription;
 class QWidget;
 class TSkForm;
 class TSkObject;
@@ -170,8 +170,11 @@ public:
     std::function<void(const RHelpAction &)> OnCommand;
     std::function<void(QWidget *parent, const QString &name, const QStringList &values, const QString &type)> OnMakeObject;
 
+    // The description as LoadDescription read it, or as a host gave it; null before either.
+    const TDescription *Description() const;
+    void SetDescription(std::shared_ptr<const TDescription> model);
+
     TSkForm *Form = nullptr;
-    std::unique_ptr<TPakIniFile> Ini;
     int CurrentPage = -1;
     bool SplashCloseAuto = true;
     bool SavePos = false;
@@ -184,7 +187,6 @@ public:
 
 private:
     // Implementation details belong to skUseStract.cpp and the engine's other units.
-    void MakeChildren(QWidget *parent, const QString &parentName);
     void LoadSections();
     void FinishLoading();
     void CreateNotebookPage();

@@ -7,6 +7,9 @@
 
 class TGridHtml {
 public:
+    // The most rows, and the most columns, a described table takes: as many as a grid prints.
+    static constexpr int MaxCount = 500;
+
     int RowCount = 0;
     int ColCount = 0;
     int TableWidth = 0;  // 0: "100%", negative: no width attribute

@@ -11,16 +11,17 @@ TArchive::~TArchive() = default;
 
 bool TArchive::open(const QString &fileName)
 {
-    m_folder = ProgramFolder();
     m_error = DirectoryError::None;
     m_errorString.clear();
     const QString diskName = DiskName(fileName);
     if (diskName.isEmpty() || !QFileInfo(diskName).isFile()) {
+        m_folder = ProgramFolder();
         m_errorString = QStringLiteral("no such file: %1").arg(fileName);
         return false;
     }
     if (fileName != m_fileName)
         close();
+    m_folder = ProgramFolder();
     m_fileName = fileName;
     if (const QString folder = ExtractFolder(fileName); !folder.isEmpty())
         m_folder = folder;
@@ -56,6 +57,8 @@ void TArchive::close()
     m_lastIndex.clear();
     m_file.reset();
     m_fileName.clear();
+    // Loose files are looked for in the program folder again, not where the closed archive lay.
+    m_folder.reset();
 }
 
 QString TArchive::folder() const

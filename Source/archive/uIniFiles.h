@@ -29,9 +29,13 @@ public:
     // an empty key finds the first line without '='.
     int KeyLine(const QString &section, const QString &key) const;
 
-private:
+    // Every section as read, in file order with repeated names kept, for readers that keep the
+    // whole file (the description model).
     struct Line { QString key; QString value; bool hasEquals = false; int fileLine = 0; };
     struct Section { QString name; QList<Line> lines; int fileLine = 0; };
+    const QList<Section> &AllSections() const { return m_sections; }
+
+private:
     const Section *find(const QString &section) const;
     QList<Section> m_sections;
     QHash<QString, int> m_index; // lower-case section name -> its first section

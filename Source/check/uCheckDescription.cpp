@@ -2,14 +2,13 @@
 // sections wins, objects are made in the loader's order, and keys are those of the engine's table.
 #include <QHash>
 #include <QSet>
-#include <functional>
 #include <QRegularExpression>
 
 #include "skCommand.h"
 #include "skCursors.h"
+#include "skDescription.h"
 #include "skKeyTable.h"
 #include "uCourseCheckPrivate.h"
-#include "uIniFiles.h"
 #include "uPaths.h"
 #include "uValues.h"
 
@@ -22,6 +21,7 @@ struct TSection {
     QString master; // lower case
     int line = 0;
     bool duplicate = false;
+    const TDescriptionSection *model = nullptr;
 };
 
 class TDescriptionCheck {
@@ -37,7 +37,7 @@ private:
     void readSections();
     void checkForms();
     void checkMaster(const TSection &section, int index);
-    void computeCreationOrder();
+    void checkLeftovers();
     void checkKeys(const TSection &section);
     void checkValue(const TSection &section, const TKeyRule &rule, const QString &key, const QString &value, int line);
     void checkLink(const TSection &section, const TKeyRule &rule, const QString &key, const QString &value, int line);
@@ -48,8 +48,9 @@ private:
     TCheckReport &m_report;
     QString m_file;
     QList<TNamedFile> &m_opened;
-    TPakIniFile m_ini;
+    std::shared_ptr<const TDescription> m_model;
     QList<TSection> m_sections;
+    QSet<QString> m_masterReported; // lower-case names whose master line has a message
     QString m_formName; // lower case
     QHash<QString, int> m_created; // lower-case name -> place in the creation order
 };
@@ -71,18 +72,32 @@ bool parses(Parse parse)
     }
 }
 
+// The parser's own words for a value it refuses.
+template <typename Parse>
+QString refusal(Parse parse)
+{
+    try {
+        parse();
+        return {};
+    } catch (const EConvertError &error) {
+        return error.message();
+    }
+}
+
 void TDescriptionCheck::run()
 {
     m_report.CurrentFile = m_file;
     m_report.CurrentLine = 0;
-    m_ini.LoadFromPackFile(m_file);
+    m_model = TDescription::Read(m_file);
     readSections();
     if (m_sections.isEmpty()) {
         add(0, QStringLiteral("нет ни одного раздела: окно останется пустым"));
         return;
     }
     checkForms();
-    computeCreationOrder();
+    // The loader's own order: where each object is made, and which are never made.
+    for (int step = 0; step < m_model->order.size(); ++step)
+        m_created.insert(m_model->sections.at(m_model->order.at(step).section).lower, step);
     for (int i = 0; i < m_sections.size(); ++i) {
         const TSection &section = m_sections.at(i);
         if (section.duplicate)
@@ -92,33 +107,31 @@ void TDescriptionCheck::run()
             continue;
         }
         if (!IsKnownType(section.type)) {
-            add(m_ini.KeyLine(section.name, QStringLiteral("type")),
+            add(section.model->keyLine(QStringLiteral("type")),
                 QStringLiteral("у раздела [%1] неизвестный тип '%2'").arg(section.name, section.type));
             continue;
         }
         checkMaster(section, i);
         checkKeys(section);
     }
+    checkLeftovers();
 }
 
 void TDescriptionCheck::readSections()
 {
-    const QStringList names = m_ini.ReadSections();
-    const QList<int> lines = m_ini.SectionLines();
-    QHash<QString, int> first;
-    for (int i = 0; i < names.size(); ++i) {
+    for (const TDescriptionSection &read : std::as_const(m_model->sections)) {
         TSection section;
-        section.name = names.at(i);
-        section.lower = section.name.toLower();
-        section.line = lines.value(i);
-        if (first.contains(section.lower)) {
+        section.name = read.name;
+        section.lower = read.lower;
+        section.line = read.line;
+        section.model = &read;
+        if (read.firstOfName >= 0) {
             section.duplicate = true;
             add(section.line, QStringLiteral("раздел [%1] повторяет раздел строки %2; программа читает только первый")
-                                  .arg(section.name).arg(m_sections.at(first.value(section.lower)).line));
+                                  .arg(section.name).arg(m_sections.at(read.firstOfName).line));
         } else {
-            first.insert(section.lower, i);
-            section.type = m_ini.ReadString(section.name, QStringLiteral("type")).trimmed().toLower();
-            section.master = m_ini.ReadString(section.name, QStringLiteral("master")).trimmed().toLower();
+            section.type = read.type.trimmed();
+            section.master = read.master.trimmed();
             if (!isIdentifier(section.name))
                 add(section.line, QStringLiteral("имя раздела [%1] не идентификатор (буквы, цифры и '_', "
                                                  "не с цифры)").arg(section.name));
@@ -157,83 +170,48 @@ void TDescriptionCheck::checkMaster(const TSection &section, int index)
         return;
     if (section.master.isEmpty() || section.master == m_formName)
         return;
-    const int line = m_ini.KeyLine(section.name, QStringLiteral("master"));
-    const QString master = m_ini.ReadString(section.name, QStringLiteral("master")).trimmed();
+    const int line = section.model->keyLine(QStringLiteral("master"));
+    const QString master = section.model->value(QStringLiteral("master")).trimmed();
     const TSection *target = find(section.master);
     if (!target) {
         add(line, QStringLiteral("master '%1' не называет ни одного раздела этого файла").arg(master));
+        m_masterReported.insert(section.lower);
     } else if (!IsContainerType(target->type)) {
         add(line, QStringLiteral("master '%1' имеет тип %2, который не содержит объектов").arg(master, target->type));
-    } else if (int(target - m_sections.constData()) > index) {
+        m_masterReported.insert(section.lower);
+    } else if (int(target - m_sections.constData()) > index && m_created.contains(section.lower)) {
+        // A section that is never made at all hears that from the leftovers instead.
         add(line, QStringLiteral("master '%1' идёт после этого раздела; раздел должен следовать за своим master").arg(master));
     }
 }
 
-// The loader's order: the form, the menus, then each top-level object followed by its children.
-void TDescriptionCheck::computeCreationOrder()
+// Objects the loader never makes for a reason the master line does not show by itself: a master
+// that is left over in its turn, or masters that contain each other.
+void TDescriptionCheck::checkLeftovers()
 {
-    struct Entry {
-        QString name, master, type;
-    };
-    QList<Entry> entries;
-    int next = 0;
-    for (const TSection &section : std::as_const(m_sections)) {
-        if (section.duplicate)
+    QSet<int> seen;
+    for (const int index : std::as_const(m_model->leftovers)) {
+        const TSection &section = m_sections.at(index);
+        if (seen.contains(index) || m_masterReported.contains(section.lower) || !IsKnownType(section.type))
             continue;
-        if (section.type == QLatin1String("form"))
-            m_created.insert(section.lower, next++);
-        else
-            entries.append({section.lower, section.master, section.type});
-    }
-    for (qsizetype i = 0; i < entries.size();) {
-        if (entries.at(i).type == QLatin1String("pop_menu")) {
-            m_created.insert(entries.at(i).name, next++);
-            entries.removeAt(i);
-        } else {
-            ++i;
-        }
-    }
-    std::function<void(const QString &)> makeChildren = [&](const QString &parent) {
-        for (qsizetype i = 0; i < entries.size();) {
-            if (entries.at(i).master != parent) {
-                ++i;
-                continue;
-            }
-            const Entry entry = entries.takeAt(i);
-            m_created.insert(entry.name, next++);
-            if (IsContainerType(entry.type))
-                makeChildren(entry.name);
-        }
-    };
-    // Objects whose master never appears are left over; the round without progress ends the walk.
-    bool progress = true;
-    while (progress && !entries.isEmpty()) {
-        progress = false;
-        for (qsizetype i = 0; i < entries.size();) {
-            if (!entries.at(i).master.isEmpty() && entries.at(i).master != m_formName) {
-                ++i;
-                continue;
-            }
-            const Entry entry = entries.takeAt(i);
-            m_created.insert(entry.name, next++);
-            progress = true;
-            if (IsContainerType(entry.type))
-                makeChildren(entry.name);
-        }
+        seen.insert(index);
+        add(section.model->keyLine(QStringLiteral("master")),
+            QStringLiteral("объект [%1] не будет создан: его master '%2' сам не создаётся")
+                .arg(section.name, section.model->value(QStringLiteral("master")).trimmed()));
     }
 }
 
 void TDescriptionCheck::checkKeys(const TSection &section)
 {
-    const QStringList keys = m_ini.ReadSection(section.name);
     QSet<QString> seen;
-    for (const QString &keyName : keys) {
+    for (const TDescriptionKey &entry : std::as_const(section.model->keys)) {
+        const QString &keyName = entry.name;
         const QString key = keyName.toLower();
         // A repeated key reads the first value; the first line says everything there is to say.
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        const int line = m_ini.KeyLine(section.name, keyName);
+        const int line = section.model->keyLine(keyName);
         if (key.isEmpty()) {
             add(line, QStringLiteral("строка без '=' в разделе [%1] не является ключом").arg(section.name));
             continue;
@@ -243,10 +221,10 @@ void TDescriptionCheck::checkKeys(const TSection &section)
             add(line, QStringLiteral("у типа %1 нет ключа '%2'").arg(section.type, keyName));
             continue;
         }
-        checkValue(section, *rule, keyName, m_ini.ReadString(section.name, keyName), line);
+        checkValue(section, *rule, keyName, section.model->value(keyName), line);
     }
     if (section.type == QLatin1String("pop_menu")) {
-        const auto has = [&](const char *key) { return m_ini.ValueExists(section.name, QLatin1String(key)); };
+        const auto has = [&](const char *key) { return section.model->has(QLatin1String(key)); };
         if (!has("glob_action") && (!has("caption") || !has("action")))
             add(section.line, QStringLiteral("меню [%1] нужны caption и action (или glob_action)").arg(section.name));
     }
@@ -260,8 +238,13 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
     case TKeyValue::Text:
         break;
     case TKeyValue::Integer:
-        if (!parses([&] { ParseKeyArg(rule, value); }))
-            add(line, QStringLiteral("%1: '%2' не целое число").arg(shown, value));
+        if (!parses([&] { ParseKeyArg(rule, value); })) {
+            if (parses([&] { StrToInt(value); }))
+                add(line, QStringLiteral("%1: %2; загрузка окна на этом остановится")
+                              .arg(shown, refusal([&] { ParseKeyArg(rule, value); })));
+            else
+                add(line, QStringLiteral("%1: '%2' не целое число").arg(shown, value));
+        }
         break;
     case TKeyValue::Size:
         if (!parses([&] {
