@@ -11,17 +11,16 @@ TArchive::~TArchive() = default;
 
 bool TArchive::open(const QString &fileName)
 {
+    m_folder = ProgramFolder();
     m_error = DirectoryError::None;
     m_errorString.clear();
     const QString diskName = DiskName(fileName);
     if (diskName.isEmpty() || !QFileInfo(diskName).isFile()) {
-        m_folder = ProgramFolder();
         m_errorString = QStringLiteral("no such file: %1").arg(fileName);
         return false;
     }
     if (fileName != m_fileName)
-        close();
-    m_folder = ProgramFolder();
+        closeFile();
     m_fileName = fileName;
     if (const QString folder = ExtractFolder(fileName); !folder.isEmpty())
         m_folder = folder;
@@ -30,14 +29,14 @@ bool TArchive::open(const QString &fileName)
     auto file = std::make_unique<QFile>(diskName);
     if (!file->open(QIODevice::ReadOnly)) {
         m_errorString = QStringLiteral("cannot open: %1").arg(file->errorString());
-        close();
+        closeFile();
         return false;
     }
     DirectoryError error = DirectoryError::None;
     QString detail;
     std::optional<QList<TData>> entries = ReadDirectory(*file, error, &detail);
     if (!entries) {
-        close();
+        closeFile();
         m_error = error;
         m_errorString = detail;
         return false;
@@ -53,12 +52,18 @@ bool TArchive::open(const QString &fileName)
 
 void TArchive::close()
 {
+    closeFile();
+    // Loose files are looked for in the program folder again, not where the closed archive lay.
+    m_folder.reset();
+}
+
+// An archive that failed to open still says where its loose files lie.
+void TArchive::closeFile()
+{
     m_entries.reset();
     m_lastIndex.clear();
     m_file.reset();
     m_fileName.clear();
-    // Loose files are looked for in the program folder again, not where the closed archive lay.
-    m_folder.reset();
 }
 
 QString TArchive::folder() const

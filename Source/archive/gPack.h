@@ -47,6 +47,7 @@ public:
     static TArchive &Program();
 
 private:
+    void closeFile();
     std::unique_ptr<QFile> m_file;
     std::optional<QList<TData>> m_entries;
     // Stored name -> index of its last entry, so a lookup answers like a scan from the end.
