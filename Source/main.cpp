@@ -30,8 +30,7 @@ int main(int argc, char *argv[])
         return RunWindowlessLine(argc, argv);
     // The engine reads its sandbox setting once, when it starts.
     DisableBrowserSandboxForRoot();
-    // The page scheme must be known before the application object exists.
-    RegisterTutorScheme();
+    // The browser engine is not loaded here: its module follows the first paint of the window.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tutor"));
     QApplication::setOrganizationName(QStringLiteral("Tutor"));

@@ -6,17 +6,11 @@
 #include <QJsonObject>
 #include <QVBoxLayout>
 #include <QPointer>
-#include <QWebChannel>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <cmath>
 
 #include "uPaths.h"
 #include "uSchemeHandler.h"
+#include "uWebEngine.h"
 
 // The page's scripts report here; every report names the run of the movie it belongs to, so
 // the last reports of a movie replaced in the meantime are dropped.
@@ -59,19 +53,6 @@ private:
 namespace {
 
 const QString playerScript = QStringLiteral("ruffle.js");
-
-// The movie page may run scripts, but it stays on the one page it was given.
-class TFlashPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-    QUrl expected;
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
-    {
-        return !isMainFrame || url.adjusted(QUrl::RemoveFragment) == expected;
-    }
-};
 
 QString webChannelLibrary()
 {
@@ -221,48 +202,30 @@ bool TFlashPlayer::Installed()
 TFlashPlayer::TFlashPlayer(QWidget *parent)
     : QWidget(parent)
 {
-    m_view = new QWebEngineView(this);
-    auto *page = new TFlashPage(TutorWebProfile(), m_view);
-    m_page = page;
-    // Scripts run on this page only; every other page of the program keeps them off.
-    QWebEngineSettings *settings = m_page->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-
-    m_bridge = new TFlashBridge(this);
-    auto *channel = new QWebChannel(m_page);
-    channel->registerObject(QStringLiteral("tutorFlash"), m_bridge);
-    m_page->setWebChannel(channel, QWebEngineScript::MainWorld);
-    QWebEngineScript library;
-    library.setName(QStringLiteral("tutor-webchannel"));
-    library.setSourceCode(webChannelLibrary());
-    library.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    library.setWorldId(QWebEngineScript::MainWorld);
-    library.setRunsOnSubFrames(false);
-    m_page->scripts().insert(library);
-    // A command sent to a page that was still being replaced is sent again to the new one.
-    connect(m_page, &QWebEnginePage::loadFinished, this, &TFlashPlayer::applyState);
-
-    m_view->setPage(m_page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-
+    m_bridge = new TFlashBridge(this);
     m_endTimer.setSingleShot(true);
     connect(&m_endTimer, &QTimer::timeout, this, &TFlashPlayer::holdAtEnd);
+
+    // The movie page stays on the one page it was given.
+    m_web = CreateWebView(this, TWebViewKind::Movie);
+    if (!m_web)
+        return;
+    m_web->setBridge(QStringLiteral("tutorFlash"), m_bridge, TWebWorld::Page);
+    m_web->setScript(QStringLiteral("tutor-webchannel"), webChannelLibrary(), true, TWebWorld::Page);
+    // A command sent to a page that was still being replaced is sent again to the new one.
+    m_web->onLoading = [this](const QUrl &, TWebLoadStatus status) {
+        if (status != TWebLoadStatus::Started)
+            applyState();
+    };
+    m_web->widget()->setContextMenuPolicy(Qt::NoContextMenu);
+    layout->addWidget(m_web->widget());
 }
 
 TFlashPlayer::~TFlashPlayer()
 {
+    delete m_web;
     releasePage();
 }
 
@@ -287,8 +250,8 @@ void TFlashPlayer::Load(const QString &fileName)
     const QString path = ProgramPath(fileName);
     m_pageUrl = RegisterGeneratedPage(moviePage(ContentUrl(path), m_bridge->run, m_wantPlaying),
                                       QByteArrayLiteral("text/html;charset=utf-8"), ExtractFolder(path));
-    static_cast<TFlashPage *>(m_page)->expected = m_pageUrl;
-    m_page->load(m_pageUrl);
+    if (m_web)
+        m_web->load(m_pageUrl);
 }
 
 void TFlashPlayer::Play()
@@ -322,9 +285,11 @@ void TFlashPlayer::Restart(bool play)
     stopClock();
     m_playedBefore = 0;
     ++m_bridge->run;
-    m_page->runJavaScript(QStringLiteral("window.tutorFlash && tutorFlash.restart(%1, %2)")
-                              .arg(m_bridge->run)
-                              .arg(play ? QStringLiteral("true") : QStringLiteral("false")));
+    if (m_web)
+        m_web->runScript(QStringLiteral("window.tutorFlash && tutorFlash.restart(%1, %2)")
+                             .arg(m_bridge->run)
+                             .arg(play ? QStringLiteral("true") : QStringLiteral("false")),
+                         TWebWorld::Page, {});
 }
 
 void TFlashPlayer::SetLoop(bool loop)
@@ -365,10 +330,11 @@ void TFlashPlayer::onShown()
 
 void TFlashPlayer::applyState()
 {
-    if (m_fileName.isEmpty())
+    if (m_fileName.isEmpty() || !m_web)
         return;
-    m_page->runJavaScript(m_wantPlaying ? QStringLiteral("window.tutorFlash && tutorFlash.play()")
-                                        : QStringLiteral("window.tutorFlash && tutorFlash.suspend()"));
+    m_web->runScript(m_wantPlaying ? QStringLiteral("window.tutorFlash && tutorFlash.play()")
+                                   : QStringLiteral("window.tutorFlash && tutorFlash.suspend()"),
+                     TWebWorld::Page, {});
 }
 
 qint64 TFlashPlayer::playedMs() const

@@ -8,9 +8,8 @@
 #include <QUrl>
 #include <QWidget>
 
-class QWebEnginePage;
-class QWebEngineView;
 class TFlashBridge;
+class TWebView;
 
 class TFlashPlayer : public QWidget {
     Q_OBJECT
@@ -61,8 +60,7 @@ private:
     void holdAtEnd();
     qint64 playedMs() const;
 
-    QWebEngineView *m_view = nullptr;
-    QWebEnginePage *m_page = nullptr;
+    TWebView *m_web = nullptr;
     TFlashBridge *m_bridge = nullptr;
     QString m_fileName;
     QUrl m_pageUrl;

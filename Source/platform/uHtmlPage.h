@@ -1,10 +1,9 @@
 #pragma once
-// The browser page under THtmlViewer: it follows only the loads the viewer asks for, and its
-// bridge carries the link events of our isolated-world script to the viewer.
+// The bridge of every HTML viewer's page: our isolated-world script reports the page's link events
+// through it.
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QWebEnginePage>
 
 class THtmlBridge : public QObject {
     Q_OBJECT
@@ -18,17 +17,4 @@ public slots:
 signals:
     void linkClicked(const QString &link, const QUrl &url);
     void linkHovered(const QString &link, const QUrl &url);
-};
-
-class THtmlPage : public QWebEnginePage {
-    Q_OBJECT
-public:
-    THtmlPage(QWebEngineProfile *profile, QObject *parent);
-    void expect(const QUrl &url) { m_expected = url.adjusted(QUrl::RemoveFragment); }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
-
-private:
-    QUrl m_expected;
 };

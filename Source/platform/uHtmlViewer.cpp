@@ -9,13 +9,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebChannel>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <QWheelEvent>
 #include <QWindow>
 #include <iterator>
@@ -29,6 +22,7 @@
 #include "uPaths.h"
 #include "uSchemeHandler.h"
 #include "uTextCodec.h"
+#include "uWebEngine.h"
 
 namespace {
 
@@ -40,17 +34,6 @@ bool sameFile(const QString &a, const QString &b)
     x.replace(u'\\', u'/');
     y.replace(u'\\', u'/');
     return x.compare(y, Qt::CaseInsensitive) == 0;
-}
-
-QWebEngineScript isolatedScript(const QString &name, const QString &code, QWebEngineScript::InjectionPoint point)
-{
-    QWebEngineScript script;
-    script.setName(name);
-    script.setSourceCode(code);
-    script.setInjectionPoint(point);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setRunsOnSubFrames(false);
-    return script;
 }
 
 // Browser font sizes are CSS pixels; the viewer's are points.
@@ -155,35 +138,26 @@ THtmlViewer::THtmlViewer(QWidget *parent)
 
 void THtmlViewer::startEngine()
 {
-    if (m_page)
+    if (m_web)
         return;
-    m_view = new QWebEngineView(this);
-    m_page = new THtmlPage(TutorWebProfile(), m_view);
-    QWebEngineSettings *settings = m_page->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    settings->setAttribute(QWebEngineSettings::ShowScrollBars, m_scrollBars);
+    m_web = CreateWebView(this, TWebViewKind::Pages);
+    if (!m_web)
+        return; // the module is missing: the view keeps its background, and what it was asked
+    m_view = m_web->widget();
+    m_web->setScrollBars(m_scrollBars);
     if (m_fontChosen) {
-        settings->setFontFamily(QWebEngineSettings::StandardFont, m_fontName);
-        settings->setFontSize(QWebEngineSettings::DefaultFontSize, pointsToPixels(m_fontSize));
+        m_web->setStandardFont(m_fontName, pointsToPixels(m_fontSize));
     } else {
-        m_fontName = settings->fontFamily(QWebEngineSettings::StandardFont);
-        m_fontSize = pixelsToPoints(settings->fontSize(QWebEngineSettings::DefaultFontSize));
+        m_fontName = m_web->standardFontFamily();
+        m_fontSize = pixelsToPoints(m_web->defaultFontPixels());
     }
-    m_page->setBackgroundColor(m_background);
+    m_web->setBackgroundColor(m_background);
 
     m_bridge = new THtmlBridge(this);
-    auto *channel = new QWebChannel(m_page);
-    channel->registerObject(QStringLiteral("tutorBridge"), m_bridge);
-    m_page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
-    m_page->scripts().insert(isolatedScript(QStringLiteral("tutor-links"), LinkBridgeScript(), QWebEngineScript::DocumentCreation));
+    m_web->setBridge(QStringLiteral("tutorBridge"), m_bridge, TWebWorld::Ours);
+    m_web->setScript(QStringLiteral("tutor-links"), LinkBridgeScript(), true, TWebWorld::Ours);
     applyNoSelect();
 
-    m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     layout()->addWidget(m_view);
     const bool hadFocus = hasFocus();
@@ -203,23 +177,19 @@ void THtmlViewer::startEngine()
     // handled once that dispatch has returned.
     connect(m_bridge, &THtmlBridge::linkClicked, this, &THtmlViewer::linkClicked, Qt::QueuedConnection);
     connect(m_bridge, &THtmlBridge::linkHovered, this, &THtmlViewer::linkHovered);
-    connect(m_page, &QWebEnginePage::loadingChanged, this, &THtmlViewer::onLoadingChanged);
-    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
+    m_web->onLoading = [this](const QUrl &url, TWebLoadStatus status) { onLoadingChanged(url, status); };
+    m_web->onProgress = [this](int percent) {
         if (m_loading)
             reportProgress(qBound(0, percent, 99));
-    });
-    connect(m_page, &QWebEnginePage::contentsSizeChanged, this,
-            [this](const QSizeF &size) { emit documentSizeChanged(size.toSize()); });
-    connect(m_page, &QWebEnginePage::scrollPositionChanged, this,
-            [this](const QPointF &position) { emit scrollPositionChanged(position.toPoint()); });
+    };
+    m_web->onContentsSize = [this](const QSize &size) { emit documentSizeChanged(size); };
+    m_web->onScrollPosition = [this](const QPoint &position) { emit scrollPositionChanged(position); };
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { emit contextMenuRequested(m_view->mapToGlobal(position)); });
 
     // The page asked for last comes first; scripts and prints asked for meanwhile follow in order.
-    if (m_loading) {
-        m_page->expect(m_loadRequest);
-        m_page->load(m_loadRequest);
-    }
+    if (m_loading)
+        m_web->load(m_loadRequest);
     for (const std::function<void()> &call : std::exchange(m_beforeEngine, {}))
         call();
 }
@@ -228,7 +198,7 @@ THtmlViewer::~THtmlViewer()
 {
     // The page answers its pending scripts as it goes; it must go while this object is whole.
     m_destroying = true;
-    delete m_view;
+    delete m_web;
     if (!m_generatedUrl.isEmpty())
         ReleaseGeneratedPage(m_generatedUrl);
 }
@@ -333,7 +303,7 @@ void THtmlViewer::SetHistoryIndex(int index)
 
 QSize THtmlViewer::DocumentSize() const
 {
-    return m_page ? m_page->contentsSize().toSize() : QSize();
+    return m_web ? m_web->contentsSize() : QSize();
 }
 
 QSize THtmlViewer::VisibleSize() const
@@ -343,7 +313,7 @@ QSize THtmlViewer::VisibleSize() const
 
 QPoint THtmlViewer::ScrollPosition() const
 {
-    return m_page ? m_page->scrollPosition().toPoint() : QPoint();
+    return m_web ? m_web->scrollPosition() : QPoint();
 }
 
 void THtmlViewer::SetScrollPosition(const QPoint &position)
@@ -358,24 +328,24 @@ void THtmlViewer::SetScrollPosition(const QPoint &position)
 void THtmlViewer::SetScrollBarsVisible(bool visible)
 {
     m_scrollBars = visible;
-    if (m_page)
-        m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, visible);
+    if (m_web)
+        m_web->setScrollBars(visible);
 }
 
 void THtmlViewer::Copy()
 {
-    if (m_page)
-        m_page->triggerAction(QWebEnginePage::Copy);
+    if (m_web)
+        m_web->copy();
 }
 
 void THtmlViewer::SelectAll()
 {
-    if (!m_page) {
+    if (!m_web) {
         m_beforeEngine.append([this] { SelectAll(); });
         return;
     }
     m_view->setFocus();
-    m_page->triggerAction(QWebEnginePage::SelectAll);
+    m_web->selectAll();
 }
 
 void THtmlViewer::SetNoSelect(bool on)
@@ -383,7 +353,7 @@ void THtmlViewer::SetNoSelect(bool on)
     if (on == m_noSelect)
         return;
     m_noSelect = on;
-    if (!m_page)
+    if (!m_web)
         return; // the engine takes it when it starts
     applyNoSelect();
     RunScript(NoSelectScript(on));
@@ -391,11 +361,7 @@ void THtmlViewer::SetNoSelect(bool on)
 
 void THtmlViewer::applyNoSelect()
 {
-    QWebEngineScriptCollection &scripts = m_page->scripts();
-    for (const QWebEngineScript &script : scripts.find(noSelectScriptName))
-        scripts.remove(script);
-    if (m_noSelect)
-        scripts.insert(isolatedScript(noSelectScriptName, NoSelectScript(true), QWebEngineScript::DocumentReady));
+    m_web->setScript(noSelectScriptName, m_noSelect ? NoSelectScript(true) : QString(), false, TWebWorld::Ours);
 }
 
 void THtmlViewer::SetDefaultFont(const QString &name, int pointSize)
@@ -407,11 +373,8 @@ void THtmlViewer::SetDefaultFont(const QString &name, int pointSize)
     if (name.isEmpty() && pointSize <= 0)
         return;
     m_fontChosen = true;
-    if (!m_page)
-        return;
-    QWebEngineSettings *settings = m_page->settings();
-    settings->setFontFamily(QWebEngineSettings::StandardFont, m_fontName);
-    settings->setFontSize(QWebEngineSettings::DefaultFontSize, pointsToPixels(m_fontSize));
+    if (m_web)
+        m_web->setStandardFont(m_fontName, pointsToPixels(m_fontSize));
 }
 
 void THtmlViewer::SetDefaultBackground(const QColor &color)
@@ -420,8 +383,8 @@ void THtmlViewer::SetDefaultBackground(const QColor &color)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, color);
     setPalette(colours);
-    if (m_page)
-        m_page->setBackgroundColor(color);
+    if (m_web)
+        m_web->setBackgroundColor(color);
 }
 
 void THtmlViewer::FormControls(std::function<void(QList<THtmlControl>)> callback)
@@ -449,14 +412,11 @@ QList<THtmlControl> THtmlViewer::ApplyControlsNow(const QList<THtmlControlChange
 
 void THtmlViewer::RunScript(const QString &code, std::function<void(const QVariant &)> callback)
 {
-    if (!m_page) {
+    if (!m_web) {
         m_beforeEngine.append([this, code, callback = std::move(callback)]() mutable { RunScript(code, std::move(callback)); });
         return;
     }
-    if (callback)
-        m_page->runJavaScript(code, QWebEngineScript::ApplicationWorld, std::move(callback));
-    else
-        m_page->runJavaScript(code, QWebEngineScript::ApplicationWorld);
+    m_web->runScript(code, TWebWorld::Ours, std::move(callback));
 }
 
 QVariant THtmlViewer::RunScriptNow(const QString &code, int timeoutMs)
@@ -484,7 +444,7 @@ QVariant THtmlViewer::RunScriptNow(const QString &code, int timeoutMs)
 
 void THtmlViewer::PrintToPdf(const QPageLayout &layout, std::function<void(const QByteArray &)> callback)
 {
-    if (!m_page) {
+    if (!m_web) {
         m_beforeEngine.append([this, layout, callback = std::move(callback)]() mutable { PrintToPdf(layout, std::move(callback)); });
         return;
     }
@@ -496,16 +456,14 @@ void THtmlViewer::PrintToPdf(const QPageLayout &layout, std::function<void(const
     }
     m_printing = true;
     QPointer<THtmlViewer> self(this);
-    m_page->printToPdf(
-        [self, callback = std::move(callback)](const QByteArray &pdf) {
-            if (self)
-                self->m_printing = false;
-            if (callback)
-                callback(pdf);
-            if (self && !self->m_printing && !self->m_pendingPrints.isEmpty())
-                self->m_pendingPrints.takeFirst()();
-        },
-        layout);
+    m_web->printToPdf(layout, [self, callback = std::move(callback)](const QByteArray &pdf) {
+        if (self)
+            self->m_printing = false;
+        if (callback)
+            callback(pdf);
+        if (self && !self->m_printing && !self->m_pendingPrints.isEmpty())
+            self->m_pendingPrints.takeFirst()();
+    });
 }
 
 QWidget *THtmlViewer::InputWidget() const
@@ -525,7 +483,8 @@ void THtmlViewer::SetZoomFactor(qreal factor)
     if (qFuzzyCompare(factor, m_zoom))
         return;
     m_zoom = factor;
-    m_page->setZoomFactor(factor);
+    if (m_web)
+        m_web->setZoomFactor(factor);
     emit zoomChanged(factor);
 }
 
@@ -648,24 +607,23 @@ void THtmlViewer::navigate(const QUrl &url, std::optional<QPoint> scrollTo)
     m_loadUrl = url.adjusted(QUrl::RemoveFragment);
     m_lastProgress = -1;
     reportProgress(0);
-    if (!m_page)
+    if (!m_web)
         return; // loaded when the engine starts
-    m_page->expect(url);
-    m_page->load(url);
+    m_web->load(url);
 }
 
-void THtmlViewer::onLoadingChanged(const QWebEngineLoadingInfo &info)
+void THtmlViewer::onLoadingChanged(const QUrl &url, TWebLoadStatus status)
 {
-    if (!m_loading || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+    if (!m_loading || status == TWebLoadStatus::Started)
         return;
-    if (info.url().adjusted(QUrl::RemoveFragment) != m_loadUrl) {
+    if (url.adjusted(QUrl::RemoveFragment) != m_loadUrl) {
         // A refused navigation (a form sent while our page loads) ends as a stopped load of its
         // own URL, and the engine may have dropped our pending load for it: ask for ours again.
-        if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus)
-            m_page->load(m_loadRequest);
+        if (status != TWebLoadStatus::Succeeded)
+            m_web->load(m_loadRequest);
         return;
     }
-    finishLoad(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+    finishLoad(status == TWebLoadStatus::Succeeded);
 }
 
 void THtmlViewer::finishLoad(bool ok)
@@ -674,8 +632,8 @@ void THtmlViewer::finishLoad(bool ok)
     const std::optional<QPoint> scrollTo = m_pendingScroll;
     m_pendingScroll.reset();
     // A new document may come up at the engine's own zoom; the pupil's stays.
-    if (!qFuzzyCompare(m_page->zoomFactor(), m_zoom))
-        m_page->setZoomFactor(m_zoom);
+    if (!qFuzzyCompare(m_web->zoomFactor(), m_zoom))
+        m_web->setZoomFactor(m_zoom);
     if (!ok) {
         m_loading = false;
         reportProgress(100);

@@ -18,11 +18,10 @@
 class QKeyEvent;
 class QMouseEvent;
 class QPageLayout;
-class QWebEngineLoadingInfo;
-class QWebEngineView;
 class QWheelEvent;
 class THtmlBridge;
-class THtmlPage;
+class TWebView;
+enum class TWebLoadStatus;
 
 // The browser engine starts with the first viewer, unless HoldEngineStart() came first: then every
 // viewer shows its background colour, and keeps what it is asked to do, until the engine starts,
@@ -104,7 +103,7 @@ public:
     // The widget that receives the page's keyboard and mouse input (the viewer itself until the
     // engine has started).
     QWidget *InputWidget() const;
-    bool HasEngine() const { return m_page != nullptr; }
+    bool HasEngine() const { return m_web != nullptr; }
 
     // The page's zoom (1 is 100 %), kept from page to page. In and out go by the steps browsers
     // use, between 30 % and 300 %; Ctrl with the wheel over the page does the same.
@@ -157,14 +156,14 @@ private:
     void rememberPosition();
     void loadGenerated(const QByteArray &bytes, const QByteArray &mimeType, const QString &baseFolder);
     void navigate(const QUrl &url, std::optional<QPoint> scrollTo);
-    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onLoadingChanged(const QUrl &url, TWebLoadStatus status);
     void finishLoad(bool ok);
     void reportProgress(int percent);
     void watchInput(QObject *object);
 
     qreal m_zoom = 1.0;
-    QWebEngineView *m_view = nullptr;
-    THtmlPage *m_page = nullptr;
+    TWebView *m_web = nullptr;
+    QWidget *m_view = nullptr; // the engine's view, owned by m_web
     THtmlBridge *m_bridge = nullptr;
 
     QString m_currentFile;

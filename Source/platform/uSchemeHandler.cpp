@@ -1,6 +1,5 @@
 #include "uSchemeHandler.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,15 +8,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <memory>
 
 #include "gPack.h"
 #include "uPaths.h"
+#include "uWebEngine.h"
 
 namespace {
 
@@ -132,88 +126,51 @@ QString withoutProgramFolder(QString name)
     }
 }
 
-class TTutorSchemeHandler : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-
-    void requestStarted(QWebEngineUrlRequestJob *job) override
-    {
-        const QUrl url = job->requestUrl();
-        if (const auto it = generatedPages().constFind(pageKey(url)); it != generatedPages().cend()) {
-            reply(job, it->mimeType, it->bytes);
-            return;
-        }
-        if (url.host().compare(playerHost, Qt::CaseInsensitive) == 0) {
-            replyPlayerFile(job, url);
-            return;
-        }
-        // Pictures and style sheets that a page lacks fail quietly; only a page load is reported,
-        // and that is checked before the view navigates.
-        QString name = ContentName(url);
-        if (!name.isEmpty() && !contentServed(name))
-            name = withoutProgramFolder(name);
-        if (name.isEmpty() || !contentServed(name)) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        const TPack pack(name);
-        reply(job, ContentMimeType(name, pack.bytes()), pack.bytes());
-    }
-
-private:
-    // The player's files lie flat in their one folder: a name with a folder part is not one of them.
-    static void replyPlayerFile(QWebEngineUrlRequestJob *job, const QUrl &url)
-    {
-        const QString name = url.path(QUrl::FullyDecoded).mid(1);
-        auto file = std::make_unique<QFile>(PlayerFolder() + name);
-        if (name.isEmpty() || name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\')
-            || !file->open(QIODevice::ReadOnly)) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        QFile *device = file.release();
-        QObject::connect(job, &QObject::destroyed, device, &QObject::deleteLater);
-        job->reply(ContentMimeType(name, {}), device);
-    }
-
-    static void reply(QWebEngineUrlRequestJob *job, const QByteArray &mimeType, const QByteArray &bytes)
-    {
-        auto *buffer = new QBuffer;
-        buffer->setData(bytes);
-        buffer->open(QIODevice::ReadOnly);
-        QObject::connect(job, &QObject::destroyed, buffer, &QObject::deleteLater);
-        job->reply(mimeType, buffer);
-    }
-};
+// The player's files lie flat in their one folder: a name with a folder part is not one of them.
+TContentReply playerFile(const QUrl &url)
+{
+    const QString name = url.path(QUrl::FullyDecoded).mid(1);
+    TContentReply reply;
+    if (name.isEmpty() || name.startsWith(u'.') || name.contains(u'/') || name.contains(u'\\'))
+        return reply;
+    reply.file = PlayerFolder() + name;
+    reply.found = QFileInfo(reply.file).isFile();
+    reply.mimeType = ContentMimeType(name, {});
+    return reply;
+}
 
 } // namespace
 
 void RegisterTutorScheme()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QWebEngineUrlScheme scheme(schemeName);
-    // Host syntax gives pages a folder of their own, so relative names resolve as on disk; CORS
-    // lets our own scripts load the scheme's files with XMLHttpRequest.
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    // The module registers the scheme as it loads; loaded before the application object, it
+    // also prepares the engine's OpenGL sharing there.
+    LoadWebEngine();
 }
 
-QWebEngineProfile *TutorWebProfile()
+TContentReply ServeContent(const QUrl &url)
 {
-    static QWebEngineProfile *profile = [] {
-        auto *created = new QWebEngineProfile(QCoreApplication::instance());
-        created->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        created->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        created->installUrlSchemeHandler(schemeName, new TTutorSchemeHandler(created));
-        return created;
-    }();
-    return profile;
+    TContentReply reply;
+    if (const auto it = generatedPages().constFind(pageKey(url)); it != generatedPages().cend()) {
+        reply.found = true;
+        reply.mimeType = it->mimeType;
+        reply.bytes = it->bytes;
+        return reply;
+    }
+    if (url.host().compare(playerHost, Qt::CaseInsensitive) == 0)
+        return playerFile(url);
+    // Pictures and style sheets that a page lacks fail quietly; only a page load is reported,
+    // and that is checked before the view navigates.
+    QString name = ContentName(url);
+    if (!name.isEmpty() && !contentServed(name))
+        name = withoutProgramFolder(name);
+    if (name.isEmpty() || !contentServed(name))
+        return reply;
+    const TPack pack(name);
+    reply.found = true;
+    reply.bytes = pack.bytes();
+    reply.mimeType = ContentMimeType(name, reply.bytes);
+    return reply;
 }
 
 QString PlayerFolder()

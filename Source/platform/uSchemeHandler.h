@@ -7,13 +7,15 @@
 
 #include "uTextCodec.h" // HtmlCharset
 
-class QWebEngineProfile;
+struct TContentReply;
 
-// Must run before the QApplication is created (the browser engine reads its schemes at start).
+// Loads the browser engine's module and makes the scheme known to it. Test programs call it before
+// their application object exists; the program itself leaves it to the first view, after its
+// window is painted.
 void RegisterTutorScheme();
 
-// The one off-the-record profile of all HTML views, with the scheme's handler installed.
-QWebEngineProfile *TutorWebProfile();
+// What the scheme answers for a URL: a page built in memory, a player file or a course file.
+TContentReply ServeContent(const QUrl &url);
 
 // Content names (relative to the program folder, or absolute) and their URLs. Names under the
 // program folder map to tutor://course/..., other absolute names to tutor://disk/....
