@@ -41,6 +41,10 @@ QStringList edgeValues(TKeyValue kind)
     case TKeyValue::File:
     case TKeyValue::DiskFile: return {"", "no_such_file.txt", "..\\..\\outside.txt"};
     case TKeyValue::FieldList: return {"", "*", "no_such.gif*no_such_off.gif*extra"};
+    case TKeyValue::Size: return {"10", "50%", "", "5o%", "x%", "-2"};
+    case TKeyValue::Placement: return {"", "1 2 * *", "* * * *", "1 x * *", "1 2 3"};
+    case TKeyValue::Cursor: return {"crHandPoint", "CRDEFAULT", "-11", "", "crBogus"};
+    case TKeyValue::Align: return {"client", "Top", "", "sideways"};
     default: return {"", "x", "*;#//"};
     }
 }
@@ -189,25 +193,29 @@ void TestCourseCheck::engineRefusesExactlyWhatTheCheckRefuses()
     for (const QString &type : KnownTypes()) {
         const TTypeRow *row = FindTypeRow(type);
         QVERIFY(row);
-        if (!row->keys)
-            continue;
         std::unique_ptr<QObject> made(row->create ? row->create(engine, &form) : nullptr);
         QObject &object = made ? *made : *static_cast<QObject *>(&form);
         // A placed object applies its keys through the very table the check reads.
-        if (TSkObject *described = SkObject(made.get()); described && type != QLatin1String("pop_menu"))
+        if (TSkObject *described = SkObject(made.get()); described && type != QLatin1String("pop_menu") && row->keys)
             QVERIFY2(&described->OwnKeys() == &row->keys(), qPrintable(type));
-        for (const TKeyRule &rule : row->keys()) {
-            if (!rule.set)
-                continue;
-            for (const QString &value : edgeValues(rule.value)) {
-                const QString checkSays = refusal([&] { ParseKeyArg(rule, value); });
-                const QString engineSays = refusal([&] { ApplyKey(row->keys(), object, engine, rule.key, value); });
-                // None of the edge files exists, so the check reports every one a needed file names.
-                const bool checkRefuses = !checkSays.isEmpty() || rule.required;
-                QVERIFY2(checkRefuses == !engineSays.isEmpty(),
-                         qPrintable(QStringLiteral("%1 %2=%3: the check says '%4', the engine '%5'")
-                                        .arg(type, rule.key, value, checkSays, engineSays)));
-                ++compared;
+        // Its own keys, the shared keys of its kind and the keys of the first pass.
+        QList<const TKeyTable *> tables{&SharedKeyTable(type), &CommonKeyTable(type)};
+        if (row->keys)
+            tables.prepend(&row->keys());
+        for (const TKeyTable *table : std::as_const(tables)) {
+            for (const TKeyRule &rule : *table) {
+                if (!rule.set)
+                    continue;
+                for (const QString &value : edgeValues(rule.value)) {
+                    const QString checkSays = refusal([&] { ParseKeyArg(rule, value); });
+                    const QString engineSays = refusal([&] { ApplyKey(*table, object, engine, rule.key, value); });
+                    // None of the edge files exists, so the check reports every one a needed file names.
+                    const bool checkRefuses = !checkSays.isEmpty() || rule.required;
+                    QVERIFY2(checkRefuses == !engineSays.isEmpty(),
+                             qPrintable(QStringLiteral("%1 %2=%3: the check says '%4', the engine '%5'")
+                                            .arg(type, rule.key, value, checkSays, engineSays)));
+                    ++compared;
+                }
             }
         }
     }

@@ -88,27 +88,18 @@ QCursor CursorFromNumber(int number)
     }
 }
 
-QCursor CursorFromText(const QString &text)
+int CursorNumber(const QString &text)
 {
     const QString name = text.trimmed().toLower();
     for (const TCursorName &entry : cursorNames) {
         if (name == QLatin1String(entry.name))
-            return CursorFromNumber(entry.number);
+            return entry.number;
     }
-    return CursorFromNumber(StrToInt(text));
+    return StrToInt(text);
 }
 
-bool IsCursorText(const QString &text)
+QCursor CursorFromText(const QString &text)
 {
-    const QString name = text.trimmed().toLower();
-    for (const TCursorName &entry : cursorNames) {
-        if (name == QLatin1String(entry.name))
-            return true;
-    }
-    try {
-        StrToInt(text);
-        return true;
-    } catch (const EConvertError &) {
-        return false;
-    }
+    return CursorFromNumber(CursorNumber(text));
 }
+

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "skCursors.h"
 #include "skGlobal.h"
 #include "skStractPrivate.h"
 
@@ -14,38 +15,11 @@ TKeyRule rule(const char *key, TKeyValue value)
     return SkKeys::Read(key, value);
 }
 
-TKeyRule on(const char *key)
-{
-    return SkKeys::Read(key, V::Boolean, true);
-}
-
-TKeyRule fields(const char *key, QList<int> fileFields)
-{
-    TKeyRule rule = SkKeys::Read(key, V::FieldList);
-    rule.fileFields = std::move(fileFields);
-    return rule;
-}
-
-QList<TKeyRule> integers(std::initializer_list<const char *> keys)
-{
-    QList<TKeyRule> rules;
-    for (const char *key : keys)
-        rules.append(rule(key, V::Integer));
-    return rules;
-}
-
 const TKeyTable &ownKeys(const QString &type)
 {
     static const TKeyTable none;
     const TTypeRow *row = FindTypeRow(type);
     return row && row->keys ? row->keys() : none;
-}
-
-// Types that are no placed object: their sections never reach the common keys.
-bool takesCommonKeys(const QString &type)
-{
-    const TTypeRow *row = FindTypeRow(type);
-    return row && type != QLatin1String("pop_menu") && type != QLatin1String("hot_key") && type != QLatin1String("none");
 }
 
 std::optional<TKeyRule> findIn(const QList<TKeyRule> &rules, const QString &key)
@@ -84,6 +58,18 @@ TKeyArg ParseKeyArg(const TKeyRule &rule, const QString &value)
         break;
     case TKeyValue::TextAlign:
         arg.m_textAlign = ParseTextAlign(value);
+        break;
+    case TKeyValue::Align:
+        arg.m_align = ParseAlign(value);
+        break;
+    case TKeyValue::Size:
+        arg.m_size = ParseSizeText(value);
+        break;
+    case TKeyValue::Placement:
+        arg.m_placement = ParsePlacement(value);
+        break;
+    case TKeyValue::Cursor:
+        arg.m_cursor = CursorNumber(value);
         break;
     default:
         break;
@@ -132,37 +118,12 @@ QList<TKeyRule> OwnKeyRules(const QString &type)
 
 QList<TKeyRule> SharedKeyRules(const QString &type)
 {
-    const TTypeRow *row = FindTypeRow(type.toLower());
-    if (!row)
-        return {};
-    QList<TKeyRule> rules;
-    if (row->shared & SharedAction)
-        rules.append(rule("action", V::Command));
-    if (row->shared & SharedAnchor)
-        rules.append(rule("anchor", V::Placement));
-    if (row->shared & SharedHint)
-        rules.append(rule("hint", V::Text));
-    if (row->shared & SharedFont)
-        rules.append(rule("font", V::Font));
-    if (row->shared & SharedSkin)
-        rules.append(row->flags & TTypeRow::SkinFile ? fields("skin", {2}) : fields("skin", {}));
-    return rules;
+    return SharedKeyTable(type);
 }
 
 QList<TKeyRule> CommonKeyRules(const QString &type)
 {
-    const QString lower = type.toLower();
-    if (lower == QLatin1String("form")) {
-        // The window takes its geometry and state; it is never aligned or placed.
-        return integers({"left", "top", "width", "height"})
-               + QList<TKeyRule>{on("enabled"), on("visible"), rule("cursor", V::Cursor)};
-    }
-    if (!takesCommonKeys(lower))
-        return {};
-    const TKeyValue size = IsPanelKind(lower) ? V::Size : V::Integer;
-    return integers({"left", "top"})
-           + QList<TKeyRule>{rule("width", size), rule("height", size), on("enabled"), on("visible"),
-                             rule("cursor", V::Cursor), rule("align", V::Align), rule("anchor", V::Placement)};
+    return CommonKeyTable(type);
 }
 
 std::optional<TKeyRule> FindKeyRule(const QString &type, const QString &key)
@@ -176,13 +137,13 @@ std::optional<TKeyRule> FindKeyRule(const QString &type, const QString &key)
     // Every entry of a hot-key section is a hot key of its own name.
     if (lowerType == QLatin1String("hot_key"))
         return rule("", V::Text);
-    // The type's own table first: where a key is both, the type's meaning is what the user sees
-    // last (the own keys run after the common pass).
+    // The order the engine tries them in: a shared key of the type, then its own, in the second
+    // pass; then the first pass's keys.
+    if (auto shared = findIn(SharedKeyTable(lowerType), lowerKey))
+        return shared;
     if (auto own = findIn(ownKeys(lowerType), lowerKey))
         return own;
-    if (auto shared = findIn(SharedKeyRules(lowerType), lowerKey))
-        return shared;
-    return findIn(CommonKeyRules(lowerType), lowerKey);
+    return findIn(CommonKeyTable(lowerType), lowerKey);
 }
 
 bool TypeTakesKey(const QString &type, const QString &key)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "skLayout.h"
 #include "uValues.h"
 
 class QObject;
@@ -47,6 +48,10 @@ public:
     // None for an empty value, which leaves the colour as it was.
     const std::optional<QColor> &colour() const { return need(TKeyValue::Colour), m_colour; }
     TTextAlign textAlign() const { return need(TKeyValue::TextAlign), m_textAlign; }
+    TAlign align() const { return need(TKeyValue::Align), m_align; }
+    const TSizeText &size() const { return need(TKeyValue::Size), m_size; }
+    const TPlacement &placement() const { return need(TKeyValue::Placement), m_placement; }
+    int cursor() const { return need(TKeyValue::Cursor), m_cursor; } // a platform cursor number
 
 private:
     friend TKeyArg ParseKeyArg(const TKeyRule &rule, const QString &value);
@@ -57,6 +62,10 @@ private:
     bool m_on = false;
     std::optional<QColor> m_colour;
     TTextAlign m_textAlign = TTextAlign::Center;
+    TAlign m_align = TAlign::None;
+    TSizeText m_size;
+    TPlacement m_placement;
+    int m_cursor = 0;
 };
 
 // What a key does to the object of its section (the window itself for the form's keys).
@@ -75,8 +84,8 @@ struct TKeyRule {
 using TKeyTable = QList<TKeyRule>;
 
 // Reads a value as the rule's kind is read. Throws EConvertError where the value would stop the
-// loading of the description: a malformed whole number or one above the rule's maximum, colour,
-// or font size or colour.
+// loading of the description: a malformed whole number or one above the rule's maximum, size,
+// placement, cursor, colour, or font size or colour.
 TKeyArg ParseKeyArg(const TKeyRule &rule, const QString &value);
 // The rule of a key (compared without regard to case) in a table, or null.
 const TKeyRule *FindKey(const TKeyTable &table, const QString &key);
@@ -168,8 +177,11 @@ bool IsContainerType(const QString &type);
 std::optional<TKeyRule> FindKeyRule(const QString &type, const QString &key);
 bool TypeTakesKey(const QString &type, const QString &key);
 
-// The parts of the table: the type's own keys (with their setters), the shared keys of its factory
-// row and the keys of every placed object.
+// The parts of the table, each key with its setter: the type's own keys, the shared keys of its
+// factory row (applied in the second pass, before its own) and the keys of the first pass, which
+// every placed object and the window take.
+const TKeyTable &SharedKeyTable(const QString &type);
+const TKeyTable &CommonKeyTable(const QString &type);
 QList<TKeyRule> OwnKeyRules(const QString &type);
 QList<TKeyRule> SharedKeyRules(const QString &type);
 QList<TKeyRule> CommonKeyRules(const QString &type);

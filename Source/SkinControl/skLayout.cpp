@@ -228,6 +228,22 @@ std::optional<int> placementField(const QString &field)
 
 } // namespace
 
+TPlacement ParsePlacement(const QString &text)
+{
+    TPlacement placement;
+    if (text.isEmpty())
+        return placement;
+    const QStringList fields = text.split(QLatin1Char(' '));
+    if (fields.size() < 4)
+        throw EConvertError(QStringLiteral("'%1' не является расположением: нужны четыре поля через пробел, * для свободного края").arg(text));
+    placement.given = true;
+    placement.left = placementField(fields.at(0));
+    placement.top = placementField(fields.at(1));
+    placement.right = placementField(fields.at(2));
+    placement.bottom = placementField(fields.at(3));
+    return placement;
+}
+
 namespace SkLayout {
 
 void Manage(QWidget *container)
@@ -367,14 +383,15 @@ void SetLimits(QWidget *w, int minWidth, int maxWidth, int minHeight, int maxHei
 
 void PlaceControl(QWidget *w, const QString &text, bool isPanel)
 {
-    if (text.isEmpty())
-        return;
-    const QStringList fields = text.split(QLatin1Char(' '));
-    if (fields.size() < 4)
-        throw EConvertError(QStringLiteral("'%1' не является расположением: нужны четыре поля через пробел, * для свободного края").arg(text));
     // Every field is read before anything moves, so a bad text leaves the control as it was.
-    const std::optional<int> l = placementField(fields.at(0)), t = placementField(fields.at(1)),
-                             r = placementField(fields.at(2)), b = placementField(fields.at(3));
+    PlaceControl(w, ParsePlacement(text), isPanel);
+}
+
+void PlaceControl(QWidget *w, const TPlacement &placement, bool isPanel)
+{
+    if (!placement.given)
+        return;
+    const std::optional<int> &l = placement.left, &t = placement.top, &r = placement.right, &b = placement.bottom;
 
     TLayoutData &d = data(w);
     const QRect area = clientArea(w);

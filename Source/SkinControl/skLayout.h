@@ -5,6 +5,7 @@
 // anchored children keep their distances to the anchored edges of the parent's client area.
 #include <QRect>
 #include <QString>
+#include <optional>
 
 #include "uValues.h"
 
@@ -15,6 +16,15 @@ struct TAnchors {
     bool operator==(const TAnchors &) const = default;
     bool IsEmpty() const { return !Left && !Top && !Right && !Bottom; }
 };
+
+// A placement text read: each of left, top, right and bottom a distance or free ('*'); an empty
+// text places nothing.
+struct TPlacement {
+    bool given = false;
+    std::optional<int> left, top, right, bottom;
+};
+// Throws EConvertError for a text that is neither empty nor four such fields.
+TPlacement ParsePlacement(const QString &text);
 
 namespace SkLayout {
 // Makes the container re-lay out its described children whenever it is resized.
@@ -47,4 +57,5 @@ void SetLimits(QWidget *w, int minWidth, int maxWidth, int minHeight, int maxHei
 // The placement text "L T R B" (numbers or '*'); isPanel lets "* *" centre. Throws EConvertError
 // for a field that is neither '*' nor a whole number. An empty text changes nothing.
 void PlaceControl(QWidget *w, const QString &text, bool isPanel);
+void PlaceControl(QWidget *w, const TPlacement &placement, bool isPanel);
 } // namespace SkLayout

@@ -4,19 +4,6 @@
 
 #include "skLayout.h"
 
-namespace {
-
-// The digits before '%' of a percentage text, or -1 when the text is a plain number.
-int percentOf(const QString &text)
-{
-    const int percent = text.indexOf(QLatin1Char('%'));
-    if (percent < 0)
-        return -1;
-    return StrToCoord(text.left(percent));
-}
-
-} // namespace
-
 TSkPanelBase::TSkPanelBase(QWidget *parent, bool followResize)
     : QFrame(parent)
     , m_followResize(followResize)
@@ -27,13 +14,13 @@ TSkPanelBase::TSkPanelBase(QWidget *parent, bool followResize)
 
 void TSkPanelBase::SetWidthText(const QString &text)
 {
-    const int percent = percentOf(text);
-    if (percent >= 0) {
-        WidthPercent = percent;
+    const TSizeText size = ParseSizeText(text);
+    if (size.percent) {
+        WidthPercent = size.value;
         ApplyPercent();
         return;
     }
-    const int width = StrToCoord(text);
+    const int width = size.value;
     WidthPercent = 0;
     SkLayout::SetWidthPercent(this, 0);
     SkLayout::SetBounds(this, QRect(x(), y(), width, height()));
@@ -41,13 +28,13 @@ void TSkPanelBase::SetWidthText(const QString &text)
 
 void TSkPanelBase::SetHeightText(const QString &text)
 {
-    const int percent = percentOf(text);
-    if (percent >= 0) {
-        HeightPercent = percent;
+    const TSizeText size = ParseSizeText(text);
+    if (size.percent) {
+        HeightPercent = size.value;
         ApplyPercent();
         return;
     }
-    const int height = StrToCoord(text);
+    const int height = size.value;
     HeightPercent = 0;
     SkLayout::SetHeightPercent(this, 0);
     SkLayout::SetBounds(this, QRect(x(), y(), width(), height));

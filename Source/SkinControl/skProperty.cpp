@@ -15,6 +15,7 @@
 #include "skLayout.h"
 #include "skObject.h"
 #include "skPanel.h"
+#include "skPanelBase.h"
 #include "skParentPanel.h"
 #include "skSkin.h"
 #include "skStractPrivate.h"
@@ -22,22 +23,6 @@
 #include "uPaths.h"
 
 namespace {
-
-void setWidthText(QObject *object, const QString &type, const QString &value)
-{
-    if (type == QLatin1String("panel"))
-        static_cast<TSkPanel *>(object)->SetWidthText(value);
-    else
-        static_cast<TParentPanel *>(object)->SetWidthText(value);
-}
-
-void setHeightText(QObject *object, const QString &type, const QString &value)
-{
-    if (type == QLatin1String("panel"))
-        static_cast<TSkPanel *>(object)->SetHeightText(value);
-    else
-        static_cast<TParentPanel *>(object)->SetHeightText(value);
-}
 
 // An empty value leaves the hint as it is, as an empty colour does for every control.
 void setToolTipColor(QPalette::ColorRole role, const std::optional<QColor> &color)
@@ -57,7 +42,154 @@ void setFormGeometry(QWidget *form, const QRect &bounds)
     form->setGeometry(bounds);
 }
 
+// A place or size kept within what a window system takes, as StrToCoord keeps it.
+int coord(const TKeyArg &a)
+{
+    return qBound(-kLargestCoordinate, a.number(), kLargestCoordinate);
+}
+
+// A setter of a key every visible object takes: objects that are no widget (a media player) have
+// nothing to show it on.
+template <class F>
+TKeySetter onWidget(F set)
+{
+    return [set](QObject &object, TSkStract &engine, const TKeyArg &arg) {
+        if (auto *widget = qobject_cast<QWidget *>(&object))
+            set(*widget, engine, arg);
+    };
+}
+
+TKeyRule key(const char *name, TKeyValue kind, TKeySetter set, bool defaultOn = false)
+{
+    TKeyRule rule = SkKeys::Read(name, kind, defaultOn);
+    rule.set = std::move(set);
+    return rule;
+}
+
+enum class TCommonKind { Form, Panel, Placed };
+
+// The first pass: geometry and state, which the window takes too; docking and placement, which
+// only its objects take. A panel's size may be a percentage of its parent's.
+TKeyTable commonKeys(TCommonKind kind)
+{
+    using V = TKeyValue;
+    const auto geometry = [kind](const char *name, void (*change)(QRect &, int)) {
+        return key(name, V::Integer, onWidget([kind, change](QWidget &w, TSkStract &, const TKeyArg &a) {
+                       QRect bounds = w.geometry();
+                       change(bounds, coord(a));
+                       if (kind == TCommonKind::Form)
+                           setFormGeometry(&w, bounds);
+                       else
+                           SkLayout::SetBounds(&w, bounds);
+                   }));
+    };
+    TKeyTable table{
+        geometry("top", [](QRect &b, int v) { b.moveTop(v); }),
+        geometry("left", [](QRect &b, int v) { b.moveLeft(v); }),
+    };
+    if (kind == TCommonKind::Panel) {
+        table << key("width", V::Size,
+                     onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { static_cast<TSkPanelBase &>(w).SetWidthText(a.text()); }))
+              << key("height", V::Size,
+                     onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { static_cast<TSkPanelBase &>(w).SetHeightText(a.text()); }));
+    } else {
+        table << geometry("width", [](QRect &b, int v) { b.setWidth(v); })
+              << geometry("height", [](QRect &b, int v) { b.setHeight(v); });
+    }
+    table << key("enabled", V::Boolean, onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { w.setEnabled(a.on()); }), true)
+          << key("visible", V::Boolean, onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { w.setVisible(a.on()); }), true)
+          << key("cursor", V::Cursor,
+                 onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { w.setCursor(CursorFromNumber(a.cursor())); }));
+    if (kind == TCommonKind::Form)
+        return table;
+    const bool isPanel = kind == TCommonKind::Panel;
+    return table << key("align", V::Align, onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { SkLayout::SetAlign(&w, a.align()); }))
+                 << key("anchor", V::Placement, onWidget([isPanel](QWidget &w, TSkStract &, const TKeyArg &a) {
+                        SkLayout::PlaceControl(&w, a.placement(), isPanel);
+                    }));
+}
+
+// The keys many types share, as the type's factory row gives them; in file order, after the
+// common pass, so `anchor` here places the object with its final size.
+TKeyTable sharedKeys(const TTypeRow &row, bool isPanel)
+{
+    using V = TKeyValue;
+    TKeyTable table;
+    if (row.shared & SharedAction) {
+        table << key("action", V::Command, [](QObject &object, TSkStract &, const TKeyArg &a) {
+            if (TSkObject *described = SkObject(&object))
+                described->Action = a.text();
+        });
+    }
+    if (row.shared & SharedAnchor) {
+        table << key("anchor", V::Placement, onWidget([isPanel](QWidget &w, TSkStract &, const TKeyArg &a) {
+                         SkLayout::PlaceControl(&w, a.placement(), isPanel);
+                     }));
+    }
+    if (row.shared & SharedHint)
+        table << key("hint", V::Text, onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { w.setToolTip(a.text()); }));
+    if (row.shared & SharedFont)
+        table << key("font", V::Font, onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { SkControl::applyFont(&w, a.text()); }));
+    if (row.shared & SharedSkin) {
+        const bool ownFile = row.flags & TTypeRow::SkinFile;
+        TKeyRule skin = key("skin", V::FieldList, onWidget([ownFile](QWidget &w, TSkStract &engine, const TKeyArg &a) {
+                                const QString themeObject = StarField(a.text(), 1);
+                                if (!themeObject.isEmpty())
+                                    SetThemeObject(&w, themeObject);
+                                const QString skinFile = StarField(a.text(), 2);
+                                // Only the first control that names a skin file takes its link; later ones keep theirs.
+                                if (ownFile && !skinFile.isEmpty()) {
+                                    const QString path = ProgramPath(skinFile);
+                                    if (engine.Skins->AddSkin(path)) {
+                                        w.setProperty("skinFile", engine.Skins->FindSkin(path));
+                                        ApplySkinFile(&w, path);
+                                    }
+                                }
+                            }));
+        if (ownFile)
+            skin.fileFields = {2};
+        table << skin;
+    }
+    return table;
+}
+
+// Types that are no placed object: their sections never reach the common keys.
+bool takesCommonKeys(const QString &type)
+{
+    return FindTypeRow(type) && type != QLatin1String("pop_menu") && type != QLatin1String("hot_key")
+           && type != QLatin1String("none");
+}
+
 } // namespace
+
+const TKeyTable &CommonKeyTable(const QString &type)
+{
+    static const TKeyTable none;
+    static const TKeyTable form = commonKeys(TCommonKind::Form);
+    static const TKeyTable panel = commonKeys(TCommonKind::Panel);
+    static const TKeyTable placed = commonKeys(TCommonKind::Placed);
+    const QString lower = type.toLower();
+    if (lower == QLatin1String("form"))
+        return form;
+    if (!takesCommonKeys(lower))
+        return none;
+    return IsPanelKind(lower) ? panel : placed;
+}
+
+const TKeyTable &SharedKeyTable(const QString &type)
+{
+    static const TKeyTable none;
+    static const QHash<QString, TKeyTable> tables = [] {
+        QHash<QString, TKeyTable> built;
+        for (const QString &name : FactoryTypeNames()) {
+            if (const TTypeRow *row = FindTypeRow(name); row && row->shared)
+                built.insert(name, sharedKeys(*row, IsPanelKind(name)));
+        }
+        return built;
+    }();
+    const auto found = tables.constFind(type.toLower());
+    return found == tables.cend() ? none : *found;
+}
 
 void TSkStract::SetProperty(QObject *object, const QString &name, const QString &type)
 {
@@ -73,136 +205,43 @@ void TSkStract::SetProperty(QObject *object, const QString &name, const QString 
     auto *widget = qobject_cast<QWidget *>(object);
     const bool laidOut = widget && !isForm;
     const TAnchors anchorsBefore = laidOut ? SkLayout::Anchors(widget) : TAnchors();
-    if (widget)
-        ApplyCommonKeys(widget, name, lowerType, keys);
-
-    const TTypeRow *row = FindTypeRow(lowerType);
-    TSkObject *described = SkObject(object);
-    for (const QString &keyName : keys) {
+    // Every value is the first line of its key's name, as every read by name sees it.
+    const auto apply = [&](const TKeyTable &table, QObject &target, const QString &keyName) {
         const QString key = keyName.toLower();
-        // A repeated key reads the first line of its name, as every read by name does.
         const QString value = section.value(keyName);
         d->key = key;
         d->value = value;
+        return ApplyKey(table, target, *this, key, value);
+    };
+
+    // The first pass runs backwards, so a key written later is applied first. Without anchors a
+    // geometry key moves the object instead of stretching it.
+    if (widget) {
+        if (!isForm)
+            SkLayout::SetAnchors(widget, TAnchors{false, false, false, false});
+        const TKeyTable &common = CommonKeyTable(lowerType);
+        for (qsizetype i = keys.size() - 1; i >= 0; --i)
+            apply(common, *widget, keys.at(i));
+    }
+
+    // The second pass, in file order: the window's own keys, or the shared keys of the type and
+    // then its own.
+    const TKeyTable &shared = SharedKeyTable(lowerType);
+    TSkObject *described = SkObject(object);
+    for (const QString &keyName : keys) {
         if (isForm)
-            ApplyKey(FormKeys(), *Form, *this, key, value);
-        else if (!ApplySharedKey(object, lowerType, key, value) && described)
-            described->SetKey(*this, key, value);
+            apply(FormKeys(), *Form, keyName);
+        else if (!apply(shared, *object, keyName) && described)
+            apply(described->OwnKeys(), *object, keyName);
     }
     d->key.clear();
     d->value.clear();
 
+    const TTypeRow *row = FindTypeRow(lowerType);
     if (laidOut && row && (row->flags & TTypeRow::DragsWindow) && Form->Moving)
         InstallMoveHandler(widget);
     if (laidOut && !anchorsBefore.IsEmpty() && SkLayout::Anchors(widget).IsEmpty())
         SkLayout::SetAnchors(widget, anchorsBefore);
-}
-
-void TSkStract::ApplyCommonKeys(QWidget *w, const QString &name, const QString &type, const QStringList &keys)
-{
-    const bool isForm = type == QLatin1String("form");
-    const bool isPanel = IsPanelKind(type);
-    // Without anchors a geometry key moves the object instead of stretching it.
-    if (!isForm)
-        SkLayout::SetAnchors(w, TAnchors{false, false, false, false});
-
-    const auto setBounds = [w, isForm](const QRect &bounds) {
-        if (isForm)
-            setFormGeometry(w, bounds);
-        else
-            SkLayout::SetBounds(w, bounds);
-    };
-
-    for (qsizetype i = keys.size() - 1; i >= 0; --i) {
-        const QString key = keys.at(i).toLower();
-        const QString value = d->sectionOf(name).value(keys.at(i));
-        d->key = key;
-        d->value = value;
-        QRect bounds = w->geometry();
-
-        if (key == QLatin1String("top")) {
-            bounds.moveTop(StrToCoord(value));
-            setBounds(bounds);
-        } else if (key == QLatin1String("left")) {
-            bounds.moveLeft(StrToCoord(value));
-            setBounds(bounds);
-        } else if (key == QLatin1String("width")) {
-            if (isPanel) {
-                setWidthText(w, type, value);
-            } else {
-                bounds.setWidth(StrToCoord(value));
-                setBounds(bounds);
-            }
-        } else if (key == QLatin1String("height")) {
-            if (isPanel) {
-                setHeightText(w, type, value);
-            } else {
-                bounds.setHeight(StrToCoord(value));
-                setBounds(bounds);
-            }
-        }
-
-        if (key == QLatin1String("enabled")) {
-            w->setEnabled(ParseBool(value, true));
-        } else if (key == QLatin1String("cursor")) {
-            w->setCursor(CursorFromText(value));
-        } else if (key == QLatin1String("visible")) {
-            w->setVisible(ParseBool(value, true));
-        } else if (key == QLatin1String("align")) {
-            if (!isForm)
-                SkLayout::SetAlign(w, ParseAlign(value));
-        } else if (key == QLatin1String("anchor")) {
-            if (!isForm)
-                SkLayout::PlaceControl(w, value, isPanel);
-        }
-    }
-    d->key.clear();
-    d->value.clear();
-}
-
-bool TSkStract::ApplySharedKey(QObject *object, const QString &type, const QString &key, const QString &value)
-{
-    const TTypeRow *row = FindTypeRow(type);
-    if (!row)
-        return false;
-    auto *widget = qobject_cast<QWidget *>(object);
-
-    if (key == QLatin1String("action") && (row->shared & SharedAction)) {
-        if (TSkObject *described = SkObject(object))
-            described->Action = value;
-        return true;
-    }
-    if (key == QLatin1String("anchor") && (row->shared & SharedAnchor)) {
-        if (widget)
-            SkLayout::PlaceControl(widget, value, IsPanelKind(type));
-        return true;
-    }
-    if (key == QLatin1String("hint") && (row->shared & SharedHint)) {
-        if (widget)
-            widget->setToolTip(value);
-        return true;
-    }
-    if (key == QLatin1String("font") && (row->shared & SharedFont)) {
-        if (widget)
-            SkControl::applyFont(widget, value);
-        return true;
-    }
-    if (key == QLatin1String("skin") && (row->shared & SharedSkin)) {
-        const QString themeObject = StarField(value, 1);
-        if (widget && !themeObject.isEmpty())
-            SetThemeObject(widget, themeObject);
-        const QString skinFile = StarField(value, 2);
-        // Only the first control that names a skin file takes its link; later ones keep theirs.
-        if (widget && (row->flags & TTypeRow::SkinFile) && !skinFile.isEmpty()) {
-            const QString path = ProgramPath(skinFile);
-            if (Skins->AddSkin(path)) {
-                widget->setProperty("skinFile", Skins->FindSkin(path));
-                ApplySkinFile(widget, path);
-            }
-        }
-        return true;
-    }
-    return false;
 }
 
 const TKeyTable &TSkStract::FormKeys()

@@ -194,8 +194,6 @@ private:
     void ReportMissing(const QString &message, const QString &name);
     void ReportLeftovers();
     QWidget *MakeListed(QWidget *parent, const QString &name, const QString &type);
-    void ApplyCommonKeys(QWidget *w, const QString &name, const QString &type, const QStringList &keys);
-    bool ApplySharedKey(QObject *object, const QString &type, const QString &key, const QString &value);
     void FillSplash();
     void FrameMaximize();
     void BindWindowHandlers();

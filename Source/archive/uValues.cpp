@@ -75,6 +75,14 @@ int StrToCoord(const QString &text)
     return qBound(-kLargestCoordinate, StrToInt(text), kLargestCoordinate);
 }
 
+TSizeText ParseSizeText(const QString &text)
+{
+    const qsizetype percent = text.indexOf(QLatin1Char('%'));
+    if (percent < 0)
+        return {StrToCoord(text), false};
+    return {StrToCoord(text.left(percent)), true};
+}
+
 bool ParseBool(const QString &text, bool defaultValue)
 {
     const QString value = text.trimmed().toLower();

@@ -24,6 +24,14 @@ int StrToInt(const QString &text);
 inline constexpr int kLargestCoordinate = 16777215; // QWIDGETSIZE_MAX
 int StrToCoord(const QString &text);
 
+// A size that may be a percentage of the parent's: "N%" (what follows '%' is not read) or N, each
+// read by StrToCoord.
+struct TSizeText {
+    int value = 0;
+    bool percent = false;
+};
+TSizeText ParseSizeText(const QString &text);
+
 bool ParseBool(const QString &text, bool defaultValue);
 QString BoolToText(bool value);
 

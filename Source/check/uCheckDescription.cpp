@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 
 #include "skCommand.h"
-#include "skCursors.h"
 #include "skDescription.h"
 #include "skKeyTable.h"
 #include "uCourseCheckPrivate.h"
@@ -247,10 +246,7 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
         }
         break;
     case TKeyValue::Size:
-        if (!parses([&] {
-                const qsizetype percent = value.indexOf(u'%');
-                StrToInt(percent < 0 ? value : value.left(percent));
-            }))
+        if (!parses([&] { ParseKeyArg(rule, value); }))
             add(line, QStringLiteral("%1: '%2' не целое число и не процент").arg(shown, value));
         break;
     case TKeyValue::Boolean: {
@@ -297,20 +293,13 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
                           .arg(shown, value));
         break;
     }
-    case TKeyValue::Placement: {
-        if (value.isEmpty())
-            break;
-        const QStringList fields = value.split(u' ');
-        bool good = fields.size() >= 4;
-        for (int i = 0; good && i < 4; ++i)
-            good = fields.at(i) == QLatin1String("*") || parses([&] { StrToInt(fields.at(i)); });
-        if (!good)
+    case TKeyValue::Placement:
+        if (!parses([&] { ParseKeyArg(rule, value); }))
             add(line, QStringLiteral("%1: расположение - четыре поля через один пробел, каждое целое число или '*'")
                           .arg(shown));
         break;
-    }
     case TKeyValue::Cursor:
-        if (!IsCursorText(value))
+        if (!parses([&] { ParseKeyArg(rule, value); }))
             add(line, QStringLiteral("%1: '%2' не имя и не номер курсора").arg(shown, value));
         break;
     case TKeyValue::Command:
