@@ -100,17 +100,6 @@ int TDescription::indexOf(const QString &name) const
     return m_index.value(name.trimmed().toLower(), -1);
 }
 
-int TDescription::stepOf(int section) const
-{
-    if (section >= 0 && section < sections.size() && sections.at(section).firstOfName >= 0)
-        section = sections.at(section).firstOfName;
-    for (int i = 0; i < order.size(); ++i) {
-        if (order.at(i).section == section)
-            return i;
-    }
-    return -1;
-}
-
 int TDescription::lineOf(const QString &sectionName, const QString &key) const
 {
     const TDescriptionSection *found = section(sectionName);

@@ -66,8 +66,6 @@ public:
     // The first section of the name (without regard to case), or null.
     const TDescriptionSection *section(const QString &name) const;
     int indexOf(const QString &name) const;
-    // The step that creates the section (its first of the name), or -1 when none does.
-    int stepOf(int section) const;
     // The line of a key of a section, or of the section's header when the key is empty or absent.
     int lineOf(const QString &sectionName, const QString &key = {}) const;
 
