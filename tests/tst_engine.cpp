@@ -9,6 +9,7 @@
 
 #include "skButton.h"
 #include "skCheckBox.h"
+#include "skDescription.h"
 #include "skForm.h"
 #include "skHotKey.h"
 #include "skLabel.h"
@@ -128,6 +129,45 @@ private slots:
         QCOMPARE(messages.texts.last(), QString("Нету данных в struct_empty.txt. Это безусловно End..."));
         QCOMPARE(messages.texts.size(), exists ? 1 : 2);
         QVERIFY(!f.form->Pages);
+    }
+
+    // The model keeps every line where the file has it: comments, blank lines, a line without
+    // '=', a repeated key and a repeated section; reads by name see the first of each.
+    void descriptionModelKeepsLinesAndFirstReads()
+    {
+        const auto model = TDescription::FromLines("struct_x.txt", {"; a comment", "[Frm]", "type=Form", "",
+                                                                    "[p]", "type=panel", "oops", "width=10",
+                                                                    "WIDTH=20", "[b]", "type=button", "master=P",
+                                                                    "[p]", "type=label", "[m]", "type=pop_menu"});
+        QCOMPARE(model->sections.size(), 5);
+        const TDescriptionSection *p = model->section("P");
+        QVERIFY(p);
+        QCOMPARE(p->line, 5);
+        QCOMPARE(p->type, QString("panel"));
+        QCOMPARE(p->keyNames(), QStringList({"type", "", "width", "WIDTH"}));
+        QCOMPARE(p->value("width"), QString("10"));
+        QCOMPARE(p->keyLine("Width"), 8);
+        QCOMPARE(p->keyLine(QString()), 7); // the line without '='
+        QCOMPARE(model->sections.at(3).firstOfName, 1);
+        QCOMPARE(model->lineOf("b", "master"), 12);
+        QCOMPARE(model->lineOf("b", "caption"), 10); // no such key: the section's header
+        QCOMPARE(model->formName, QString("frm"));
+        // The form, the menu, then the page's objects; the repeated section is read as the first.
+        QStringList order;
+        for (const TCreationStep &step : model->order)
+            order << model->sections.at(step.section).name + "/" + QString::number(step.parent);
+        QCOMPARE(order, QStringList({"Frm/-1", "m/-1", "p/-1", "b/2", "p/-1"}));
+        QVERIFY(model->leftovers.isEmpty());
+
+        // A child before its master lands under it; an object whose master never comes is left over.
+        const auto rounds = TDescription::FromLines("struct_y.txt", {"[f]", "type=form", "[c]", "type=button",
+                                                                     "master=p", "[x]", "type=label", "master=q",
+                                                                     "[p]", "type=panel", "[t]", "type=button"});
+        order.clear();
+        for (const TCreationStep &step : rounds->order)
+            order << rounds->sections.at(step.section).name + "/" + QString::number(step.parent);
+        QCOMPARE(order, QStringList({"f/-1", "p/-1", "c/1", "t/-1"}));
+        QCOMPARE(rounds->leftovers, QList<int>({2}));
     }
 
     void objectsWithoutContainerAreReportedOnce()
