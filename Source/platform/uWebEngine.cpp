@@ -21,6 +21,7 @@ struct TLoadedEngine {
     const TWebEngineModule *module = nullptr;
     bool tried = false;
     bool prepared = false;
+    bool software = false;
     bool reported = false;
     QString error;
 };
@@ -47,19 +48,19 @@ QStringList moduleCandidates()
     return names;
 }
 
-// The engine shows its pages through OpenGL textures shared with the windows' own contexts, by
-// the global share context. Linked into the program, the engine has it made in the application
-// object's constructor; loaded later, it finds the one made here, before its module loads.
-void makeShareContext()
+// Linked into a program, the engine makes its OpenGL share context in the application object's
+// constructor, before any window, and draws through OpenGL. Loaded later, as by the program
+// itself, it draws in software: the OpenGL libraries and context alone would cost the first page
+// more than drawing course pages in software ever does. The engine still reads the format of a
+// share context, so it gets one that is never created.
+void giveUncreatedShareContext()
 {
     if (qt_gl_global_share_context())
         return;
-    // Where no context can be made (the offscreen platform), the engine draws without OpenGL,
-    // but it still reads the format of the one it is given.
     auto *context = new QOpenGLContext(QCoreApplication::instance());
     context->setFormat(QSurfaceFormat::defaultFormat());
-    context->create();
     qt_gl_set_global_share_context(context);
+    loadedEngine().software = true;
 }
 
 const TWebEngineModule *loadModule(QString &error)
@@ -89,7 +90,7 @@ bool LoadWebEngine(QString *error)
     if (!engine.tried) {
         engine.tried = true;
         if (QCoreApplication::instance())
-            makeShareContext();
+            giveUncreatedShareContext();
         engine.module = loadModule(engine.error);
         if (engine.module)
             engine.module->registerScheme();
@@ -117,7 +118,7 @@ TWebView *CreateWebView(QWidget *parent, TWebViewKind kind)
     }
     if (!engine.prepared) {
         engine.prepared = true;
-        engine.module->prepare(&ServeContent);
+        engine.module->prepare(&ServeContent, engine.software);
     }
     return engine.module->createView(parent, kind);
 }

@@ -72,8 +72,9 @@ struct TWebEngineModule {
     int version;
     // Makes the page scheme known; before the engine starts.
     void (*registerScheme)();
-    // The engine's profile with the page scheme answered by serve. An application object exists.
-    void (*prepare)(std::function<TContentReply(const QUrl &)> serve);
+    // The engine's profile with the page scheme answered by serve; the views' scene drawn in
+    // software or through OpenGL. An application object exists.
+    void (*prepare)(std::function<TContentReply(const QUrl &)> serve, bool software);
     TWebView *(*createView)(QWidget *parent, TWebViewKind kind);
 };
 
@@ -81,8 +82,9 @@ inline constexpr int WebEngineModuleVersion = 1;
 inline constexpr char WebEngineModuleEntry[] = "tutorWebEngineModule";
 
 // Loads the module (once) and registers the page scheme. Called before the application object
-// exists, it also lets the engine prepare its OpenGL sharing there, as the engine prefers; later,
-// the module prepares it itself. False, with the reason, when the module cannot be loaded.
+// exists (test programs), it lets the engine make its OpenGL share context there and draw through
+// OpenGL; called later (the program, after its first paint), the views draw in software. False,
+// with the reason, when the module cannot be loaded.
 bool LoadWebEngine(QString *error = nullptr);
 bool WebEngineLoaded();
 // A view of the given kind, loading the module first; null when the module is missing (the

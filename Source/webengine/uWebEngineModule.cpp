@@ -260,12 +260,11 @@ void registerScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-void prepare(std::function<TContentReply(const QUrl &)> serve)
+void prepare(std::function<TContentReply(const QUrl &)> serve, bool software)
 {
     contentServer() = std::move(serve);
-    // Loaded before the application object, the engine chooses the scene graph's OpenGL itself;
-    // loaded later, it is told here, before its first view.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // Before the first view: the engine reads it when it starts.
+    QQuickWindow::setGraphicsApi(software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
     tutorProfile();
 }
 
