@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# each for SECONDS (default 60), all at once; prints the executions per second of every target.
-# Findings land in build-fuzz/findings/<target>/; the committed seeds in fuzz/corpus/ stay as they are.
+# each for SECONDS (default 60); prints the runs and executions per second of every target.
+#   bench/run-fuzz.sh [SECONDS [TARGET...]]     (no targets: all of them)
+# TUTOR_FUZZ_JOBS=N runs at most N targets at once (default: all at once); TUTOR_FUZZ_BUILD names
+# the build folder (default build-fuzz). Findings land in <build>/findings/<target>/; the committed
+# seeds in fuzz/corpus/ stay as they are, new inputs go to <build>/corpus/<target>/.
 set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+shift || true
 build=${TUTOR_FUZZ_BUILD:-build-fuzz}
 targets=(fuzz_archive fuzz_ini fuzz_command fuzz_options fuzz_testbuild fuzz_answer fuzz_grid fuzz_import fuzz_engine fuzz_question)
+[ $# -eq 0 ] || targets=("$@")
+jobs=${TUTOR_FUZZ_JOBS:-${#targets[@]}}
 
 # clang and its sanitizer runtimes are needed here only, not for the normal build.
 fuzz_packages=(clang libclang-rt-14-dev llvm)
@@ -31,13 +37,22 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
+status=0
+running=0
 for t in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=$?
+    running=$((running - 1))
+  fi
   mkdir -p "$build/corpus/$t" "$build/findings/$t"
   "$build/$t" "$build/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=16384 -print_final_stats=1 -artifact_prefix="$build/findings/$t/" >"$build/$t.log" 2>&1 &
+  running=$((running + 1))
 done
-status=0
-wait || status=$?
+while [ "$running" -gt 0 ]; do
+  wait -n || status=$?
+  running=$((running - 1))
+done
 for t in "${targets[@]}"; do
   # libFuzzer's final stats: the executions of the whole run over its seconds.
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$t.log")

@@ -223,6 +223,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QList<TSection> sections;
     const QString description = makeDescription(in, sections);
     writeFuzzFile(folderPath + u'/' + descriptionName, EncodeText(description));
+    // Reproducing a finding: FUZZ_PRINT=1 shows the description the input made.
+    if (qEnvironmentVariableIsSet("FUZZ_PRINT"))
+        fprintf(stderr, "%s\n", description.toUtf8().constData());
 
     messageCount = 0;
     auto form = std::make_unique<TfrmFORM>();

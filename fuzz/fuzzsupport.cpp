@@ -52,3 +52,17 @@ QByteArray demoFile(const QString &relativeName)
     QFile file(QStringLiteral(TUTOR_DEMO_DIR "/") + relativeName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Leak reports of the system's own libraries, which keep what they allocate once per process (the
+// font cache, the sound server's connection and the media framework of the media objects, GLib's
+// type system and main context) until exit.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libpulse.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgio-2.0.so\n"
+           "leak:libgstreamer-1.0.so\n"
+           "leak:libdbus-1.so\n";
+}

@@ -382,9 +382,9 @@ private slots:
         // fixes exactly the edges it names.
         QVERIFY(SkLayout::Anchors(b) == TAnchors());
         QVERIFY((SkLayout::Anchors(e->GetButton("a")) == TAnchors{false, false, true, true}));
-        // Places and sizes beyond what a window system takes are cut to its largest, so the
-        // layout's sums of them cannot overflow.
-        QCOMPARE(e->GetButton("far")->geometry(), QRect(16777215, -16777215, 16777215, 99999));
+        // Places beyond what a window system takes are cut to its largest, so the layout's sums of
+        // them cannot overflow; sides stop at 16384 pixels, so painting them fits in memory.
+        QCOMPARE(e->GetButton("far")->geometry(), QRect(16777215, -16777215, 16384, 16384));
         QVERIFY(!b->isHidden());
         QVERIFY(!b->isEnabled());
         QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
@@ -446,6 +446,23 @@ private slots:
         w->SetSizeable(false);
         QVERIFY(!w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+
+        // The window's place is cut like an object's, so a window at the far left edge of the number
+        // range is shown and resized without its right edge overflowing. Its sides, least ones
+        // included, stop at 16384 pixels: wider than any screen, and what it is painted into fits
+        // in memory.
+        Fixture far;
+        far.load("struct_main.txt", "[frm]\ntype=form\nleft=-2147483648\ntop=2147483647\nwidth=2147483647\n");
+        QCOMPARE(far.form->pos(), QPoint(-16777215, 16777215));
+        QCOMPARE(far.form->width(), 16384);
+        far.form->show();
+        far.form->resize(300, 200);
+        QCOMPARE(far.form->rect(), QRect(0, 0, 300, 200));
+        Fixture wide;
+        wide.load("struct_main.txt", "[frm]\ntype=form\nmin_width=2147483647\nmin_height=99999\nheight=-5\n");
+        QCOMPARE(wide.form->minimumSize(), QSize(16384, 16384));
+        wide.form->resize(300, 200);
+        QCOMPARE(wide.form->size(), QSize(16384, 16384));
     }
 
     void escClosesOnlyWhenAsked_data()

@@ -84,8 +84,8 @@ QRect clientArea(const QWidget *w)
 QSize clampSize(const QWidget *w, QSize size)
 {
     const QSize lo = w->minimumSize(), hi = w->maximumSize();
-    return QSize(qMax(lo.width(), qMin(hi.width(), size.width())),
-                 qMax(lo.height(), qMin(hi.height(), size.height())));
+    return QSize(qMin(kLargestSide, qMax(lo.width(), qMin(hi.width(), size.width()))),
+                 qMin(kLargestSide, qMax(lo.height(), qMin(hi.height(), size.height()))));
 }
 
 void recordRules(QWidget *w, TLayoutData &d)
@@ -107,8 +107,9 @@ void placeAndRecord(QWidget *w, TLayoutData &d, const QRect &bounds)
 
 int percentOf(int clientSize, int percent)
 {
-    // Hundredths first, as the descriptions were written for: 50% of 250 pixels is 100.
-    return clientSize / 100 * percent;
+    // Hundredths first, as the descriptions were written for: 50% of 250 pixels is 100. A share of
+    // millions of per cent stops at the largest side instead of overflowing.
+    return int(qBound(qint64(-kLargestSide), qint64(clientSize / 100) * percent, qint64(kLargestSide)));
 }
 
 // The size a followed percentage asks for; a client area of no size asks nothing.

@@ -34,9 +34,16 @@ void setToolTipColor(QPalette::ColorRole role, const std::optional<QColor> &colo
     QToolTip::setPalette(palette);
 }
 
-// A window that may not be resized keeps a fixed size; the description still sets that size.
-void setFormGeometry(QWidget *form, const QRect &bounds)
+// A side of the window, its least size included, within what it can be painted into.
+int windowSide(int n)
 {
+    return qBound(0, n, kLargestSide);
+}
+
+// A window that may not be resized keeps a fixed size; the description still sets that size.
+void setFormGeometry(QWidget *form, QRect bounds)
+{
+    bounds.setSize(QSize(windowSide(bounds.width()), windowSide(bounds.height())));
     if (form->minimumSize() == form->maximumSize() && form->size() != bounds.size())
         form->setFixedSize(bounds.size());
     form->setGeometry(bounds);
@@ -260,21 +267,21 @@ const TKeyTable &TSkStract::FormKeys()
                   }),
         Key<Form>("const", V::File, [](Form &form, TSkStract &, const TKeyArg &a) { form.Constants = LoadList(a.text()); }),
         Off<Form>("save_pos", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SavePos = a.on(); }),
-        Key<Form>("min_width", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.setMinimumWidth(a.number()); }),
+        Key<Form>("min_width", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.setMinimumWidth(windowSide(a.number())); }),
         Key<Form>("min_height", V::Integer,
-                  [](Form &form, TSkStract &, const TKeyArg &a) { form.setMinimumHeight(a.number()); }),
+                  [](Form &form, TSkStract &, const TKeyArg &a) { form.setMinimumHeight(windowSide(a.number())); }),
         Off<Form>("action_resize", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ActionResize = a.on(); }),
         Off<Form>("dialog", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetDialog(a.on()); }),
         Fields<Form>("splash", {1}, [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ShowSplash(a.text()); }),
-        Key<Form>("top", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.move(form.x(), a.number()); }),
-        Key<Form>("left", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.move(a.number(), form.y()); }),
+        Key<Form>("top", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.move(form.x(), a.coordinate()); }),
+        Key<Form>("left", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.move(a.coordinate(), form.y()); }),
         Key<Form>("width", V::Integer,
                   [](Form &form, TSkStract &, const TKeyArg &a) {
-                      setFormGeometry(&form, QRect(form.pos(), QSize(a.number(), form.height())));
+                      setFormGeometry(&form, QRect(form.pos(), QSize(a.coordinate(), form.height())));
                   }),
         Key<Form>("height", V::Integer,
                   [](Form &form, TSkStract &, const TKeyArg &a) {
-                      setFormGeometry(&form, QRect(form.pos(), QSize(form.width(), a.number())));
+                      setFormGeometry(&form, QRect(form.pos(), QSize(form.width(), a.coordinate())));
                   }),
         Key<Form>("action", V::Command, [](Form &form, TSkStract &, const TKeyArg &a) { form.StartAction = a.text(); }),
         Key<Form>("reg_dat", V::Text, [](Form &, TSkStract &engine, const TKeyArg &a) { engine.RegistryPath = a.text(); }),

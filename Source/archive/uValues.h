@@ -22,6 +22,10 @@ int StrToInt(const QString &text);
 // A place or size of a window or object: StrToInt kept within what a window system takes, so a sum
 // or difference of two such values cannot overflow.
 inline constexpr int kLargestCoordinate = 16777215; // QWIDGETSIZE_MAX
+// The largest side a window or object is given: wider than any screen, yet small enough that
+// the picture a window or a style paints it into fits in memory (at 16,777,215 pixels one row of
+// text needs gigabytes).
+inline constexpr int kLargestSide = 16384;
 int StrToCoord(const QString &text);
 
 // A size that may be a percentage of the parent's: "N%" (what follows '%' is not read) or N, each
