@@ -357,7 +357,8 @@ void TestHtmlViewer::refusedNavigationIsNotReported()
 {
     QVERIFY(loadFile(*m_viewer, QStringLiteral("pages\\a.htm")));
     QSignalSpy finished(m_viewer.get(), &THtmlViewer::loadFinished);
-    // A form's submission is no link: it reaches the engine's navigation check and is refused there.
+    // A form sent while the next page loads goes nowhere and leaves that load alone: were it left to
+    // the engine, its navigation would displace the load before the navigation check refused it.
     QTest::mouseClick(m_viewer->InputWidget(), Qt::LeftButton, {}, centreOf(*m_viewer, QStringLiteral("go")));
     QVERIFY(m_viewer->LoadFromFile(QStringLiteral("b.htm")));
     QVERIFY(finished.wait(loadTimeout));

@@ -48,6 +48,12 @@ QString LinkBridgeScript()
         event.preventDefault();
         send('click', link);
     }, true);
+    // A form is sent nowhere, as a link is followed nowhere. Left to the engine, a pupil's click on
+    // a submit button starts a navigation of its own that displaces a load the program has just
+    // asked for, before the navigation check refuses it.
+    document.addEventListener('submit', function (event) {
+        event.preventDefault();
+    }, true);
     document.addEventListener('mouseover', function (event) {
         var link = linkOf(event.target);
         if (link === hovered) return;

@@ -617,8 +617,9 @@ void THtmlViewer::onLoadingChanged(const QUrl &url, TWebLoadStatus status)
     if (!m_loading || status == TWebLoadStatus::Started)
         return;
     if (url.adjusted(QUrl::RemoveFragment) != m_loadUrl) {
-        // A refused navigation (a form sent while our page loads) ends as a stopped load of its
-        // own URL, and the engine may have dropped our pending load for it: ask for ours again.
+        // A refused navigation (a page's script sending the pupil elsewhere while our page loads)
+        // ends as a stopped load of its own URL, and the engine may have dropped our pending load
+        // for it: ask for ours again. Forms and links never get this far: the page stops them.
         if (status != TWebLoadStatus::Succeeded)
             m_web->load(m_loadRequest);
         return;
