@@ -30,6 +30,7 @@ void initWidgetFuzzing()
 {
     // Never destroyed: the browser engine's exit routines outlive a static application object
     // and crash in its destructor.
+    qputenv("QT_NO_GLIB", "1");
     static QApplication *app = new QApplication(argc, argv);
     Q_UNUSED(app);
     quietMessages();
@@ -54,15 +55,13 @@ QByteArray demoFile(const QString &relativeName)
 }
 
 // Leak reports of the system's own libraries, which keep what they allocate once per process (the
-// font cache, the sound server's connection and the media framework of the media objects, GLib's
-// type system and main context) until exit.
+// font cache, the sound server's connection of the media objects, GLib's own tables) until exit.
+// A report matches when any frame of the allocation lies in the library, so the program's event
+// loop must not run inside GLib's: Qt uses its own (QT_NO_GLIB), or every leak made while an event
+// is handled would go unseen.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
            "leak:libpulse.so\n"
-           "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n"
-           "leak:libgio-2.0.so\n"
-           "leak:libgstreamer-1.0.so\n"
-           "leak:libdbus-1.so\n";
+           "leak:libglib-2.0.so\n";
 }

@@ -574,14 +574,22 @@ void TestHtml::panningByDragging()
         QApplication::sendEvent(input, &event);
     };
 
+    // The page counts the mouse moves it sees.
+    viewer->RunScriptNow(QStringLiteral("window.moves = 0; document.addEventListener('mousemove', function () { ++window.moves; });"));
+    const auto pageMoves = [viewer] { return viewer->RunScriptNow(QStringLiteral("window.moves")).toInt(); };
     // Off: dragging selects as usual and does not scroll.
     viewer->SetScrollPosition({100, 500});
     QTRY_COMPARE_WITH_TIMEOUT(viewer->ScrollPosition(), QPoint(100, 500), loadTimeout);
+    // The pan below goes down past where the page stands, which needs the page's size: it reaches
+    // the view after the page has scrolled.
+    QTRY_COMPARE_WITH_TIMEOUT(viewer->DocumentSize(), QSize(2000, 3000), loadTimeout);
     send(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
     send(QEvent::MouseMove, {100, 150}, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, {100, 150}, Qt::NoButton);
     QTest::qWait(200);
     QCOMPARE(viewer->ScrollPosition(), QPoint(100, 500));
+    QTRY_VERIFY_WITH_TIMEOUT(pageMoves() > 0, loadTimeout);
+    const int movesBefore = pageMoves();
 
     view.SetMoveCursor(true);
     QVERIFY(viewer->NoSelect());
@@ -601,6 +609,14 @@ void TestHtml::panningByDragging()
 
     view.SetMoveCursor(false);
     QVERIFY(!viewer->NoSelect());
+    // The pan's moves were its own: the page, had it seen them, would have selected text and
+    // scrolled itself toward the pointer at its top edge. A drag after it reaches the page again,
+    // after anything sent before it.
+    send(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
+    send(QEvent::MouseMove, {100, 110}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {100, 110}, Qt::NoButton);
+    QTRY_VERIFY_WITH_TIMEOUT(pageMoves() > movesBefore, loadTimeout);
+    QCOMPARE(pageMoves(), movesBefore + 1);
 }
 
 void TestHtml::showPictureAndCentredFragment()

@@ -303,44 +303,45 @@ void TestPreview::opensWithTheDescriptionsObjects()
 
 void TestPreview::zoomEntries_data()
 {
+    // A4 (8.26 x 11.69 inches) on a 96-dpi screen; the fitting modes fit it into the preview's
+    // page area of 783 x 474 pixels less 10 on each side: 454 / 11.69 / 96 and 763 / 8.26 / 96.
     QTest::addColumn<int>("index");
     QTest::addColumn<double>("scale");
-    QTest::newRow("whole page") << 0 << -1.0;
-    QTest::newRow("page width") << 1 << -2.0;
-    QTest::newRow("25%") << 3 << 0.25;
-    QTest::newRow("50%") << 4 << 0.5;
-    QTest::newRow("75%") << 5 << 0.75;
-    QTest::newRow("100%") << 6 << 1.0;
-    QTest::newRow("125%") << 7 << 1.25;
-    QTest::newRow("150%") << 8 << 1.5;
-    QTest::newRow("200%") << 9 << 2.0;
-    QTest::newRow("300%") << 10 << 3.0;
-    QTest::newRow("400%") << 11 << 4.0;
+    QTest::addColumn<QSize>("sheet");
+    QTest::newRow("whole page") << 0 << 0.4044 << QSize(320, 454);
+    QTest::newRow("page width") << 1 << 0.9617 << QSize(763, 1079);
+    QTest::newRow("25%") << 3 << 0.25 << QSize(198, 280);
+    QTest::newRow("50%") << 4 << 0.5 << QSize(396, 561);
+    QTest::newRow("75%") << 5 << 0.75 << QSize(595, 841);
+    QTest::newRow("100%") << 6 << 1.0 << QSize(793, 1122);
+    QTest::newRow("125%") << 7 << 1.25 << QSize(991, 1403);
+    QTest::newRow("150%") << 8 << 1.5 << QSize(1190, 1683);
+    QTest::newRow("200%") << 9 << 2.0 << QSize(1586, 2245);
+    QTest::newRow("300%") << 10 << 3.0 << QSize(2380, 3367);
+    QTest::newRow("400%") << 11 << 4.0 << QSize(3173, 4490);
 }
 
 void TestPreview::zoomEntries()
 {
     QFETCH(int, index);
     QFETCH(double, scale);
+    QFETCH(QSize, sheet);
     auto preview = open(2);
     QVERIFY(preview);
+    // What the expectations stand on: the screen, the paper and the room the preview has.
+    QCOMPARE(preview->logicalDpiX(), 96);
+    QCOMPARE(preview->MFPrinter->PaperSize(), QSize(9917, 14033));
+    QCOMPARE(preview->MFPrinter->PixelsPerInch(), 1200);
+    QCOMPARE(preview->ScrollBox->viewport()->size(), QSize(783, 474));
     preview->ZoomList->setCurrentIndex(index);
     command(*preview, QStringLiteral("zoom"));
 
-    const double ppi = preview->logicalDpiX();
-    const QSize paper = preview->MFPrinter->PaperSize();
-    const double perInch = preview->MFPrinter->PixelsPerInch();
-    const QSize room = preview->ScrollBox->viewport()->size();
-    const double width = ((room.width() - 20) / ppi) / (paper.width() / perInch);
-    const double height = ((room.height() - 20) / ppi) / (paper.height() / perInch);
-    const double expected = scale == -1.0 ? std::min(width, height) : scale == -2.0 ? width : scale;
-    QVERIFY2(qAbs(preview->ViewScale - expected) < 1e-9,
-             qPrintable(QStringLiteral("%1 instead of %2").arg(preview->ViewScale).arg(expected)));
-    QCOMPARE(preview->PageSheet1->height(), int(ppi * expected * paper.height() / perInch));
-    QCOMPARE(preview->PageSheet1->width(), int(ppi * expected * paper.width() / perInch));
+    QVERIFY2(qAbs(preview->ViewScale - scale) < 5e-5,
+             qPrintable(QStringLiteral("%1 instead of %2").arg(preview->ViewScale).arg(scale)));
+    QCOMPARE(preview->PageSheet1->size(), sheet);
     QCOMPARE(preview->FitPage->isChecked(), index == 0);
     QCOMPARE(preview->FitWidthPage->isChecked(), index == 1);
-    QCOMPARE(TfrmPreviewForm::ZoomScale(index), scale > 0 ? scale : 1.0);
+    QCOMPARE(TfrmPreviewForm::ZoomScale(index), index > 1 ? scale : 1.0);
     QCOMPARE(TfrmPreviewForm::ZoomScale(12), 1.0);
 }
 
@@ -448,10 +449,9 @@ void TestPreview::zoomToolLimits()
         before = preview->ViewScale;
         preview->PageMouseDown(Qt::RightButton, 0, 0);
     } while (preview->ViewScale != before && ++clicks < 200);
-    QVERIFY2(before <= 0.1 && before > 0.1 / 1.25, qPrintable(QString::number(before)));
-    QCOMPARE(preview->PageSheet1->height(),
-             int(preview->logicalDpiX() * before * preview->MFPrinter->PaperSize().height() /
-                 preview->MFPrinter->PixelsPerInch()));
+    // Eleven steps of 1.25 below 100%, the last one above 10%: 1 / 1.25^11 of A4 at 96 dpi.
+    QVERIFY2(qAbs(before - 0.08589934592) < 1e-9, qPrintable(QString::number(before)));
+    QCOMPARE(preview->PageSheet1->size(), QSize(68, 96));
 }
 
 void TestPreview::dragToolScrolls()

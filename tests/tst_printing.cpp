@@ -189,11 +189,13 @@ void TestPrinting::pageImagesHaveThePapersShape()
     QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
     QCOMPARE(recorder.PageCount(), 3);
 
+    // The test's own printer: A4 at 1200 dpi.
     const QSizeF paper = recorder.PaperSizeMM();
-    QVERIFY(paper.width() > 0 && paper.height() > paper.width());
+    QCOMPARE(paper, QSizeF(210, 297));
     const QSize printerPixels = recorder.PaperSize();
-    QCOMPARE(printerPixels, recorder.PaperSize(recorder.PixelsPerInch()));
-    QVERIFY(qAbs(printerPixels.width() / (paper.width() / 25.4) - recorder.PixelsPerInch()) < 2);
+    QCOMPARE(recorder.PixelsPerInch(), 1200);
+    QCOMPARE(printerPixels, QSize(9917, 14033));
+    QCOMPARE(recorder.PaperSize(96), QSize(793, 1123));
     const QPoint offset = recorder.PrintableOffset(recorder.PixelsPerInch());
     QVERIFY(offset.x() >= 0 && offset.y() >= 0 && offset.x() < printerPixels.width() / 4);
 

@@ -286,6 +286,7 @@ void TSkHtml::mousePressed(QMouseEvent *event)
     m_dragStartY = at.y();
     m_panPosition = Viewer()->ScrollPosition();
     m_dragging = true;
+    Viewer()->SetPanning(true);
 }
 
 void TSkHtml::mouseMoved(QMouseEvent *event)
@@ -296,7 +297,12 @@ void TSkHtml::mouseMoved(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     const int x = m_panPosition.x() + (m_dragStartX - at.x()) / 10;
     const int y = m_panPosition.y() + (m_dragStartY - at.y()) / 10;
-    m_panPosition = QPoint(qBound(0, x, ViewerBar(Qt::Horizontal).Max), qBound(0, y, ViewerBar(Qt::Vertical).Max));
+    // The page's size reaches the view a moment after the page itself: until then the page is at
+    // least as large as where it already stands, and the pan never jumps back to its top.
+    const QPoint now = Viewer()->ScrollPosition();
+    const int maxX = qMax(ViewerBar(Qt::Horizontal).Max, now.x());
+    const int maxY = qMax(ViewerBar(Qt::Vertical).Max, now.y());
+    m_panPosition = QPoint(qBound(0, x, maxX), qBound(0, y, maxY));
     Viewer()->SetScrollPosition(m_panPosition);
     UpdateScrollBars();
 }

@@ -527,8 +527,11 @@ bool THtmlViewer::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseMove:
         emit mouseMoved(static_cast<QMouseEvent *>(event));
+        if (m_panning)
+            return true;
         break;
     case QEvent::MouseButtonRelease:
+        m_panning = false;
         emit mouseReleased(static_cast<QMouseEvent *>(event));
         break;
     case QEvent::Wheel: {

@@ -69,6 +69,9 @@ public:
     QSize VisibleSize() const;
     QPoint ScrollPosition() const;
     void SetScrollPosition(const QPoint &position); // during a load: applied once it has finished
+    // While the owner pans the page by dragging, the mouse's moves are its own: the page sees none,
+    // so it neither selects nor scrolls itself toward the pointer at its edge. The release ends it.
+    void SetPanning(bool on) { m_panning = on; }
     int Position() const { return ScrollPosition().y(); }
     void SetPosition(int y) { SetScrollPosition({ScrollPosition().x(), y}); }
     // The engine's own scroll bars; a change shows from the next page on.
@@ -173,6 +176,7 @@ private:
     QUrl m_loadRequest;
     QUrl m_loadUrl; // without its anchor, as the engine reports it
     bool m_loading = false;
+    bool m_panning = false;
     bool m_destroying = false;
     quint64 m_loadSerial = 0;
     std::optional<QPoint> m_pendingScroll;
