@@ -252,6 +252,17 @@ private slots:
         const QStringList html = grid.BuildHtml();
         QCOMPARE(html.at(2), QStringLiteral("<td bgcolor=\"#CCCCCC\"> </td>"));
         QCOMPARE(html.at(3), QStringLiteral("<td bgcolor=\"#FFFFFF\"> </td>"));
+
+        // A data file's table is no larger than a description's: millions of empty rows are refused
+        // and the table stays as it was.
+        messages.texts.clear();
+        grid.LoadFromList({QStringLiteral("71803064")});
+        grid.LoadFromList({QStringLiteral("2#501")});
+        QCOMPARE(messages.texts, QStringList({QStringLiteral("Размер таблицы 71803064# больше наибольшего допустимого 500#500"),
+                                              QStringLiteral("Размер таблицы 2#501 больше наибольшего допустимого 500#500")}));
+        QCOMPARE(grid.Cells.size(), 2);
+        grid.LoadFromList({QStringLiteral("500#0")});
+        QCOMPARE(grid.Cells.size(), 500);
     }
 
     void keepDataReads()

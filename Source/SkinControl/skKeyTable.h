@@ -44,8 +44,6 @@ public:
     TKeyArg(TKeyValue kind, const QString &text) : m_kind(kind), m_text(text) {}
     const QString &text() const { return m_text; } // as written, for every kind
     int number() const { return need(TKeyValue::Integer), m_number; }
-    // The number as a place or size of a window: kept within what a window system takes.
-    int coordinate() const { return qBound(-kLargestCoordinate, number(), kLargestCoordinate); }
     bool on() const { return need(TKeyValue::Boolean), m_on; } // any other text gives the key's default
     // None for an empty value, which leaves the colour as it was.
     const std::optional<QColor> &colour() const { return need(TKeyValue::Colour), m_colour; }

@@ -273,15 +273,15 @@ const TKeyTable &TSkStract::FormKeys()
         Off<Form>("action_resize", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ActionResize = a.on(); }),
         Off<Form>("dialog", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetDialog(a.on()); }),
         Fields<Form>("splash", {1}, [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ShowSplash(a.text()); }),
-        Key<Form>("top", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.move(form.x(), a.coordinate()); }),
-        Key<Form>("left", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.move(a.coordinate(), form.y()); }),
+        Key<Form>("top", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.move(form.x(), coord(a)); }),
+        Key<Form>("left", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.move(coord(a), form.y()); }),
         Key<Form>("width", V::Integer,
                   [](Form &form, TSkStract &, const TKeyArg &a) {
-                      setFormGeometry(&form, QRect(form.pos(), QSize(a.coordinate(), form.height())));
+                      setFormGeometry(&form, QRect(form.pos(), QSize(coord(a), form.height())));
                   }),
         Key<Form>("height", V::Integer,
                   [](Form &form, TSkStract &, const TKeyArg &a) {
-                      setFormGeometry(&form, QRect(form.pos(), QSize(form.width(), a.coordinate())));
+                      setFormGeometry(&form, QRect(form.pos(), QSize(form.width(), coord(a))));
                   }),
         Key<Form>("action", V::Command, [](Form &form, TSkStract &, const TKeyArg &a) { form.StartAction = a.text(); }),
         Key<Form>("reg_dat", V::Text, [](Form &, TSkStract &engine, const TKeyArg &a) { engine.RegistryPath = a.text(); }),

@@ -79,6 +79,15 @@ void TGridHtml::LoadFromList(const QStringList &lines)
     const QStringList header = lines.first().split(QLatin1Char('#'));
     const int rows = countOf(header.value(0));
     const int cols = countOf(header.value(1));
+    // A table as large as a description may make, or the file is no table for it: a header of
+    // millions of rows, with no columns to fill, would take all memory for empty rows.
+    if (rows > MaxCount || cols > MaxCount) {
+        ShowMessage(QStringLiteral("Размер таблицы %1#%2 больше наибольшего допустимого %3#%3")
+                        .arg(header.value(0).trimmed(), header.value(1).trimmed())
+                        .arg(MaxCount),
+                    MessageKind::Error);
+        return;
+    }
     if (lines.size() - 1 < qint64(rows) * cols)
         return;
     SetSize(rows, cols);
