@@ -2,12 +2,14 @@
 // broken fixture course is found once at its line and nothing else is; and the check refuses a
 // key's value exactly when the engine would.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
 
 #include "descriptionfixture.h"
+#include "gPack.h"
 #include "skForm.h"
 #include "skHtmlGrid.h"
 #include "skKeyTable.h"
@@ -70,6 +72,7 @@ private slots:
     void brokenCourseShowsEachFaultOnce();
     void reportFormatAndExitCode();
     void damagedArchiveIsAProblemNotADialog();
+    void checkLeavesTheProgramsArchiveAlone();
     void engineRefusesExactlyWhatTheCheckRefuses();
     void checkReportsWhereTheEngineStops_data();
     void checkReportsWhereTheEngineStops();
@@ -179,6 +182,64 @@ void TestCourseCheck::damagedArchiveIsAProblemNotADialog()
     QVERIFY2(!problems.isEmpty(), "a damaged archive passed");
     QCOMPARE(problems.first().File, QStringLiteral("interface.dat"));
     QVERIFY(messages.texts.isEmpty());
+}
+
+// The check reads its course through an archive of its own: the program's archive stays open with
+// its entries, the program folder and the message sink stay as they are, and nothing of the
+// program's course leaks into the check (its archive holds files the broken course lacks).
+void TestCourseCheck::checkLeavesTheProgramsArchiveAlone()
+{
+    QTemporaryDir dir;
+    const QString programFolder = dir.filePath(QStringLiteral("program/"));
+    const QString programArchive = programFolder + QStringLiteral("interface.dat");
+    QVERIFY(QDir().mkpath(programFolder) && QDir().mkpath(dir.filePath(QStringLiteral("packed"))));
+    WriteTestArchive(programArchive, {{QStringLiteral("struct_main.txt"), "[f]\r\ntype=form\r\n"},
+                                      {QStringLiteral("test\\missing.xml"), "<LIST/>"},
+                                      {QStringLiteral("img\\exit_missing.bmp"), "BM"}});
+    WriteTestFile(programFolder + QStringLiteral("pages/nowhere.htm"), "<p>loose</p>");
+    const QString previousFolder = ProgramFolder();
+    SetProgramFolder(programFolder);
+    QVERIFY(OpenArchive(programArchive));
+
+    QString text;
+    QTextStream out(&text);
+    MessageCapture messages;
+    // The broken course, loose and packed; the packed copy is made with the program's own writer.
+    const QString packed = dir.filePath(QStringLiteral("packed/course.dat"));
+    QList<QPair<QString, QByteArray>> files;
+    const QDir bad(QFileInfo(FixturePath(QStringLiteral("badcourse"))).absoluteFilePath());
+    QDirIterator it(bad.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        files.append({bad.relativeFilePath(path).replace(u'/', u'\\').toLower(), file.readAll()});
+    }
+    WriteTestArchive(packed, files);
+    for (const QString &target : {bad.path(), packed}) {
+        text.clear();
+        QCOMPARE(RunCourseCheck(target, out), 1);
+        QVERIFY2(text.contains(QStringLiteral("options.txt:6: файл теста 'test\\missing.xml' не найден")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("struct_main.txt:71: bmp: файл 'img\\exit_missing.bmp' не найден")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("ссылка 'nowhere.htm' не ведёт ни к одному файлу")), qPrintable(text));
+        QVERIFY2(text.trimmed().endsWith(QStringLiteral(": 30 ошибок в 11 файлах")), qPrintable(text));
+
+        // The program's course is as it was, and its messages still reach the program's sink.
+        QCOMPARE(ArchiveName(), programArchive);
+        QCOMPARE(ProgramFolder(), programFolder);
+        QCOMPARE(ArchiveEntryCount(), 3);
+        QCOMPARE(TPack(QStringLiteral("test\\missing.xml")).bytes(), QByteArray("<LIST/>"));
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u'\n')));
+        ShowMessage(QStringLiteral("after the check"));
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("after the check")});
+        messages.clear();
+    }
+    // The demo course checks clean against the same program course.
+    text.clear();
+    QCOMPARE(RunCourseCheck(DemoPath(QString()), out), 0);
+    QCOMPARE(ArchiveName(), programArchive);
+    CloseArchive();
+    SetProgramFolder(previousFolder);
 }
 
 // The check reads each key through the parser the engine applies it with, so for every key of

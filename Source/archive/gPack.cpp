@@ -11,7 +11,7 @@ TArchive::~TArchive() = default;
 
 bool TArchive::open(const QString &fileName)
 {
-    m_folder = ProgramFolder();
+    m_folder = rootFolder();
     m_error = DirectoryError::None;
     m_errorString.clear();
     const QString diskName = DiskName(fileName);
@@ -68,7 +68,17 @@ void TArchive::closeFile()
 
 QString TArchive::folder() const
 {
-    return m_folder ? *m_folder : ProgramFolder();
+    return m_folder ? *m_folder : rootFolder();
+}
+
+void TArchive::setRootFolder(const QString &folder)
+{
+    m_root = AddBackslash(folder);
+}
+
+QString TArchive::rootFolder() const
+{
+    return m_root ? *m_root : ProgramFolder();
 }
 
 int TArchive::find(const QString &name) const
@@ -78,21 +88,21 @@ int TArchive::find(const QString &name) const
     return m_lastIndex.value(EncodeText(name.toLower()), -1);
 }
 
-QByteArray TArchive::read(int index) const
+QByteArray TArchive::read(int index, QString *error) const
 {
     if (index < 0 || !m_entries || index >= m_entries->size() || !m_file)
         return {};
     const TData &entry = m_entries->at(index);
     if (EntryDamaged(entry, m_file->size())) {
-        ShowMessage(QStringLiteral("Архив повреждён: %1\r\nзапись %2 выходит далеко за конец файла")
-                        .arg(m_fileName, DecodeText(entry.name)),
-                    MessageKind::Error);
+        if (error)
+            *error = QStringLiteral("Архив повреждён: %1\r\nзапись %2 выходит далеко за конец файла")
+                         .arg(m_fileName, DecodeText(entry.name));
         return {};
     }
     return ReadEntryBytes(*m_file, entry);
 }
 
-bool TArchive::load(QByteArray &stream, const QString &fileName) const
+bool TArchive::load(QByteArray &stream, const QString &fileName, QString *error) const
 {
     stream.clear();
     if (fileName.isEmpty())
@@ -102,7 +112,7 @@ bool TArchive::load(QByteArray &stream, const QString &fileName) const
     // The archive is asked under the name as written; only the disk resolves "..\" steps.
     const int index = find(name);
     if (index != -1) {
-        stream = read(index);
+        stream = read(index, error);
         return true;
     }
     QString diskName = ResolvePath(name, base);
@@ -118,7 +128,7 @@ bool TArchive::exists(const QString &fileName) const
 {
     if (IsAbsoluteName(fileName))
         return DiskFileExists(fileName) || find(StripArchiveFolder(fileName, folder())) != -1;
-    return find(fileName) != -1 || DiskFileExists(ProgramPath(fileName));
+    return find(fileName) != -1 || DiskFileExists(PathIn(rootFolder(), fileName));
 }
 
 TArchive &TArchive::Program()
@@ -150,14 +160,21 @@ int FindEntry(const QString &name)
 void ReadEntry(QByteArray &stream, int index)
 {
     const TArchive &archive = TArchive::Program();
-    if (index >= 0 && index < archive.count())
-        stream = archive.read(index);
+    if (index < 0 || index >= archive.count())
+        return;
+    QString error;
+    stream = archive.read(index, &error);
+    if (!error.isEmpty())
+        ShowMessage(error, MessageKind::Error);
 }
 
 void LoadPackFile(QByteArray &stream, const QString &fileName)
 {
-    if (!TArchive::Program().load(stream, fileName) && !fileName.isEmpty())
+    QString error;
+    if (!TArchive::Program().load(stream, fileName, &error) && !fileName.isEmpty())
         ShowMessage(QStringLiteral("Не найден файл \r\n") + fileName, MessageKind::Error);
+    else if (!error.isEmpty())
+        ShowMessage(error, MessageKind::Error);
 }
 
 bool PackFileExists(const QString &fileName)

@@ -30,17 +30,24 @@ public:
     DirectoryError error() const { return m_error; }
 
     QString fileName() const { return m_fileName; } // empty when closed
-    // Ends in a separator; the program's folder until the first open.
+    // Ends in a separator; the root folder until the first open.
     QString folder() const;
+    // The folder of the course this archive serves, ending in a separator: loose files are looked
+    // for there and names without a folder are taken relative to it. The program's folder unless set.
+    void setRootFolder(const QString &folder);
+    QString rootFolder() const;
     int count() const { return m_entries ? int(m_entries->size()) : 0; }
     const TData &entry(int index) const { return m_entries->at(index); }
     // Index of the entry in directory order, -1 when none; the later of two equal names wins.
     int find(const QString &name) const;
-    QByteArray read(int index) const;
+    // The entry's bytes; empty, with the reason in `error`, when the entry runs far past the end of
+    // the file.
+    QByteArray read(int index, QString *error = nullptr) const;
 
     // The shared lookup: the archive under the name as written, then the disk. False, with an
-    // empty stream, when neither has the file.
-    bool load(QByteArray &stream, const QString &fileName) const;
+    // empty stream, when neither has the file; true with an empty stream and `error` set when the
+    // archive's entry is damaged.
+    bool load(QByteArray &stream, const QString &fileName, QString *error = nullptr) const;
     // Whether the archive or the disk has the file, without reading it.
     bool exists(const QString &fileName) const;
 
@@ -54,6 +61,7 @@ private:
     QHash<QByteArray, int> m_lastIndex;
     QString m_fileName;
     std::optional<QString> m_folder;
+    std::optional<QString> m_root;
     QString m_errorString;
     DirectoryError m_error = DirectoryError::None;
 };

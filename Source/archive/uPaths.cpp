@@ -103,12 +103,17 @@ void SetProgramFolder(const QString &folder)
 
 QString ProgramPath(const QString &name)
 {
+    return PathIn(ProgramFolder(), name);
+}
+
+QString PathIn(const QString &folder, const QString &name)
+{
     if (name.isEmpty())
         return {};
     if (IsAbsoluteName(name))
         return name;
     const QString rest = IsPathDelimiter(name.at(0)) ? name.mid(1) : name;
-    return ProgramFolder() + rest;
+    return folder + rest;
 }
 
 QString ResolvePath(const QString &name, const QString &base)

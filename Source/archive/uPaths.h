@@ -13,6 +13,8 @@ QString ProgramFolder();
 void SetProgramFolder(const QString &folder);
 
 QString ProgramPath(const QString &name);
+// The name inside the folder (which ends in a separator), or the name itself when absolute.
+QString PathIn(const QString &folder, const QString &name);
 QString ResolvePath(const QString &name, const QString &base);
 QString RelativeToProgram(const QString &name);
 QString AddBackslash(const QString &path);    // a trailing '/' counts as the separator too

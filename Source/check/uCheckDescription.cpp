@@ -87,7 +87,8 @@ void TDescriptionCheck::run()
 {
     m_report.CurrentFile = m_file;
     m_report.CurrentLine = 0;
-    m_model = TDescription::Read(m_file);
+    // Read through the check's own archive; a file it cannot read is a finding of the current place.
+    m_model = TDescription::FromLines(m_file, m_report.ReadLines(m_file));
     readSections();
     if (m_sections.isEmpty()) {
         add(0, QStringLiteral("нет ни одного раздела: окно останется пустым"));
@@ -310,13 +311,13 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
         checkLink(section, rule, key, value, line);
         break;
     case TKeyValue::File:
-        if (rule.required && (value.trimmed().isEmpty() || !CourseFileExists(value)))
+        if (rule.required && (value.trimmed().isEmpty() || !m_report.FileExists(value)))
             add(line, QStringLiteral("%1: файл '%2' не найден, и загрузка окна на этом остановится").arg(key, value));
         else
             checkFile(key, section.type == QLatin1String("html") ? value.section(u'#', 0, 0) : value, line);
         break;
     case TKeyValue::DiskFile:
-        if (!value.isEmpty() && !DiskFileExists(ProgramPath(value)))
+        if (!value.isEmpty() && !DiskFileExists(PathIn(m_report.Folder(), value)))
             add(line, QStringLiteral("%1: файла '%2' нет на диске в папке программы").arg(shown, value));
         break;
     case TKeyValue::FieldList:
@@ -352,7 +353,7 @@ void TDescriptionCheck::checkLink(const TSection &section, const TKeyRule &rule,
 
 void TDescriptionCheck::checkFile(const QString &key, const QString &name, int line)
 {
-    if (name.trimmed().isEmpty() || CourseFileExists(name))
+    if (name.trimmed().isEmpty() || m_report.FileExists(name))
         return;
     add(line, QStringLiteral("%1: файл '%2' не найден").arg(key, name));
 }

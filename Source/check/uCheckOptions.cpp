@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <QSet>
 
-#include "gPack.h"
 #include "uCourseCheckPrivate.h"
 #include "uIniFiles.h"
 #include "uPaths.h"
@@ -124,7 +123,7 @@ void TOptionsCheck::checkPattern(const char *key, int placeholders)
 void TOptionsCheck::checkFileOption(const char *key, const QString &what)
 {
     const QString name = value(key);
-    if (!name.isEmpty() && !CourseFileExists(name))
+    if (!name.isEmpty() && !m_report.FileExists(name))
         add(lineOf(QString::fromLatin1(key)), QStringLiteral("%1 ссылается на %2 '%3', но её нет")
                                                   .arg(QLatin1String(key), what, name));
 }
@@ -147,11 +146,11 @@ void TOptionsCheck::run()
 {
     m_report.CurrentFile = optionsFile;
     m_report.CurrentLine = 0;
-    if (!CourseFileExists(optionsFile)) {
+    if (!m_report.FileExists(optionsFile)) {
         add(0, QStringLiteral("файл не найден; все параметры будут считаться не заданными"));
         return;
     }
-    m_lines = LoadList(optionsFile);
+    m_lines = m_report.ReadLines(optionsFile);
     checkKeyBlanks();
     m_dirTest = value("dir_test");
 
@@ -190,7 +189,7 @@ void TOptionsCheck::run()
 
     for (const char *name : {"header.htm", "footer.htm"}) {
         const QString templateName = m_dirTest + QLatin1String(name);
-        if (!CourseFileExists(templateName))
+        if (!m_report.FileExists(templateName))
             add(lineOf(QStringLiteral("dir_test")), QStringLiteral("шаблон страницы теста '%1' не найден").arg(templateName));
     }
 
@@ -214,7 +213,7 @@ void TOptionsCheck::run()
         }
     }
     for (const QString &file : order) {
-        if (!CourseFileExists(file)) {
+        if (!m_report.FileExists(file)) {
             add(fileLine, QStringLiteral("файл теста '%1' не найден").arg(file));
             continue;
         }
@@ -226,16 +225,15 @@ void TOptionsCheck::checkTemplateFile(const QString &testFile, int line, const Q
 {
     if (name.isEmpty())
         m_report.Add(testFile, line, QStringLiteral("у LISTDATA нет шаблона %1").arg(attribute));
-    else if (!CourseFileExists(m_dirTest + name))
+    else if (!m_report.FileExists(m_dirTest + name))
         m_report.Add(testFile, line, QStringLiteral("шаблон %1 '%2' не найден в '%3'").arg(attribute, name, m_dirTest));
 }
 
 void TOptionsCheck::checkTestFile(const QString &fileName, const TTestUse &use)
 {
     m_report.CurrentFile = fileName;
-    TPack pack(fileName);
     TXmlDocument document;
-    if (!document.Load(pack.bytes())) {
+    if (!document.Load(m_report.Read(fileName))) {
         m_report.Add(fileName, document.ErrorLine(), QStringLiteral("XML с ошибкой: %1").arg(document.ErrorText()));
         return;
     }
@@ -273,7 +271,7 @@ void TOptionsCheck::checkTestFile(const QString &fileName, const TTestUse &use)
             for (const char *child : {"TEXTFN", "SOUNDFN"}) {
                 const TXmlNode node = item.FirstChild(QString::fromLatin1(child));
                 const QString name = node.Text().trimmed();
-                if (!name.isEmpty() && !CourseFileExists(m_dirTest + name))
+                if (!name.isEmpty() && !m_report.FileExists(m_dirTest + name))
                     m_report.Add(fileName, document.LineOf(node), QStringLiteral("%1 '%2' не найден в '%3'")
                                                                       .arg(QLatin1String(child), name, m_dirTest));
             }
@@ -283,7 +281,7 @@ void TOptionsCheck::checkTestFile(const QString &fileName, const TTestUse &use)
     }
     // Test files that share their templates share their findings too; each is told once.
     const QString pair = (question + u'|' + reportBody + u'|' + QString::number(freeAnswers)).toLower();
-    if (CourseFileExists(m_dirTest + question) && CourseFileExists(m_dirTest + reportBody) && !m_checkedTemplates.contains(pair)) {
+    if (m_report.FileExists(m_dirTest + question) && m_report.FileExists(m_dirTest + reportBody) && !m_checkedTemplates.contains(pair)) {
         m_checkedTemplates.insert(pair);
         checkTemplates(fileName, m_dirTest + question, m_dirTest + reportBody, freeAnswers);
     }
@@ -296,7 +294,7 @@ void TOptionsCheck::checkQuestionPictures(const QString &testFile, const TXmlDoc
         return;
     const QString html = text.Text();
     for (const TPageLink &link : LocalLinks(html)) {
-        if (!LinkResolves(link.Value, m_dirTest))
+        if (!LinkResolves(m_report, link.Value, m_dirTest))
             m_report.Add(testFile, document.LineOf(text) + LineOfOffset(html, link.Offset) - 1,
                          QStringLiteral("%1 '%2' задания не ведёт ни к одному файлу курса")
                              .arg(link.Attribute == QLatin1String("src") ? QStringLiteral("картинка") : QStringLiteral("ссылка"),
@@ -311,9 +309,9 @@ void TOptionsCheck::checkTemplates(const QString &testFile, const QString &quest
                                    bool freeAnswers)
 {
     m_report.CurrentFile = question;
-    const QString q = LoadText(question);
+    const QString q = m_report.ReadText(question);
     m_report.CurrentFile = report;
-    const QString r = LoadText(report);
+    const QString r = m_report.ReadText(report);
 
     // A template's tag holds placeholders such as <num>, whose '>' does not end the tag.
     static const QRegularExpression input(QStringLiteral("<input\\b(?:[^<>]|<[^<>]*>)*>"), QRegularExpression::CaseInsensitiveOption);

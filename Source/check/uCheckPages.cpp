@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "gPack.h"
 #include "uCourseCheckPrivate.h"
 #include "uPageText.h"
 #include "uPaths.h"
@@ -50,29 +49,31 @@ QList<TPageLink> LocalLinks(const QString &html)
     return links;
 }
 
-bool LinkResolves(const QString &link, const QString &pageFolder)
+bool LinkResolves(const TCheckReport &report, const QString &link, const QString &pageFolder)
 {
     QString name = link.section(u'#', 0, 0).section(u'?', 0, 0);
     name = QUrl::fromPercentEncoding(name.toUtf8());
     if (name.isEmpty())
         return true;
+    const TArchive &course = report.Course;
     if (IsAbsoluteName(name))
-        return PackFileExists(name);
-    return PackFileExists(ResolvePath(name, ProgramFolder() + pageFolder)) || PackFileExists(ResolvePath(name, ProgramFolder()));
+        return course.exists(name);
+    return course.exists(ResolvePath(name, report.Folder() + pageFolder)) || course.exists(ResolvePath(name, report.Folder()));
 }
 
-QStringList CoursePages()
+QStringList CoursePages(const TCheckReport &report)
 {
     QStringList pages;
-    if (!ArchiveName().isEmpty()) {
-        for (int i = 0; i < ArchiveEntryCount(); ++i) {
-            const QString name = DecodeText(ArchiveEntry(i).name);
+    const TArchive &course = report.Course;
+    if (course.isOpen()) {
+        for (int i = 0; i < course.count(); ++i) {
+            const QString name = DecodeText(course.entry(i).name);
             if (isPageName(name) && !pages.contains(name))
                 pages.append(name);
         }
         return pages;
     }
-    const QDir root(ProgramFolder());
+    const QDir root(report.Folder());
     QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -85,17 +86,17 @@ QStringList CoursePages()
 
 void CheckPages(TCheckReport &report)
 {
-    for (const QString &page : CoursePages()) {
+    for (const QString &page : CoursePages(report)) {
         report.CurrentFile = page;
         report.CurrentLine = 0;
-        TPack pack(page);
+        const QByteArray bytes = report.Read(page);
         // Read as the view and the search index read it: what cannot be decoded is never found.
-        if (const TPageText readable = ExtractPageText(pack.bytes()); !readable.Problem.isEmpty())
+        if (const TPageText readable = ExtractPageText(bytes); !readable.Problem.isEmpty())
             report.Add(page, 0, QStringLiteral("поиск не прочтёт текст страницы: %1").arg(readable.Problem));
-        const QString text = DecodeText(pack.bytes());
+        const QString text = DecodeText(bytes);
         const QString folder = ExtractFolder(page);
         for (const TPageLink &link : LocalLinks(text)) {
-            if (LinkResolves(link.Value, folder))
+            if (LinkResolves(report, link.Value, folder))
                 continue;
             const QString what = link.Attribute == QLatin1String("src") ? QStringLiteral("картинка") : QStringLiteral("ссылка");
             report.Add(page, LineOfOffset(text, link.Offset),

@@ -6,10 +6,9 @@
 #include <QSet>
 #include <QTextStream>
 
-#include "gPack.h"
 #include "uCourseCheckPrivate.h"
-#include "uMessages.h"
 #include "uPaths.h"
+#include "uTextCodec.h"
 
 namespace {
 
@@ -23,23 +22,27 @@ const char *const optionalDescriptions[] = {"struct_message.txt", "struct_read.t
 bool openCourse(TCheckReport &report, const QString &target)
 {
     const QFileInfo info(target.isEmpty() ? ProgramFolder() : target);
-    CloseArchive();
+    TArchive &course = report.Course;
+    // A damaged archive is a finding of its own; a missing one only means loose files.
+    const auto reportArchive = [&report](const QString &file) {
+        report.Add(file, 0, report.Course.error() == DirectoryError::Signature
+                                ? QStringLiteral("Неверная сигнатура архива")
+                                : QStringLiteral("не является архивом ресурсов"));
+    };
     if (info.isDir()) {
-        SetProgramFolder(AddBackslash(info.absoluteFilePath()));
-        // Also points the disk lookup at this folder when it holds no archive.
-        OpenArchive(ProgramFolder() + QStringLiteral("interface.dat"));
+        course.setRootFolder(info.absoluteFilePath());
+        const QString archive = course.rootFolder() + QStringLiteral("interface.dat");
+        if (!course.open(archive) && DiskFileExists(archive))
+            reportArchive(QStringLiteral("interface.dat"));
         return true;
     }
     if (!info.isFile()) {
         report.Add(target, 0, QStringLiteral("нет такого файла или папки"));
         return false;
     }
-    SetProgramFolder(AddBackslash(info.absolutePath()));
-    report.CurrentFile = info.fileName();
-    const int before = int(report.Problems.size());
-    if (!OpenArchive(info.absoluteFilePath())) {
-        if (report.Problems.size() == before)
-            report.Add(info.fileName(), 0, QStringLiteral("не является архивом ресурсов"));
+    course.setRootFolder(info.absolutePath());
+    if (!course.open(info.absoluteFilePath())) {
+        reportArchive(info.fileName());
         return false;
     }
     return true;
@@ -55,13 +58,13 @@ void checkDescriptions(TCheckReport &report)
     };
     for (const char *name : requiredDescriptions) {
         const QString file = QString::fromLatin1(name);
-        if (CourseFileExists(file))
+        if (report.FileExists(file))
             check(file);
         else
             report.Add(file, 0, QStringLiteral("файл не найден, а программа строит это окно при запуске"));
     }
     for (const char *name : optionalDescriptions) {
-        if (CourseFileExists(QString::fromLatin1(name)))
+        if (report.FileExists(QString::fromLatin1(name)))
             check(QString::fromLatin1(name));
     }
     // Windows that commands open, and the windows those open in turn.
@@ -69,7 +72,7 @@ void checkDescriptions(TCheckReport &report)
         const TNamedFile named = opened.at(i);
         if (checked.contains(named.Name.toLower()))
             continue;
-        if (!CourseFileExists(named.Name)) {
+        if (!report.FileExists(named.Name)) {
             report.Add(named.File, named.Line, QStringLiteral("form_show называет '%1', а такой файл не найден").arg(named.Name));
             checked.insert(named.Name.toLower());
             continue;
@@ -85,10 +88,33 @@ void TCheckReport::Add(const QString &file, int line, const QString &message)
     Problems.append({file, line, message});
 }
 
-bool CourseFileExists(const QString &name)
+bool TCheckReport::FileExists(const QString &name) const
 {
     const QString file = name.section(u'#', 0, 0).trimmed();
-    return !file.isEmpty() && PackFileExists(file);
+    return !file.isEmpty() && Course.exists(file);
+}
+
+QByteArray TCheckReport::Read(const QString &name)
+{
+    QByteArray bytes;
+    QString error;
+    if (name.isEmpty())
+        return bytes;
+    if (!Course.load(bytes, name, &error))
+        error = QStringLiteral("Не найден файл ") + name;
+    if (!error.isEmpty())
+        Add(CurrentFile, CurrentLine, error.replace(QLatin1String("\r\n"), QLatin1String(" ")).simplified());
+    return bytes;
+}
+
+QStringList TCheckReport::ReadLines(const QString &name)
+{
+    return SplitLines(DecodeText(Read(name)));
+}
+
+QString TCheckReport::ReadText(const QString &name)
+{
+    return JoinLines(ReadLines(name));
 }
 
 int LineOfOffset(const QString &text, qsizetype offset)
@@ -98,25 +124,12 @@ int LineOfOffset(const QString &text, qsizetype offset)
 
 QList<TCourseProblem> CheckCourse(const QString &target)
 {
-    const QString previousFolder = ProgramFolder();
-    const QString previousArchive = ArchiveName();
     TCheckReport report;
-    // The loaders' own messages (a missing file, a damaged archive) are findings too, never dialogs.
-    const MessageSink previousSink = SetMessageSink([&report](const QString &text, MessageKind) {
-        report.Add(report.CurrentFile, report.CurrentLine, QString(text).replace(QLatin1String("\r\n"), QLatin1String(" ")).simplified());
-    });
-
     if (openCourse(report, target)) {
         checkDescriptions(report);
         CheckOptions(report);
         CheckPages(report);
     }
-
-    SetMessageSink(previousSink);
-    CloseArchive();
-    SetProgramFolder(previousFolder);
-    if (!previousArchive.isEmpty())
-        OpenArchive(previousArchive);
     return report.Problems;
 }
 

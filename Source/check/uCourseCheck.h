@@ -13,7 +13,8 @@ struct TCourseProblem {
 };
 
 // Checks the course in a folder, or in an archive file and the loose files beside it; an empty
-// target checks the program folder. The program folder and the open archive are as before after.
+// target checks the program folder. The course is read through an archive of the check's own: the
+// program's archive, folder and messages are left alone.
 QList<TCourseProblem> CheckCourse(const QString &target);
 
 // Prints one line per problem and a summary; 0 when the course is clean, 1 otherwise.
