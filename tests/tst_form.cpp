@@ -46,28 +46,26 @@ public:
     }
 };
 
-// Records what the window's own keys ask of the system, and puts the real services back after.
-class ServiceRecorder {
+// Records what the window's own keys ask of the system, in place of the system's services.
+class ServiceRecorder : public TFormServices {
 public:
-    explicit ServiceRecorder(TDriveKind drive) : m_saved(FormServices())
+    explicit ServiceRecorder(TDriveKind drive) : m_drive(drive) {}
+    bool StartProgram(const QString &program, const QStringList &arguments) override
     {
-        TFormServices &services = FormServices();
-        services.StartProgram = [this](const QString &program, const QStringList &arguments) {
-            calls << "start " + program + " " + arguments.join(' ');
-            return true;
-        };
-        services.ShellOpen = [this](const QString &file, const QString &verb) {
-            calls << verb + " " + file;
-            return true;
-        };
-        services.Exit = [this](int code) { calls << "exit " + QString::number(code); };
-        services.ProgramDriveKind = [drive] { return drive; };
+        calls << "start " + program + " " + arguments.join(' ');
+        return true;
     }
-    ~ServiceRecorder() { FormServices() = m_saved; }
+    bool ShellOpen(const QString &file, const QString &verb) override
+    {
+        calls << verb + " " + file;
+        return true;
+    }
+    void Exit(int code) override { calls << "exit " + QString::number(code); }
+    TDriveKind ProgramDriveKind() override { return m_drive; }
     QStringList calls;
 
 private:
-    TFormServices m_saved;
+    TDriveKind m_drive;
 };
 
 QColor pixelOf(QWidget *widget, const QPoint &point)
@@ -251,6 +249,7 @@ private slots:
         Fixture f;
         f.load("struct_main.txt", formSection + "[ed]\ntype=edit_box\n");
         ServiceRecorder services{TDriveKind(drive)};
+        f.form->SetServices(&services);
         f.show();
         QWidget *edit = qobject_cast<QWidget *>(f.engines.front()->GetControl("ed"));
 

@@ -129,14 +129,29 @@ void restyle(QWidget *widget)
 
 } // namespace
 
-TFormServices &FormServices()
+bool TFormServices::StartProgram(const QString &program, const QStringList &arguments)
 {
-    static TFormServices services{
-        [](const QString &program, const QStringList &arguments) { return StartProgram(program, arguments); },
-        [](const QString &file, const QString &verb) { return ShellOpen(file, QString(), verb); },
-        [](int code) { QCoreApplication::exit(code); },
-        [] { return ProgramDriveKind(); },
-    };
+    return ::StartProgram(program, arguments);
+}
+
+bool TFormServices::ShellOpen(const QString &file, const QString &verb)
+{
+    return ::ShellOpen(file, QString(), verb);
+}
+
+void TFormServices::Exit(int code)
+{
+    QCoreApplication::exit(code);
+}
+
+TDriveKind TFormServices::ProgramDriveKind()
+{
+    return ::ProgramDriveKind();
+}
+
+TFormServices &TFormServices::System()
+{
+    static TFormServices services;
     return services;
 }
 
@@ -325,7 +340,7 @@ void TSkForm::handleWindowKeys(QKeyEvent *event, bool &handled)
         close();
         handled = true;
     }
-    TFormServices &services = FormServices();
+    TFormServices &services = Services();
     if (key == Qt::Key_Q && modifiers == (Qt::ControlModifier | Qt::AltModifier)) {
         services.StartProgram(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
         services.Exit(0);

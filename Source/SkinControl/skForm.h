@@ -21,14 +21,17 @@ class TSkPopMenu;
 class TSkHotKey;
 
 // What the window's own keys reach outside the program: restarting it, opening a description in
-// the associated editor, asking which drive the program runs from. Tests put recorders in place.
-struct TFormServices {
-    std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
-    std::function<bool(const QString &file, const QString &verb)> ShellOpen;
-    std::function<void(int code)> Exit;
-    std::function<TDriveKind()> ProgramDriveKind;
+// the associated editor, asking which drive the program runs from. System() is the operating
+// system's; a window's owner may give it others (tests give recorders).
+class TFormServices {
+public:
+    virtual ~TFormServices() = default;
+    virtual bool StartProgram(const QString &program, const QStringList &arguments);
+    virtual bool ShellOpen(const QString &file, const QString &verb);
+    virtual void Exit(int code);
+    virtual TDriveKind ProgramDriveKind();
+    static TFormServices &System();
 };
-TFormServices &FormServices();
 
 class TSkForm : public QWidget {
     Q_OBJECT
@@ -88,6 +91,10 @@ public:
     int Tag = 0;
     void CloseWithResult(int result);
 
+    // The services the window's own keys use; the system's unless set. The window does not own them.
+    void SetServices(TFormServices *services) { m_services = services; }
+    TFormServices &Services() const { return m_services ? *m_services : TFormServices::System(); }
+
 signals:
     void maximizeRequested(); // before the window state changes
     void maximizedChanged();  // after the window system maximised or restored the window
@@ -111,6 +118,7 @@ private:
     void showEffect();
 
     class QEventLoop *m_modalLoop = nullptr;
+    TFormServices *m_services = nullptr;
     QToolButton *m_helpButton = nullptr;
     QSizeGrip *m_sizeGrip = nullptr;
     QMenu *m_defaultSystemMenu = nullptr;
