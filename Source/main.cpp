@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include "uAppWindows.h"
 #include "uBrowserSandbox.h"
 #include "uCheckCommand.h"
 #include "uCommandLine.h"
@@ -76,15 +77,15 @@ int main(int argc, char *argv[])
                     MessageKind::Error);
         return 1;
     }
-    InstallPrinting();
-    InstallPictureWindow();
+    // The print windows and the picture window, for every window the main window opens.
+    TTutorWindows windows;
     // The window is built from widgets alone and paints at once; the browser engine, the slowest
     // part of the start, follows once the pupil sees the window.
     HoldEngineStart();
 
     std::unique_ptr<TfrmMain> mainWindow;
     try {
-        mainWindow = std::make_unique<TfrmMain>(line.ReturnProgram);
+        mainWindow = std::make_unique<TfrmMain>(line.ReturnProgram, &windows);
     } catch (const EConvertError &error) {
         // A malformed number in options.txt or the main description: the window cannot be built.
         ShowMessage(error.message(), MessageKind::Error);

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "gPack.h"
+#include "skAppWindows.h"
 #include "skHTML.h"
 #include "skLabel.h"
 #include "skPopMenu.h"
@@ -35,13 +36,13 @@ QString PlacementText(bool maximised, const QRect &frame)
         .arg(frame.height());
 }
 
-TfrmMain::TfrmMain(const QString &returnProgram, QWidget *parent)
+TfrmMain::TfrmMain(const QString &returnProgram, TAppWindows *windows, QWidget *parent)
     : TSkForm(parent), ReturnProgram(returnProgram)
 {
     ReturnStarter = [](const QString &program, const QStringList &arguments) {
         return StartProgram(program, arguments);
     };
-    FormCreate();
+    FormCreate(windows);
 }
 
 TfrmMain::~TfrmMain()
@@ -56,7 +57,7 @@ TfrmMain::~TfrmMain()
     CloseArchive();
 }
 
-void TfrmMain::FormCreate()
+void TfrmMain::FormCreate(TAppWindows *windows)
 {
     m_activated = false;
     m_timer = new TTimerClock(this);
@@ -78,6 +79,7 @@ void TfrmMain::FormCreate()
     SearchInTest = read.SearchInTest;
 
     m_engine = std::make_unique<TSkStract>(this, QStringLiteral("struct_main.txt"));
+    m_engine->SetAppWindows(windows);
     m_engine->LoadDescription();
     m_engine->OnCommand = [this](const RHelpAction &action) { MainCommand(action); };
 
@@ -98,7 +100,7 @@ void TfrmMain::FormCreate()
     m_engine->ActivateForm();
     m_engine->CloseSplash();
 
-    m_sound = new TfrmSound(this);
+    m_sound = new TfrmSound(this, windows);
     ShowInstruction();
     if (!m_progress)
         m_progress = new TfrmProgress(this);
@@ -332,6 +334,7 @@ void TfrmMain::ShowReading(const QString &fileName)
 {
     auto *window = new TfrmFORM(this);
     auto *engine = new TSkStract(window, QStringLiteral("struct_read.txt"));
+    engine->SetAppWindows(m_engine->AppWindows());
     engine->ActionResize = true;
     engine->LoadDescription();
     engine->ActivateForm();
@@ -391,9 +394,9 @@ bool TfrmMain::UpdateJournalButton()
 
 void TfrmMain::PrintPage()
 {
-    // The print preview installs its handler; until it exists printing does nothing.
-    if (PrintMode == 2 && m_html && TSkHtml::PreviewHandler)
-        TSkHtml::PreviewHandler(*m_html, this);
+    // Without the print windows printing does nothing.
+    if (PrintMode == 2 && m_html && m_engine->AppWindows())
+        m_engine->AppWindows()->PreviewView(*m_html, this);
 }
 
 void TfrmMain::ShowMain()

@@ -37,10 +37,14 @@ class TSkStract;
 // "1" or "0" for a maximised frame, then left, top, width and height, all joined by '#'.
 QString PlacementText(bool maximised, const QRect &frame);
 
+class TAppWindows;
+
 class TfrmMain : public TSkForm {
     Q_OBJECT
 public:
-    explicit TfrmMain(const QString &returnProgram, QWidget *parent = nullptr);
+    // `windows`: the print and picture windows for the objects of this window and the windows it
+    // opens, or none (nothing prints then); the caller keeps it alive as long as the window.
+    explicit TfrmMain(const QString &returnProgram, TAppWindows *windows = nullptr, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     TSkStract *Engine() const { return m_engine.get(); }
@@ -139,7 +143,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(TAppWindows *windows);
     void FormActivate();
     void RegisterFlashControl();
     void CreateActions();

@@ -16,13 +16,13 @@ QString TimesWord(int count)
     return {};
 }
 
-TfrmSound::TfrmSound(QWidget *owner) : TSkForm(owner)
+TfrmSound::TfrmSound(QWidget *owner, TAppWindows *windows) : TSkForm(owner)
 {
     setWindowTitle(QStringLiteral("Sound"));
     Player = new TMediaPlayer(this);
     // A file the player rejects is the pupil's to know about; a missing one the archive reported.
     connect(Player, &TMediaPlayer::errorOccurred, this, [](const QString &text) { ShowMessage(text, MessageKind::Error); });
-    FormCreate();
+    FormCreate(windows);
 }
 
 TfrmSound::~TfrmSound()
@@ -30,9 +30,10 @@ TfrmSound::~TfrmSound()
     m_engine.reset();
 }
 
-void TfrmSound::FormCreate()
+void TfrmSound::FormCreate(TAppWindows *windows)
 {
     m_engine = std::make_unique<TSkStract>(this, QStringLiteral("struct_sound.txt"));
+    m_engine->SetAppWindows(windows);
     m_engine->LoadDescription();
     m_engine->OnCommand = [this](const RHelpAction &action) { SoundCommand(action); };
     m_engine->ActivateForm();

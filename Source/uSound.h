@@ -11,11 +11,13 @@ class TMediaPlayer;
 class TSkLabel;
 class TSkSpeedButton;
 class TSkStract;
+class TAppWindows;
 
 class TfrmSound : public TSkForm {
     Q_OBJECT
 public:
-    explicit TfrmSound(QWidget *owner);
+    // `windows`: the print and picture windows for the window's objects, or none.
+    explicit TfrmSound(QWidget *owner, TAppWindows *windows = nullptr);
     ~TfrmSound() override;
 
     TSkStract *Engine() const { return m_engine.get(); }
@@ -28,7 +30,7 @@ public:
     void SoundCommand(const RHelpAction &action);
 
 private:
-    void FormCreate();
+    void FormCreate(TAppWindows *windows);
 
     std::unique_ptr<TSkStract> m_engine;
     QPointer<TSkSpeedButton> m_play;

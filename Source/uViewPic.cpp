@@ -40,12 +40,12 @@ QSize pictureSize(const QString &fileName)
 
 } // namespace
 
-TfrmViewPic::TfrmViewPic(QWidget *owner)
+TfrmViewPic::TfrmViewPic(QWidget *owner, TAppWindows *windows)
     : TSkForm(owner)
 {
     setWindowTitle(QStringLiteral("Увеличенное изображение"));
     resize(234, 156);
-    FormCreate();
+    FormCreate(windows);
 }
 
 TfrmViewPic::~TfrmViewPic()
@@ -53,11 +53,12 @@ TfrmViewPic::~TfrmViewPic()
     m_engine.reset();
 }
 
-void TfrmViewPic::FormCreate()
+void TfrmViewPic::FormCreate(TAppWindows *windows)
 {
     if (!PackFileExists(descriptionFile))
         return;
     m_engine = std::make_unique<TSkStract>(this, descriptionFile);
+    m_engine->SetAppWindows(windows);
     m_engine->OnCommand = [this](const RHelpAction &action) { ViewPicCommand(action); };
     m_engine->LoadDescription();
     m_engine->ActivateForm();
@@ -157,39 +158,10 @@ void TfrmViewPic::MakeWallpaper()
     InstallWallpaper(ResolvedPicture.isEmpty() ? PicFile : ResolvedPicture, QStringLiteral("Sailboat.bmp"));
 }
 
-void OpenPictureWindow(const QString &basePath, const QString &link)
+void OpenPictureWindow(const QString &basePath, const QString &link, TAppWindows *windows)
 {
-    TfrmViewPic window(qApp->activeWindow());
+    TfrmViewPic window(qApp->activeWindow(), windows);
     window.ShowImage(basePath, link);
     window.ShowModal();
 }
 
-namespace {
-
-// HTML views are made by every description engine, in the skinned-control library that knows
-// nothing of this window; each one gets the picture window as it is first polished.
-class TPictureWindowInstaller : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Polish) {
-            if (auto *view = qobject_cast<TSkHtml *>(watched); view && !view->PictureHandler)
-                view->PictureHandler = OpenPictureWindow;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
-
-void InstallPictureWindow()
-{
-    static TPictureWindowInstaller *installer = nullptr;
-    if (installer || !qApp)
-        return;
-    installer = new TPictureWindowInstaller(qApp);
-    qApp->installEventFilter(installer);
-}

@@ -7,13 +7,15 @@
 #include "skCommand.h"
 #include "skForm.h"
 
+class TAppWindows;
 class TSkHtml;
 class TSkStract;
 
 class TfrmViewPic : public TSkForm {
     Q_OBJECT
 public:
-    explicit TfrmViewPic(QWidget *owner = nullptr);
+    // `windows`: the print windows for the window's objects, or none.
+    explicit TfrmViewPic(QWidget *owner = nullptr, TAppWindows *windows = nullptr);
     ~TfrmViewPic() override;
 
     // Shows the link resolved against the folder of the base path (the program folder when the
@@ -34,13 +36,12 @@ public:
     TSkHtml *html = nullptr;
 
 private:
-    void FormCreate();
+    void FormCreate(TAppWindows *windows);
     void fitToPicture();
 
     std::unique_ptr<TSkStract> m_engine;
 };
 
-// Opens the picture window modally for a picture link of a page and frees it afterwards.
-void OpenPictureWindow(const QString &basePath, const QString &link);
-// Makes every HTML view open picture links in the picture window.
-void InstallPictureWindow();
+// Opens the picture window modally for a picture link of a page and frees it afterwards; the
+// window's objects print through `windows`.
+void OpenPictureWindow(const QString &basePath, const QString &link, TAppWindows *windows = nullptr);

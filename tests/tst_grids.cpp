@@ -136,9 +136,8 @@ private slots:
         grid.setRowCount(rows);
         grid.setColumnCount(cols);
         int pages = 0;
-        TSkGrid::PrintHandler = [&pages](TSkGrid *, const QStringList &page) { pages += page.isEmpty() ? 0 : 1; };
+        QObject::connect(&grid, &TSkGrid::printRequested, [&pages](const QStringList &page) { pages += page.isEmpty() ? 0 : 1; });
         grid.PrintGrid();
-        TSkGrid::PrintHandler = nullptr;
         QCOMPARE(pages, prints ? 1 : 0);
         QCOMPARE(messages.texts, prints ? QStringList() : QStringList{QStringLiteral("Слишком большая таблица")});
     }

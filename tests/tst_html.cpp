@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "appwindowsrecorder.h"
 #include "gPack.h"
 #include "skForm.h"
 #include "skHTML.h"
@@ -472,19 +473,13 @@ void TestHtml::printingGoesToItsHandlers()
     m_engine->ExecuteCommandString(QStringLiteral("html_print*plain//html_preview*plain"));
     QVERIFY(m_host.isEmpty());
 
-    QList<TSkHtml *> printed, previewed;
-    QList<QWidget *> owners;
-    TSkHtml::PrintHandler = [&printed](TSkHtml &view) { printed << &view; };
-    TSkHtml::PreviewHandler = [&](TSkHtml &view, QWidget *owner) {
-        previewed << &view;
-        owners << owner;
-    };
+    AppWindowsRecorder windows;
+    m_engine->SetAppWindows(&windows);
     m_engine->ExecuteCommandString(QStringLiteral("html_print*pref//html_preview*plain"));
-    TSkHtml::PrintHandler = nullptr;
-    TSkHtml::PreviewHandler = nullptr;
-    QCOMPARE(printed, QList<TSkHtml *>{m_pref});
-    QCOMPARE(previewed, QList<TSkHtml *>{m_plain});
-    QCOMPARE(owners, QList<QWidget *>{m_form.get()});
+    m_engine->SetAppWindows(nullptr);
+    QCOMPARE(windows.printed, QList<TSkHtml *>{m_pref});
+    QCOMPARE(windows.previewed, QList<TSkHtml *>{m_plain});
+    QCOMPARE(windows.owners, QList<QWidget *>{m_form.get()});
 }
 
 void TestHtml::popupMenu()

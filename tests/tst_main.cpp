@@ -17,6 +17,7 @@
 #include "skSpeedButton.h"
 #include "skTreeViewEx.h"
 #include "skUseStract.h"
+#include "appwindowsrecorder.h"
 #include "testsupport.h"
 #include "wavwriter.h"
 #include "uCommandLine.h"
@@ -565,21 +566,16 @@ void TestMain::journalShowAndClear()
 void TestMain::printFollowsThePrintMode()
 {
     m_owned = makeMain();
-    int previews = 0;
-    QWidget *owner = nullptr;
-    const auto previous = TSkHtml::PreviewHandler;
-    TSkHtml::PreviewHandler = [&](TSkHtml &, QWidget *o) {
-        ++previews;
-        owner = o;
-    };
+    AppWindowsRecorder windows;
+    m_main->Engine()->SetAppWindows(&windows);
     m_main->MainCommand({QStringLiteral("print")});
-    QCOMPARE(previews, 1);
-    QCOMPARE(owner, m_main);
+    QCOMPARE(windows.previewed.size(), 1);
+    QCOMPARE(windows.owners.value(0), m_main);
     m_main->ActionVariantExecute(1);
     m_main->CheckAnswers();
     m_main->MainCommand({QStringLiteral("print")}); // the report is not printable
-    QCOMPARE(previews, 1);
-    TSkHtml::PreviewHandler = previous;
+    QCOMPARE(windows.previewed.size(), 1);
+    m_main->Engine()->SetAppWindows(nullptr);
 }
 
 void TestMain::showMainHandsBack()

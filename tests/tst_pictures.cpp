@@ -13,6 +13,7 @@
 #include "skUseStract.h"
 #include "testsupport.h"
 #include "StretchPicture.h"
+#include "appwindowsrecorder.h"
 #include "gPack.h"
 #include "uHtmlViewer.h"
 #include "uPaths.h"
@@ -161,10 +162,12 @@ private slots:
         engine.ExecuteCommandString(QStringLiteral("img_visible*pic"));
         QVERIFY(!image->isHidden());
 
-        QStringList printed;
-        TSkImage::PrintHandler = [&printed](TSkImage *, const QStringList &page) { printed = page; };
+        AppWindowsRecorder windows;
+        engine.SetAppWindows(&windows);
         engine.ExecuteCommandString(QStringLiteral("img_print*pic"));
-        TSkImage::PrintHandler = nullptr;
+        engine.SetAppWindows(nullptr);
+        const QStringList printed = windows.pages.value(0);
+        QCOMPARE(windows.sources, QList<QWidget *>{image});
         QCOMPARE(printed, QStringList{QStringLiteral("<img src=\"") + ProgramFolder() + QStringLiteral("pics\\big.jpg\">")});
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u'\n')));
     }
@@ -276,14 +279,24 @@ private slots:
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u'\n')));
     }
 
+    // A view the engine makes opens picture links in the picture window of the application the
+    // engine was given; without one it opens none.
     void pictureLinksOpenThePictureWindow()
     {
-        InstallPictureWindow();
-        QWidget page;
-        auto *view = new TSkHtml(&page);
-        QVERIFY(!view->PictureHandler);
-        view->ensurePolished();
+        Fixture f;
+        WriteTestFile(f.dir.filePath(QStringLiteral("struct_main.txt")),
+                      EncodeText(QStringLiteral("[frm]\ntype=form\nwidth=600\nheight=400\n[html]\ntype=html\n")));
+        TfrmFORM form;
+        TSkStract engine(&form, QStringLiteral("struct_main.txt"));
+        engine.LoadDescription();
+        TSkHtml *view = engine.GetHtml(QStringLiteral("html"));
+        QVERIFY(view);
         QVERIFY(view->PictureHandler);
+        view->PictureHandler(QStringLiteral("pages\\a.htm"), QStringLiteral("pics/big.jpg"));
+        AppWindowsRecorder windows;
+        engine.SetAppWindows(&windows);
+        view->PictureHandler(QStringLiteral("pages\\a.htm"), QStringLiteral("pics/big.jpg"));
+        QCOMPARE(windows.pictures, (QStringList{QStringLiteral("pages\\a.htm"), QStringLiteral("pics/big.jpg")}));
     }
 
     void stripPageOfThreeItems()

@@ -817,9 +817,8 @@ void TestPreview::noPrinterMeansNoPreview()
     answer();
     PreviewHtml(nullptr, m_viewer.get());
     answer();
-    InstallPrinting();
     TSkGrid grid(nullptr);
-    TSkGrid::PrintHandler(&grid, {QStringLiteral("<p>grid</p>")});
+    PreviewPage(&grid, {QStringLiteral("<p>grid</p>")});
     // Printing without preview ends quietly: no dialog, no message.
     QPointer<QTimer> watch = answer();
     PrintHtml(m_viewer.get());
@@ -894,7 +893,6 @@ void TestPreview::printsToRealQueue()
     QFile::remove(printed);
 
     // Grids print through a page of their own in a hidden view, shown in the preview.
-    InstallPrinting();
     TSkGrid grid(nullptr);
     int gridPages = -1;
     QString firstLabel;
@@ -903,7 +901,7 @@ void TestPreview::printsToRealQueue()
         firstLabel = shown->LabelNumber->text();
         shown->close();
     });
-    TSkGrid::PrintHandler(&grid, {QStringLiteral("<html><body><table border=1><tr><td>cell</td></tr></table>"
+    PreviewPage(&grid, {QStringLiteral("<html><body><table border=1><tr><td>cell</td></tr></table>"
                                                  "</body></html>")});
     QCOMPARE(gridPages, 1);
     QCOMPARE(firstLabel, QStringLiteral("Страница 1 из 1"));

@@ -3,6 +3,7 @@
 // the look-up reports) leaves the command without effect.
 #include <QCoreApplication>
 
+#include "skAppWindows.h"
 #include "skButton.h"
 #include "skComboBox.h"
 #include "skFlash.h"
@@ -82,6 +83,7 @@ void formShow(E &e, C &c)
     }
     auto *window = new TfrmFORM(e.Form);
     auto *engine = new TSkStract(window, c.P0);
+    engine->SetAppWindows(e.AppWindows());
     engine->LoadDescription();
     engine->ActivateForm();
     window->ShowModal();
@@ -277,14 +279,14 @@ QHash<QString, TCommandHandler> buildCommands()
             v->SelectAll();
         }
     });
-    // Printing and its preview belong to the print windows, which install the view's handlers.
+    // Printing and its preview belong to the application's print windows.
     add("html_print", [](E &e, C &c) {
-        if (TSkHtml *v = e.GetHtml(c.P0); v && TSkHtml::PrintHandler)
-            TSkHtml::PrintHandler(*v);
+        if (TSkHtml *v = e.GetHtml(c.P0); v && e.AppWindows())
+            e.AppWindows()->PrintView(*v);
     });
     add("html_preview", [](E &e, C &c) {
-        if (TSkHtml *v = e.GetHtml(c.P0); v && TSkHtml::PreviewHandler)
-            TSkHtml::PreviewHandler(*v, e.Form);
+        if (TSkHtml *v = e.GetHtml(c.P0); v && e.AppWindows())
+            e.AppWindows()->PreviewView(*v, e.Form);
     });
 
     // Trees.

@@ -4,6 +4,7 @@
 
 #include <QScrollArea>
 
+#include "skAppWindows.h"
 #include "skButton.h"
 #include "skCheckBox.h"
 #include "skComboBox.h"
@@ -69,6 +70,32 @@ void bindCommands(TSkStract &engine, QObject *object)
     static_cast<T *>(object)->CommandHandler = [&engine](const RHelpAction &action) { engine.ExecuteAction(action); };
 }
 
+// A grid's or a picture's page goes to the application's print preview, asked at the time.
+template <class T>
+void bindPrint(TSkStract &engine, QObject *object)
+{
+    auto *control = static_cast<T *>(object);
+    QObject::connect(control, &T::printRequested, &engine, [&engine, control](const QStringList &page) {
+        if (TAppWindows *windows = engine.AppWindows())
+            windows->PrintPage(control, page);
+    });
+}
+
+void bindImage(TSkStract &engine, QObject *object)
+{
+    bindAction<TSkImage>(engine, object);
+    bindPrint<TSkImage>(engine, object);
+}
+
+void bindHtml(TSkStract &engine, QObject *object)
+{
+    bindCommands<TSkHtml>(engine, object);
+    static_cast<TSkHtml *>(object)->PictureHandler = [&engine](const QString &basePage, const QString &picture) {
+        if (TAppWindows *windows = engine.AppWindows())
+            windows->OpenPicture(basePage, picture);
+    };
+}
+
 void bindTreeEx(TSkStract &engine, QObject *object)
 {
     auto *tree = static_cast<TSkTreeEx *>(object);
@@ -124,7 +151,7 @@ QHash<QString, TTypeRow> buildTypeTable()
     add("parent_panel", {.kind = TSkKind::ParentPanel, .shared = A | N,
                          .flags = F::DragsWindow | F::Container | F::BindAfter, .create = make<TParentPanel>,
                          .bind = bindAction<TParentPanel>, .keys = &TParentPanel::Keys});
-    add("html", {.kind = TSkKind::Html, .shared = N, .create = make<TSkHtml>, .bind = bindCommands<TSkHtml>,
+    add("html", {.kind = TSkKind::Html, .shared = N, .create = make<TSkHtml>, .bind = bindHtml,
                  .keys = &TSkHtml::Keys});
     add("split", {.kind = TSkKind::Splitter, .shared = A | S, .flags = F::Themed, .create = make<TSkSplitter>});
     add("label", {.kind = TSkKind::Label, .shared = A | N | H | Fo | S, .flags = F::Themed | F::DragsWindow,
@@ -145,7 +172,7 @@ QHash<QString, TTypeRow> buildTypeTable()
                      .create = make<TSkListBox>, .bind = bindAction<TSkListBox>, .keys = &TSkListBox::Keys});
     add("scroll_box", {.kind = TSkKind::ScrollBox, .shared = N | S, .flags = F::Themed | F::Container,
                        .create = make<TSkScrollBox>, .keys = &TSkScrollBox::Keys});
-    add("image", {.kind = TSkKind::Image, .shared = A | N, .create = make<TSkImage>, .bind = bindAction<TSkImage>,
+    add("image", {.kind = TSkKind::Image, .shared = A | N, .create = make<TSkImage>, .bind = bindImage,
                   .keys = &TSkImage::Keys});
     add("pop_menu", {.kind = TSkKind::PopMenu, .flags = F::NotPlaced,
                      .create = [](TSkStract &engine, QWidget *) -> QObject * { return new TSkPopMenu(engine.Form); },
@@ -168,7 +195,8 @@ QHash<QString, TTypeRow> buildTypeTable()
     add("list_img", {.kind = TSkKind::ListImg, .shared = A | N, .create = make<TListImg>, .bind = bindCommands<TListImg>,
                      .keys = &TListImg::Keys});
     add("pic", {.kind = TSkKind::Pic, .shared = N | S, .flags = F::DragsWindow, .create = make<TSkPic>});
-    add("grid", {.kind = TSkKind::Grid, .shared = A | N | S, .create = make<TSkGrid>, .keys = &TSkGrid::Keys});
+    add("grid", {.kind = TSkKind::Grid, .shared = A | N | S, .create = make<TSkGrid>, .bind = bindPrint<TSkGrid>,
+                 .keys = &TSkGrid::Keys});
     // The table is built once from all its keys rather than again after each of them.
     add("html_grid", {.kind = TSkKind::HtmlGrid, .shared = N, .create = make<TskHtmlGrid>,
                       .prepare = [](QObject *object, const QString &) { static_cast<TskHtmlGrid *>(object)->SetAutoBuild(false); },

@@ -227,6 +227,5 @@ void TSkGrid::PrintGrid()
         ShowMessage(QStringLiteral("Слишком большая таблица"));
         return;
     }
-    if (PrintHandler)
-        PrintHandler(this, PrintLines());
+    emit printRequested(PrintLines());
 }

@@ -26,11 +26,10 @@ public:
     void LoadData(const QString &fileName);
     // The page of the printout; empty for a grid above 500 rows or columns.
     QStringList PrintLines() const;
-    // Shows "Слишком большая таблица" for a grid too large, else hands the page to the print
-    // preview of the application, which installs this handler; the preview's viewer takes
-    // CellFont as its default font and the grid's parent as owner.
+    // Shows "Слишком большая таблица" for a grid too large, else asks for the page to be printed
+    // (the engine passes it to the application's print preview, whose viewer takes CellFont as its
+    // default font and the grid's parent as owner).
     void PrintGrid();
-    static inline std::function<void(TSkGrid *grid, const QStringList &page)> PrintHandler;
 
     int FixedWidth = 0;
     int PrintColumns = 0;
@@ -45,4 +44,7 @@ public:
     bool ColorDrawing = false;
 
     static constexpr int MaxPrintSize = 500;
+
+signals:
+    void printRequested(const QStringList &page);
 };

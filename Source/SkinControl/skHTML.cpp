@@ -19,8 +19,6 @@
 #include "uShell.h"
 #include "uValues.h"
 
-std::function<void(TSkHtml &)> TSkHtml::PrintHandler;
-std::function<void(TSkHtml &, QWidget *)> TSkHtml::PreviewHandler;
 
 namespace {
 

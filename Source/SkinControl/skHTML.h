@@ -63,12 +63,9 @@ public:
     std::function<void(const RHelpAction &)> CommandHandler;
     // Asked first by html_back (+1) and html_forward (-1); true when the host took the step itself.
     std::function<bool(int delta)> HistoryStepHandler;
-    // Opens the picture window for a picture link (the window belongs to the application).
+    // Opens the picture window for a picture link (the window belongs to the application; the
+    // engine that made the view sets this).
     std::function<void(const QString &basePage, const QString &picture)> PictureHandler;
-    // Printing and its preview belong to the print windows, which install these; without them
-    // html_print and html_preview do nothing.
-    static std::function<void(TSkHtml &view)> PrintHandler;
-    static std::function<void(TSkHtml &view, QWidget *owner)> PreviewHandler;
 
     QPointer<TSkTree> LinkedTree;
     QPointer<TSkTreeEx> LinkedTreeEx;

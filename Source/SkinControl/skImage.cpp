@@ -266,6 +266,6 @@ QStringList TSkImage::PrintPage() const
 
 void TSkImage::PrintPicture()
 {
-    if (PrintHandler && !FileName.isEmpty())
-        PrintHandler(this, PrintPage());
+    if (!FileName.isEmpty())
+        emit printRequested(PrintPage());
 }

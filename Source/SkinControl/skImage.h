@@ -36,10 +36,9 @@ public:
     void SetAsWallpaper();
     // The one-line page that shows the picture, its name resolved against the program folder.
     QStringList PrintPage() const;
-    // Hands PrintPage to the print preview of the application, which installs this handler
-    // (the image's parent owns the preview).
+    // Asks for PrintPage to be printed (the engine passes it to the application's print preview;
+    // the image's parent owns the preview).
     void PrintPicture();
-    static inline std::function<void(TSkImage *image, const QStringList &page)> PrintHandler;
 
     // Fits the bitmap into the parent (only when Scale is on, if asked); true when it was
     // replaced by one of another size. The control takes the fitted size.
@@ -62,6 +61,7 @@ public:
 
 signals:
     void actionEvent();
+    void printRequested(const QStringList &page);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -19,6 +19,7 @@
 class QProgressBar;
 class TDescription;
 class QWidget;
+class TAppWindows;
 class TSkForm;
 class TSkObject;
 class TSkSkin;
@@ -167,6 +168,10 @@ public:
     QProgressBar *SplashBar() const;   // null when the splash has no bar
     QWidget *Page() const; // the notebook page of this engine, or null before the form section
 
+    // The application's print and picture windows for this window's objects; null: none.
+    void SetAppWindows(TAppWindows *windows) { m_appWindows = windows; }
+    TAppWindows *AppWindows() const { return m_appWindows; }
+
     std::function<void(const RHelpAction &)> OnCommand;
     std::function<void(QWidget *parent, const QString &name, const QStringList &values, const QString &type)> OnMakeObject;
 
@@ -201,6 +206,7 @@ private:
     void reportWithoutForm(const QString &message);
     void removeFavoriteItems(const QString &command);
 
+    TAppWindows *m_appWindows = nullptr;
     struct Private;
     std::unique_ptr<Private> d;
     friend struct EnginePrivateAccess;

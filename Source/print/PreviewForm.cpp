@@ -786,14 +786,8 @@ void previewLines(QWidget *owner, const QStringList &page, const QFont *font)
 
 } // namespace
 
-void InstallPrinting()
+void PreviewPage(QWidget *source, const QStringList &page)
 {
-    TSkHtml::PrintHandler = [](TSkHtml &view) { PrintHtml(view.Viewer()); };
-    TSkHtml::PreviewHandler = [](TSkHtml &view, QWidget *owner) { PreviewHtml(owner, view.Viewer()); };
-    TSkGrid::PrintHandler = [](TSkGrid *grid, const QStringList &page) {
-        previewLines(grid->parentWidget(), page, &grid->CellFont);
-    };
-    TSkImage::PrintHandler = [](TSkImage *image, const QStringList &page) {
-        previewLines(image->parentWidget(), page, nullptr);
-    };
+    const auto *grid = qobject_cast<const TSkGrid *>(source);
+    previewLines(source ? source->parentWidget() : nullptr, page, grid ? &grid->CellFont : nullptr);
 }

@@ -121,6 +121,6 @@ private:
 void PreviewHtml(QWidget *owner, THtmlViewer *viewer);
 // Prints the document through the print dialog, without preview; errors end it quietly.
 void PrintHtml(THtmlViewer *viewer);
-// Puts the print windows behind html_print, html_preview, grid_print, img_print and the tutor's
-// print command.
-void InstallPrinting();
+// The page a grid or a picture prints, laid out in a hidden viewer on the control's parent and
+// shown in the print preview; a grid's page takes the grid's cell font.
+void PreviewPage(QWidget *source, const QStringList &page);
