@@ -335,7 +335,7 @@ void TfrmMain::ShowReading(const QString &fileName)
     auto *window = new TfrmFORM(this);
     auto *engine = new TSkStract(window, QStringLiteral("struct_read.txt"));
     engine->SetAppWindows(m_engine->AppWindows());
-    engine->ActionResize = true;
+    engine->SetActionResize(true);
     engine->LoadDescription();
     engine->ActivateForm();
 

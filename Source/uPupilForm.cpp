@@ -36,7 +36,7 @@ bool askInMessageWindow(QWidget *owner, TPupil &pupil)
     TSkStract engine(window.get(), kDescription);
     engine.LoadDescription();
     engine.ActivateForm();
-    engine.ShowErrors = false;
+    engine.SetShowErrors(false);
     TSkLabel *label = engine.GetLabel(QStringLiteral("label_messge"));
     QWidget *area = label ? label->parentWidget() : window.get();
     const QRect text = label ? label->geometry() : QRect(24, 24, 372, 40);

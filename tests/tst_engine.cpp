@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(messages.texts, QStringList());
         // Children of one container keep the file's order: the layout aligns them in that order.
         QCOMPARE(f.names(e), QStringList({"m", "b1", "p1", "b2", "b3", "b4"}));
-        QCOMPARE(e->FormName, QString("frm"));
+        QCOMPARE(e->FormSection(), QString("frm"));
         QCOMPARE(e->GetButton("b1")->parentWidget(), e->Page());
         QCOMPARE(e->GetButton("b2")->parentWidget(), e->GetPanel("p1"));
         QCOMPARE(e->GetPopMenu("m")->parent(), f.form.get());
@@ -84,8 +84,8 @@ private slots:
         QCOMPARE(pages->count(), 2);
         QCOMPARE(pages->currentIndex(), 1);
         QCOMPARE(pages->widget(1)->objectName(), QString("p1"));
-        QCOMPARE(first->CurrentPage, 0);
-        QCOMPARE(second->CurrentPage, 1);
+        QCOMPARE(first->PageIndex(), 0);
+        QCOMPARE(second->PageIndex(), 1);
         QCOMPARE(second->GetButton("b")->parentWidget(), pages->widget(1));
         QCOMPARE(first->GetButton("a")->parentWidget(), pages->widget(0));
 
@@ -276,7 +276,7 @@ private slots:
                                               "struct_main.txt\r\nGetComponent. Не найден контрол: p1"}));
 
         messages.clear();
-        e->ShowErrors = false;
+        e->SetShowErrors(false);
         QVERIFY(!e->GetControl("zz"));
         QVERIFY(!e->GetLabel("b1"));
         QVERIFY(messages.texts.isEmpty());
@@ -423,9 +423,9 @@ private slots:
         QVERIFY(w->EscClose);
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(e->HelpId, QString("intro"));
-        QVERIFY(e->SavePos);
-        QCOMPARE(e->RegistryPath, QString("\\Software\\Test"));
+        QCOMPARE(e->HelpTopic(), QString("intro"));
+        QVERIFY(e->SavesPosition());
+        QCOMPARE(e->RegistryGroup(), QString("\\Software\\Test"));
         QCOMPARE(w->MaxButtons, QString("b_restore;"));
         QCOMPARE(w->NormalButtons, QString());
         // The start action runs once every object exists.

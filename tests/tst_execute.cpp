@@ -300,7 +300,7 @@ private slots:
         Fixture f;
         MessageCapture captured;
         f.engine->AddFavorite("Chapter 12=tree1*5");
-        QVERIFY(f.engine->Favorites.isEmpty());
+        QVERIFY(f.engine->FavoriteList().isEmpty());
         QCOMPARE(captured.texts, QStringList({"struct_main.txt\r\nAddFavorite. Укажите меню которое хранит избранное (favorite)"}));
     }
 

@@ -98,9 +98,9 @@ private slots:
         TSkStract *e = f.open();
         for (int i = 1; i <= 21; ++i)
             e->AddFavorite(QStringLiteral("Page %1=pages\\p%1.htm").arg(i));
-        QCOMPARE(e->Favorites.size(), 20);
-        QCOMPARE(e->Favorites.first(), QStringLiteral("Page 21=pages\\p21.htm"));
-        QCOMPARE(e->Favorites.last(), QStringLiteral("Page 2=pages\\p2.htm"));
+        QCOMPARE(e->FavoriteList().size(), 20);
+        QCOMPARE(e->FavoriteList().first(), QStringLiteral("Page 21=pages\\p21.htm"));
+        QCOMPARE(e->FavoriteList().last(), QStringLiteral("Page 2=pages\\p2.htm"));
         for (const QString &name : {QStringLiteral("fav"), QStringLiteral("del")}) {
             const QStringList captions = favoriteCaptions(f.menu(name));
             QCOMPARE(captions.size(), 20);
@@ -133,7 +133,7 @@ private slots:
         TSkStract *e = f.open();
         e->AddFavorite(QStringLiteral("Chapter 12=tree1*5"));
         e->AddFavorite(entry);
-        QCOMPARE(e->Favorites, favorites);
+        QCOMPARE(e->FavoriteList(), favorites);
         QStringList captions;
         for (const QString &favorite : favorites)
             captions << favorite.section(QLatin1Char('='), 0, 0);
@@ -175,20 +175,20 @@ private slots:
         e->ExecuteCommandString(QStringLiteral("treeex_go*toc*intro.htm"));
         f.menu("fav")->ItemByIndex(0)->trigger(); // the static item adds the selected one
         QCOMPARE(toc->SelectedText(), QStringLiteral("Intro"));
-        QCOMPARE(e->Favorites, QStringList({"Intro=intro.htm", "Lesson 2=pages\\a2.htm"}));
+        QCOMPARE(e->FavoriteList(), QStringList({"Intro=intro.htm", "Lesson 2=pages\\a2.htm"}));
         toc->setCurrentItem(toc->topLevelItem(0)); // Algebra has no value: nothing to add
         e->ExecuteCommandString(QStringLiteral("treeex_add_favorite*toc"));
-        QCOMPARE(e->Favorites.size(), 2);
+        QCOMPARE(e->FavoriteList().size(), 2);
 
         // The second item of the "del" menu deletes "Lesson 2" from the list and both menus.
         f.menu("del")->ItemByIndex(1)->trigger();
-        QCOMPARE(e->Favorites, QStringList({"Intro=intro.htm"}));
+        QCOMPARE(e->FavoriteList(), QStringList({"Intro=intro.htm"}));
         QCOMPARE(favoriteCaptions(f.menu("fav")), QStringList({"Intro"}));
         QCOMPARE(favoriteCaptions(f.menu("del")), QStringList({"Intro"}));
 
         // The whole entry as the text also takes the menu items with it.
         e->ExecuteCommandString(QStringLiteral("menu_del_favore*Intro=intro.htm"));
-        QVERIFY(e->Favorites.isEmpty());
+        QVERIFY(e->FavoriteList().isEmpty());
         QCOMPARE(favoriteCaptions(f.menu("fav")), QStringList());
     }
 
@@ -198,12 +198,12 @@ private slots:
         for (int i = 0; i < 7; ++i)
             WriteSetting(registryPath, QStringLiteral("favorite_%1").arg(i), QStringLiteral("F%1=pages\\f%1.htm").arg(i));
         TSkStract *e = f.open();
-        QCOMPARE(e->Favorites.size(), 7);
-        QCOMPARE(e->Favorites.first(), QStringLiteral("F0=pages\\f0.htm")); // favorite_0 stays the newest
+        QCOMPARE(e->FavoriteList().size(), 7);
+        QCOMPARE(e->FavoriteList().first(), QStringLiteral("F0=pages\\f0.htm")); // favorite_0 stays the newest
         QCOMPARE(favoriteCaptions(f.menu("fav")).first(), QStringLiteral("F0"));
         for (const char *text : {"pages\\f1.htm", "pages\\f3.htm", "pages\\f5.htm", "pages\\f6.htm"})
             e->ExecuteCommandString(QStringLiteral("menu_del_favore*") + QLatin1String(text));
-        QCOMPARE(e->Favorites, QStringList({"F0=pages\\f0.htm", "F2=pages\\f2.htm", "F4=pages\\f4.htm"}));
+        QCOMPARE(e->FavoriteList(), QStringList({"F0=pages\\f0.htm", "F2=pages\\f2.htm", "F4=pages\\f4.htm"}));
         f.release();
         QCOMPARE(stored(0), QStringLiteral("F0=pages\\f0.htm"));
         QCOMPARE(stored(1), QStringLiteral("F2=pages\\f2.htm"));
@@ -250,13 +250,13 @@ private slots:
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         const QRect shown = f.form->geometry();
-        const QStringList favorites = e->Favorites;
+        const QStringList favorites = e->FavoriteList();
         f.release();
         QCOMPARE(ReadSetting(registryPath, QStringLiteral("pos_frmFORM")).toString(),
                  QStringLiteral("%1;%2;%3;%4;0").arg(shown.top()).arg(shown.left()).arg(shown.width()).arg(shown.height()));
 
         e = f.open();
-        QCOMPARE(e->Favorites, favorites);
+        QCOMPARE(e->FavoriteList(), favorites);
         QCOMPARE(favoriteCaptions(f.menu("fav")), QStringList({"Intro", "Lesson 1"}));
         QCOMPARE(favoriteCommands(f.menu("fav")), QStringList({"html_load*view*intro.htm", "html_load*view*pages\\a1.htm"}));
         QCOMPARE(f.form->geometry(), shown);
@@ -295,7 +295,7 @@ private slots:
             } else {
                 QCOMPARE(form.geometry(), shown);
             }
-            QCOMPARE(engine->Favorites, QStringList({"Урок 2. Дроби=pages\\lesson2.htm"}));
+            QCOMPARE(engine->FavoriteList(), QStringList({"Урок 2. Дроби=pages\\lesson2.htm"}));
             QCOMPARE(menu->ItemCount(), 2);
             QCOMPARE(menu->ItemByIndex(1)->Action, QStringLiteral("html_load*html*pages\\lesson2.htm"));
             engine.reset();

@@ -386,12 +386,12 @@ private slots:
     {
         Fixture f;
         f.run(QStringLiteral("tree_go*t*n2.htm//tree_add_favorite*t"));
-        QCOMPARE(f.engine->Favorites, QStringList({"Section 1.2=pick*2"}));
+        QCOMPARE(f.engine->FavoriteList(), QStringList({"Section 1.2=pick*2"}));
         QCOMPARE(commands(f.menu(QStringLiteral("fav"))), QStringList({"pick*2"}));
         f.run(QStringLiteral("tree_go*t*n0.htm//tree_del_favorite*t"));
-        QCOMPARE(f.engine->Favorites.size(), 1); // that node is no favourite
+        QCOMPARE(f.engine->FavoriteList().size(), 1); // that node is no favourite
         f.run(QStringLiteral("tree_go*t*n2.htm//tree_del_favorite*t"));
-        QVERIFY(f.engine->Favorites.isEmpty());
+        QVERIFY(f.engine->FavoriteList().isEmpty());
         QCOMPARE(f.menu(QStringLiteral("fav"))->ItemCount(), 0);
     }
 };

@@ -191,7 +191,7 @@ QHash<QString, TCommandHandler> buildCommands()
     add("form_maxi", formMaxi);
     add("form_show", formShow);
     add("run", run);
-    add("help_id", [](E &e, C &c) { e.HelpId = c.P0; });
+    add("help_id", [](E &e, C &c) { e.SetHelpTopic(c.P0); });
     add("help", help);
     add("test", [](E &, C &c) { ShowMessage(c.P0 + QLatin1Char('*') + c.P1); });
 

@@ -30,8 +30,7 @@ void TSkStract::ExecuteAction(const RHelpAction &incoming)
         explicit DepthGuard(int &d) : depth(d) { ++depth; }
         ~DepthGuard() { --depth; }
     } guard(d->executeDepth);
-    const bool outermost = d->executeDepth == 1;
-    try {
+    const auto run = [&] {
         for (int i = 0; i < parsed.Count(); ++i) {
             const RCommand &command = parsed.Items.at(i);
             TCommandCall call{command, GetParam(command.Params, 0), GetParam(command.Params, 1), origin};
@@ -53,11 +52,24 @@ void TSkStract::ExecuteAction(const RHelpAction &incoming)
             OnCommand(handOff);
             break;
         }
+    };
+    if (d->executeDepth > 1)
+        run();
+    else
+        RunReported(run, [&](const QString &reason) { return QStringLiteral("Ошибка в команде ") + origin.Action + QStringLiteral(": ") + reason; });
+}
+
+bool RunReported(const std::function<void()> &step, const std::function<QString(const QString &reason)> &message,
+                 const std::function<void()> &failed)
+{
+    try {
+        step();
+        return true;
     } catch (const std::exception &error) {
-        if (!outermost)
-            throw;
-        ShowMessage(QStringLiteral("Ошибка в команде ") + origin.Action + QStringLiteral(": ") + ErrorText(error),
-                    MessageKind::Error);
+        if (failed)
+            failed();
+        ShowMessage(message(ErrorText(error)), MessageKind::Error);
+        return false;
     }
 }
 

@@ -41,9 +41,9 @@ const QString okButton = QStringLiteral("but_ok");
 
 QWidget *describedButton(TSkStract &engine, const QString &name)
 {
-    engine.ShowErrors = false;
+    engine.SetShowErrors(false);
     auto *button = qobject_cast<QWidget *>(engine.GetControl(name));
-    engine.ShowErrors = true;
+    engine.SetShowErrors(true);
     return button;
 }
 

@@ -113,5 +113,11 @@ struct EnginePrivateAccess {
 // The command words of the executor; built once.
 const QHash<QString, TCommandHandler> &EngineCommands();
 
+// The one place where a failure of loading or of a command string becomes the author's message:
+// runs the step; what it throws (a malformed value, a control's own failure) is shown as the
+// message made from its reason, once `failed` has put the engine in order. False when it failed.
+bool RunReported(const std::function<void()> &step, const std::function<QString(const QString &reason)> &message,
+                 const std::function<void()> &failed = {});
+
 // Whether the described object is one of the panel kinds that take percentage sizes and centre.
 bool IsPanelKind(const QString &type);

@@ -163,18 +163,17 @@ void TSkStract::LoadDescription()
         ShowMessage(QStringLiteral("Нету данных в ") + d->fileName + QStringLiteral(". Это безусловно End..."));
         return;
     }
-    try {
-        LoadSections();
-    } catch (const std::exception &error) {
-        // A malformed value, or a control's own failure (a broken picture, say), ends this file.
-        d->loadFailed = true;
-        QString where = QStringLiteral("Ошибка в описании ") + d->fileName + QStringLiteral(", раздел [") + d->section + QLatin1Char(']');
+    // A malformed value, or a control's own failure (a broken picture, say), ends this file.
+    const auto message = [this](const QString &reason) {
+        QString text = QStringLiteral("Ошибка в описании ") + d->fileName + QStringLiteral(", раздел [") + d->section + QLatin1Char(']');
         if (!d->key.isEmpty())
-            where += QStringLiteral(", ключ ") + d->key + QLatin1Char('=') + d->value;
-        where += QStringLiteral(": ") + ErrorText(error);
+            text += QStringLiteral(", ключ ") + d->key + QLatin1Char('=') + d->value;
+        text += QStringLiteral(": ") + reason;
         if (const int line = d->model->lineOf(d->section, d->key))
-            where += QStringLiteral(" (%1:%2)").arg(d->fileName).arg(line);
-        ShowMessage(where, MessageKind::Error);
+            text += QStringLiteral(" (%1:%2)").arg(d->fileName).arg(line);
+        return text;
+    };
+    if (!RunReported([this] { LoadSections(); }, message, [this] { d->loadFailed = true; })) {
         BindWindowHandlers();
         return;
     }

@@ -116,7 +116,8 @@ public:
     TSkComboBox *FindComboByAction(const QString &word);
 
     void ShowError(const QString &message);
-    bool ShowErrors = true;
+    // Off: ShowError says nothing (windows whose description may lack what the program looks for).
+    void SetShowErrors(bool on) { ShowErrors = on; }
 
     // Menus and hot keys of a description.
     void BuildMenu(TSkPopMenu *menu, const QString &sectionName);
@@ -125,10 +126,8 @@ public:
     void InstallMoveHandler(QWidget *widget);
 
     // Favourite entries "caption=command", newest first, at most 20, each command once; every
-    // favourite menu lists the same entries. FavoritesExist tells an emptied list from none, so an
-    // engine that never had favourites leaves the stored ones alone.
-    QStringList Favorites;
-    bool FavoritesExist = false;
+    // favourite menu lists the same entries.
+    const QStringList &FavoriteList() const { return Favorites; }
     void AddFavorite(const QString &entry);
     void DeleteFavorite(const QString &text);
     void ReadFavorite();
@@ -180,6 +179,22 @@ public:
     void SetDescription(std::shared_ptr<const TDescription> model);
 
     TSkForm *Form = nullptr;
+    // What the form section set up.
+    int PageIndex() const { return CurrentPage; } // the notebook page of this engine, -1 before the form
+    QString FormSection() const { return FormName; } // the form section's name, lower case
+    bool SavesPosition() const { return SavePos; }
+    QString RegistryGroup() const { return RegistryPath; } // reg_dat: where values are kept between runs
+    QString HelpTopic() const { return HelpId; }
+    // Commands resize the window to what they load (the reading window).
+    void SetActionResize(bool on) { ActionResize = on; }
+    void SetHelpTopic(const QString &topic) { HelpId = topic; }
+
+private:
+    bool ShowErrors = true;
+    QStringList Favorites;
+    // Tells an emptied list from none, so an engine that never had favourites leaves the stored
+    // ones alone.
+    bool FavoritesExist = false;
     int CurrentPage = -1;
     bool SplashCloseAuto = true;
     bool SavePos = false;
@@ -190,7 +205,6 @@ public:
     TSkSkin *Skins = nullptr;
     QString FormName; // the form section's name, lower case
 
-private:
     // Implementation details belong to skUseStract.cpp and the engine's other units.
     void LoadSections();
     void FinishLoading();
