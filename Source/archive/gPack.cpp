@@ -53,7 +53,7 @@ bool TArchive::open(const QString &fileName)
 void TArchive::close()
 {
     closeFile();
-    // Loose files are looked for in the program folder again, not where the closed archive lay.
+    // Loose files are looked for in the root folder again, not where the closed archive lay.
     m_folder.reset();
 }
 
