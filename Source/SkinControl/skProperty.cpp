@@ -147,8 +147,8 @@ TKeyTable sharedKeys(const TTypeRow &row, bool isPanel)
                                 // Only the first control that names a skin file takes its link; later ones keep theirs.
                                 if (ownFile && !skinFile.isEmpty()) {
                                     const QString path = ProgramPath(skinFile);
-                                    if (engine.Skins->AddSkin(path)) {
-                                        w.setProperty("skinFile", engine.Skins->FindSkin(path));
+                                    if (engine.SkinFiles()->AddSkin(path)) {
+                                        w.setProperty("skinFile", engine.SkinFiles()->FindSkin(path));
                                         ApplySkinFile(&w, path);
                                     }
                                 }
@@ -323,7 +323,7 @@ const TKeyTable &TSkStract::FormKeys()
                      [](Form &form, TSkStract &engine, const TKeyArg &a) {
                          engine.SkinName = StarField(a.text(), 1);
                          const QString path = ProgramPath(engine.SkinName);
-                         if (engine.Skins->AddSkin(path)) {
+                         if (engine.SkinFiles()->AddSkin(path)) {
                              engine.d->frameSkin = engine.Skins->FindSkin(engine.SkinName);
                              engine.ApplyWindowSkin();
                          }

@@ -188,6 +188,8 @@ public:
     // Commands resize the window to what they load (the reading window).
     void SetActionResize(bool on) { ActionResize = on; }
     void SetHelpTopic(const QString &topic) { HelpId = topic; }
+    // The skin files the window's objects have linked, each read once.
+    TSkSkin *SkinFiles() const { return Skins; }
 
 private:
     bool ShowErrors = true;
