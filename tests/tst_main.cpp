@@ -372,11 +372,15 @@ void TestMain::secondCheckWritesNoRow()
     // The text fields answered wrong left the free-answer list.
     QVERIFY(w.TextIds.isEmpty());
     QVERIFY(journalText().contains(QStringLiteral("<td>0/10</td> <td>2</td>")));
-    // A check on the report page has no test answers to judge, so it writes nothing.
+    // A check on the report page has no test answers to judge, so it writes nothing. Pages are
+    // read once loaded: the report is compared with itself, not with a page on its way.
+    QVERIFY(WaitForPage(w.Viewer()));
     const QString report = w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString();
+    QVERIFY(report.contains(QStringLiteral("<h1>")));
     w.CheckAnswers();
     w.MainCommand({QStringLiteral("test_examen")});
     QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 1);
+    QVERIFY(WaitForPage(w.Viewer()));
     QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString(), report);
 }
 
