@@ -311,6 +311,10 @@ private slots:
 
         diagram->SetKey(m_engine, QStringLiteral("height_line"), QStringLiteral("30"));
         QCOMPARE(diagram->Bars.at(1)->geometry(), QRect(0, 30, 204, 30));
+
+        // A margin past what a window takes is cut to it, so the bars' sums of it stay numbers.
+        diagram->SetKey(m_engine, QStringLiteral("margin"), QStringLiteral("2147483647"));
+        QCOMPARE(diagram->Margin, 16777215);
     }
 
     void diagramNegativeValuesAndNumbers()

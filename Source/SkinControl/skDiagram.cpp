@@ -140,7 +140,10 @@ const TKeyTable &TskDiagram::Keys()
                    SkControl::applyFont(c.NumberFont, c.NumberColor, a.text());
                    shareFonts(c);
                }),
-        Key<C>("margin", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.Margin = a.number(); }),
+        // A margin is a place inside the bar: kept within what a window system takes, so the
+        // bar's sums of it cannot overflow.
+        Key<C>("margin", V::Integer,
+               [](C &c, TSkStract &, const TKeyArg &a) { c.Margin = qBound(-kLargestCoordinate, a.number(), kLargestCoordinate); }),
         Key<C>("separate", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SeparatorHeight = a.number(); }),
         Required(Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadFile(a.text()); })),
     };
