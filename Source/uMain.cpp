@@ -160,10 +160,30 @@ bool TfrmMain::event(QEvent *event)
 void TfrmMain::FormActivate()
 {
     if (!m_movedUp) {
-        move(x(), y() - 11);
         m_movedUp = true;
+        // A place saved by a former session already holds this move: moving again would creep
+        // the window up by 11 pixels a session.
+        if (!PositionRestored)
+            moveUpOnce();
     }
     m_activated = true;
+}
+
+void TfrmMain::moveUpOnce()
+{
+    // Counted from where the program put the window: right after mapping, a window manager may
+    // still report the place its frame had before it positioned the window.
+    const QRect placed = Placement();
+    const bool frame = placed.isNull() || PlacementIsFrame();
+    const QPoint from = placed.isNull() ? pos() : placed.topLeft();
+    int top = from.y() - 11;
+    // Never above the screen's free area, where the window's top and its buttons could not be reached.
+    if (QScreen *shownOn = screen()) {
+        const int caption = frame ? 0 : geometry().top() - frameGeometry().top();
+        top = qMax(top, qMin(from.y(), shownOn->availableGeometry().top() + caption));
+    }
+    if (top != from.y())
+        PlaceWindow(QRect(QPoint(from.x(), top), size()), frame);
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *event)

@@ -145,6 +145,7 @@ protected:
 private:
     void FormCreate(TAppWindows *windows);
     void FormActivate();
+    void moveUpOnce();
     void RegisterFlashControl();
     void CreateActions();
     void GotoMainPage();

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -74,6 +75,8 @@ private slots:
     void windowFitsASmallScreen();
     void searchBoxShowsTheResults_data() { rows(); }
     void searchBoxShowsTheResults();
+    void placeIsKeptBetweenSessions_data() { rows(); }
+    void placeIsKeptBetweenSessions();
     void startsAsRoot();
 
 private:
@@ -141,7 +144,8 @@ void TestDisplay::startTutor(QProcess &tutor, const TDisplay &display, const QSt
 
 int TestDisplay::finish(QProcess &tutor, int timeoutMs)
 {
-    if (!tutor.waitForFinished(timeoutMs)) {
+    // An end met while the test waited was taken in by that wait already.
+    if (tutor.state() != QProcess::NotRunning && !tutor.waitForFinished(timeoutMs)) {
         stopProcess(tutor);
         m_output = QString::fromUtf8(tutor.readAllStandardError());
         return -1;
@@ -288,9 +292,6 @@ void TestDisplay::windowFitsASmallScreen()
         QCOMPARE(settled.width(), 800);
         QVERIFY(settled.height() >= 560 && settled.height() <= 600);
         QVERIFY(settled.left() >= 0 && settled.right() < 800);
-        QFETCH(bool, windowManager);
-        if (windowManager)
-            QEXPECT_FAIL("", "under openbox the frameless window still creeps up 11 px after it is shown", Abort);
         QVERIFY2(QRect(0, 0, 800, 600).contains(settled),
                  qPrintable(QStringLiteral("session %1: %2,%3 %4x%5").arg(session).arg(settled.x()).arg(settled.y())
                                 .arg(settled.width()).arg(settled.height())));
@@ -345,6 +346,41 @@ void TestDisplay::searchBoxShowsTheResults()
     QVERIFY2(html.contains(QStringLiteral("<title>Поиск: дроби</title>")), qPrintable(html.left(2000)));
     QVERIFY2(html.contains(QStringLiteral("<a href=\"pages/lesson2.htm\">Урок 2. Дроби</a>")), qPrintable(html.left(4000)));
     QVERIFY2(html.contains(QStringLiteral("<mark>")), qPrintable(html.left(4000)));
+}
+
+void TestDisplay::placeIsKeptBetweenSessions()
+{
+    TDisplay display;
+    QVERIFY(startDisplay(display));
+    const QString settings = display.environment().value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Tutor/tutor.conf");
+    // The description's 960 x 640 window, centred on the 1280 x 1024 screen and moved up 11 pixels
+    // when it is first activated; from then on it stays where it was.
+    const QRect expected(160, 192 - 11, 960, 640);
+    for (int session = 0; session < 3; ++session) {
+        const QString row = QStringLiteral("session %1: ").arg(session);
+        const QString onStart = path(QStringLiteral("main-%1.jsonl").arg(m_script));
+        QProcess tutor;
+        startTutor(tutor, display, QStringLiteral("dump %1\nwait 60000\nquit\n").arg(onStart));
+        QVERIFY(waitForFile(onStart, 60000, &tutor));
+        TDump main;
+        QVERIFY(main.read(onStart));
+        const QRect shown = display.waitForWindow(tutor.processId(), QStringLiteral("Репетитор"), 10000);
+        QVERIFY(!shown.isNull());
+        // The pupil's first click, into the empty part of the contents tree: without a window
+        // manager it is what activates the window.
+        const QRect tree = main.inWindow(QStringLiteral("contents"));
+        display.click(shown.topLeft() + QPoint(tree.center().x(), tree.bottom() - 20));
+        QTest::qWait(1000);
+        const QRect settled = display.window(tutor.processId(), QStringLiteral("Репетитор"));
+        QVERIFY2(settled == expected, qPrintable(row + QStringLiteral("%1,%2 %3x%4").arg(settled.x()).arg(settled.y())
+                                                   .arg(settled.width()).arg(settled.height())));
+        // The window's own close button ends the program, which saves the place.
+        display.click(settled.topLeft() + main.inWindow(QStringLiteral("btn_close")).center());
+        QCOMPARE(finish(tutor, 20000), 0);
+        // What is saved is the place the window had on the screen: top;left;width;height;maximised.
+        const QString saved = QSettings(settings, QSettings::IniFormat).value(QStringLiteral("Software/Tutor/Demo/pos_frmMain")).toString();
+        QCOMPARE(saved, QStringLiteral("%1;%2;%3;%4;0").arg(expected.top()).arg(expected.left()).arg(expected.width()).arg(expected.height()));
+    }
 }
 
 void TestDisplay::startsAsRoot()

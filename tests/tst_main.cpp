@@ -31,6 +31,7 @@
 #include "uPaths.h"
 #include "uProgress.h"
 #include "uSchemeHandler.h"
+#include "uSettings.h"
 #include "uScript.h"
 #include "uSound.h"
 #include "uTextCodec.h"
@@ -105,6 +106,8 @@ private slots:
 
     void startsOnTheInstruction();
     void activationMovesUpOnce();
+    void activationStaysInsideTheScreen_data();
+    void activationStaysInsideTheScreen();
     void unknownWordsShowThemselves_data();
     void unknownWordsShowThemselves();
     void onlyTheFirstCommandRuns();
@@ -221,11 +224,15 @@ void TestMain::startsOnTheInstruction()
 
 void TestMain::activationMovesUpOnce()
 {
+    // A store of the test's own, so that no window released before has left a place to restore.
+    QTemporaryDir store;
+    SetSettingsFile(store.filePath(QStringLiteral("settings.ini")));
     // Not shown yet, so not activated yet.
     m_owned = makeMain({}, false);
     TfrmMain &w = *m_main;
     QVERIFY(!w.Activated());
     QVERIFY(!w.MovedUp());
+    QVERIFY(!w.PositionRestored);
     const int top = w.y();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&w, &activate);
@@ -235,6 +242,46 @@ void TestMain::activationMovesUpOnce()
     // However often the window is activated again, it moved up by 11 pixels once.
     QApplication::sendEvent(&w, &activate);
     QCOMPARE(w.y(), top - 11);
+    const QRect left = w.geometry();
+
+    // The next session puts the window back where this one left it, and the move is not made
+    // again: the window would otherwise creep up by 11 pixels a session.
+    m_owned.reset();
+    m_owned = makeMain({}, false);
+    // (The offscreen screen is narrower than the window, which is fitted into it: the top counts.)
+    QVERIFY(m_main->PositionRestored);
+    QCOMPARE(m_main->y(), left.y());
+    QApplication::sendEvent(m_main, &activate);
+    QVERIFY(m_main->MovedUp());
+    QCOMPARE(m_main->y(), left.y());
+    m_owned.reset();
+    SetSettingsFile(QString());
+}
+
+void TestMain::activationStaysInsideTheScreen_data()
+{
+    QTest::addColumn<int>("from"); // the window's top, counted from the top of the screen's free area
+    QTest::addColumn<int>("to");
+    QTest::newRow("room above") << 40 << 29;
+    QTest::newRow("less than the move") << 5 << 0;
+    QTest::newRow("at the top") << 0 << 0;
+    QTest::newRow("already above") << -20 << -20;
+}
+
+void TestMain::activationStaysInsideTheScreen()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QTemporaryDir store;
+    SetSettingsFile(store.filePath(QStringLiteral("settings.ini")));
+    m_owned = makeMain({}, false);
+    const QRect area = m_main->screen()->availableGeometry();
+    m_main->move(area.left() + 10, area.top() + from);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(m_main, &activate);
+    QCOMPARE(m_main->y() - area.top(), to);
+    m_owned.reset();
+    SetSettingsFile(QString());
 }
 
 void TestMain::unknownWordsShowThemselves_data()

@@ -227,6 +227,7 @@ void TSkForm::MoveMouseDown(QMouseEvent *event)
         return;
     }
     event->accept();
+    m_placement = QRect(); // from now on the window is where the user puts it
     if (windowHandle() && windowHandle()->startSystemMove())
         return;
     // Without a window manager that moves windows (a bare X server, say) the window follows
@@ -425,8 +426,13 @@ void TSkForm::showEvent(QShowEvent *event)
         QScreen *screen = QGuiApplication::primaryScreen();
         // Sizing a hidden window may take its frame position for the client's: either still counts.
         const bool placed = pos() != m_createdAt && geometry().topLeft() != m_createdAt;
-        if (screen && !placed)
-            move(screen->availableGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        if (screen && !placed) {
+            const QRect area = screen->availableGeometry();
+            const QSize outer = frameGeometry().size();
+            PlaceWindow(QRect(area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2),
+                              size()),
+                        true);
+        }
         if (screen && !isMaximized() && !isFullScreen()) {
             // A window larger than the screen's free area is shrunk to it (never below its minimum)
             // and placed inside it, so its caption and buttons can be reached.
@@ -439,8 +445,12 @@ void TSkForm::showEvent(QShowEvent *event)
             const int left = qMax(area.left(), qMin(outer.left(), area.right() + 1 - outer.width()));
             const int top = qMax(area.top(), qMin(outer.top(), area.bottom() + 1 - outer.height()));
             if (left != outer.left() || top != outer.top())
-                move(left, top);
+                PlaceWindow(QRect(QPoint(left, top), size()), true);
         }
+        if (m_placement.isNull())
+            m_placement = geometry(); // the description's place
+        else
+            m_placement.setSize(size());
     }
     placeCornerControls();
     showEffect();
@@ -457,6 +467,34 @@ void TSkForm::showEffect()
     animation->setEndValue(1.0);
     setWindowOpacity(0.0);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TSkForm::PlaceWindow(const QRect &bounds, bool frame)
+{
+    if (frame) {
+        resize(bounds.size());
+        move(bounds.topLeft());
+    } else {
+        setGeometry(bounds);
+    }
+    m_placement = bounds;
+    m_placementIsFrame = frame;
+}
+
+bool TSkForm::event(QEvent *event)
+{
+    const bool result = QWidget::event(event);
+    // A shown window gets a new native window when it first holds a view drawn by the GPU (the
+    // browser engine's, which starts after the main window is on screen). The new one is created
+    // from the place last reported, which under a window manager may still be the frame's place
+    // from before the manager positioned it: the window keeps the place the program gave it.
+    if (event->type() == QEvent::WinIdChange && m_shownOnce && isVisible() && !m_placement.isNull() && !isMaximized()
+        && !isFullScreen()) {
+        const QPoint now = m_placementIsFrame ? pos() : geometry().topLeft();
+        if (now != m_placement.topLeft())
+            PlaceWindow(QRect(m_placement.topLeft(), size()), m_placementIsFrame);
+    }
+    return result;
 }
 
 void TSkForm::changeEvent(QEvent *event)

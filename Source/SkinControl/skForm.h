@@ -77,6 +77,17 @@ public:
     bool MoveMouseMove(QMouseEvent *event);
     bool MoveMouseUp(QMouseEvent *event);
 
+    // Puts the window where the program wants it: `bounds` is the client area (as geometry()),
+    // or with `frame` the top-left of the whole window and the client's size (as move() takes it).
+    // The place is kept until the user moves the window, so that what a window manager reports
+    // while it maps or re-creates the window cannot move it elsewhere.
+    void PlaceWindow(const QRect &bounds, bool frame = false);
+    // The place PlaceWindow gave, in the same terms; null once the user dragged the window.
+    QRect Placement() const { return m_placement; }
+    bool PlacementIsFrame() const { return m_placementIsFrame; }
+    // The window took the place saved in a former session (LoadPosition).
+    bool PositionRestored = false;
+
     // The help caption button: HelpAction runs with the cursor's screen position.
     void RunHelpAction();
     // SystemMenu, or the default one with restore, minimise, maximise and close.
@@ -107,6 +118,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -127,6 +139,8 @@ private:
     QPoint m_createdAt;
     bool m_shownOnce = false;
     bool m_following = false; // the window follows the mouse (no system move available)
+    QRect m_placement;
+    bool m_placementIsFrame = false;
     QPoint m_grabOffset;
 };
 

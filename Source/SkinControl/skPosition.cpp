@@ -98,7 +98,8 @@ void TSkStract::LoadPosition()
         return;
     if (form->minimumSize() == form->maximumSize())
         bounds.setSize(form->size()); // a window of fixed size only moves
-    form->setGeometry(FitOnScreens(bounds, ScreenAreas()));
+    form->PlaceWindow(FitOnScreens(bounds, ScreenAreas()));
+    form->PositionRestored = true;
     const bool maximised = fields.value(4).trimmed() == QLatin1String("1");
     form->setWindowState(maximised ? form->windowState() | Qt::WindowMaximized : form->windowState() & ~Qt::WindowMaximized);
 }
