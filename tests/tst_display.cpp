@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "printqueue.h"
 #include "xdisplay.h"
 
 using namespace xdisplay;
@@ -77,6 +78,8 @@ private slots:
     void searchBoxShowsTheResults();
     void placeIsKeptBetweenSessions_data() { rows(); }
     void placeIsKeptBetweenSessions();
+    void demoClickedThrough_data() { rows(); }
+    void demoClickedThrough();
     void startsAsRoot();
 
 private:
@@ -381,6 +384,125 @@ void TestDisplay::placeIsKeptBetweenSessions()
         const QString saved = QSettings(settings, QSettings::IniFormat).value(QStringLiteral("Software/Tutor/Demo/pos_frmMain")).toString();
         QCOMPARE(saved, QStringLiteral("%1;%2;%3;%4;0").arg(expected.top()).arg(expected.left()).arg(expected.width()).arg(expected.height()));
     }
+}
+
+void TestDisplay::demoClickedThrough()
+{
+    TDisplay display;
+    QVERIFY(startDisplay(display));
+    // The preview needs a default printer: a queue on a scheduler of the test's own (nothing is
+    // printed). Where none can run, the walk leaves the preview out and says so.
+    printqueue::UsePrivatePrintServer();
+    printqueue::TPrintServer server;
+    const QString lpadmin = printqueue::tool(QStringLiteral("lpadmin"));
+    const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+    bool printer = !lpadmin.isEmpty() && QFile::exists(ppd) && server.start();
+    for (const QStringList &arguments : {QStringList{QStringLiteral("-p"), QStringLiteral("tutor-display"), QStringLiteral("-v"),
+                                                     QStringLiteral("cups-pdf:/"), QStringLiteral("-E"), QStringLiteral("-P"), ppd},
+                                         QStringList{QStringLiteral("-d"), QStringLiteral("tutor-display")}}) {
+        int code = -1;
+        if (printer)
+            printqueue::run(lpadmin, arguments, &code);
+        printer = printer && code == 0;
+    }
+    if (!printer)
+        qWarning("no print queue (%s): the print preview is left out", qPrintable(server.error));
+
+    // Every window of the demo, opened the way a pupil opens it and closed by its own button: the
+    // name of its dump, the window's title, its close button. The script stays on each window long
+    // enough for the screen to be looked at.
+    struct TStop {
+        QString dump;
+        QString title; // empty: a page of the main window
+        QString opens;
+        QString closes;
+    };
+    const QString sound = QStringLiteral("link Прослушать запись (не более двух раз)");
+    QList<TStop> stops{
+        {QStringLiteral("media"), QStringLiteral("Звук, анимация и Flash"), QStringLiteral("click btn_media"), QStringLiteral("click btn_close")},
+        {QStringLiteral("gallery"), QStringLiteral("Галерея и таблицы"), QStringLiteral("click btn_gallery"), QStringLiteral("click btn_close")},
+        {QStringLiteral("about"), QStringLiteral("О программе"), QStringLiteral("key F1"), QStringLiteral("click but_about_ok")},
+        {QStringLiteral("picture"), pictureTitle, QStringLiteral("html_load*html*pages\\lesson1.htm\nlink pic/counting.jpg"),
+         QStringLiteral("click btn_close")},
+        {QStringLiteral("test"), QString(), QStringLiteral("key Ctrl+1"), QString()},
+        {QStringLiteral("reading"), readingTitle, QStringLiteral("link Прочитать текст к заданию"), QStringLiteral("click but_read_close")},
+        // Closing the sound window without playing keeps both listenings.
+        {QStringLiteral("sound"), QStringLiteral("Прослушивание"), sound, QStringLiteral("click but_sound_close")},
+        {QStringLiteral("report"), QString(), QStringLiteral("click but_test_examen"), QString()},
+        {QStringLiteral("journal"), QString(), QStringLiteral("click but_diary"), QString()},
+    };
+    if (printer)
+        stops << TStop{QStringLiteral("preview"), QStringLiteral("Предварительный просмотр"),
+                       // its first layout runs under a status window of its own first
+                       QStringLiteral("click but_print\nwait 6000"),
+                       QStringLiteral("click but_close")};
+    QString script = QStringLiteral("dump %1\n").arg(path(QStringLiteral("walk-main.jsonl")));
+    for (const TStop &stop : std::as_const(stops)) {
+        script += stop.opens + QStringLiteral("\ndump %1\nwait 5000\n").arg(path(QStringLiteral("walk-%1.jsonl").arg(stop.dump)));
+        if (!stop.closes.isEmpty())
+            script += stop.closes + u'\n';
+        // The listening limit, before the test is checked: two plays, then the course's refusal.
+        if (stop.dump == QLatin1String("sound")) {
+            script += sound + QStringLiteral("\nclick but_play\n") + sound + QStringLiteral("\nclick but_play\n") + sound
+                      + QStringLiteral("\ndump %1\n").arg(path(QStringLiteral("walk-refused.jsonl")));
+        }
+    }
+    script += QStringLiteral("click btn_close\n"); // the main window's own close ends the program
+    for (const QString &name : QDir(m_work.path()).entryList({QStringLiteral("walk-*.jsonl")}))
+        QFile::remove(path(name));
+    QProcess tutor;
+    startTutor(tutor, display, script);
+    // (Standard error is read once, at the end: it holds the messages the walk is judged by.)
+    QVERIFY(waitForFile(path(QStringLiteral("walk-main.jsonl")), 60000, &tutor));
+    const QRect mainWindow = display.waitForWindow(tutor.processId(), QStringLiteral("Репетитор"), 5000);
+    QVERIFY(!mainWindow.isNull());
+    TDump main;
+    QVERIFY(main.read(path(QStringLiteral("walk-main.jsonl"))));
+    const QRect mainPage = main.inWindow(QStringLiteral("html")).translated(mainWindow.topLeft());
+
+    for (const TStop &stop : std::as_const(stops)) {
+        const QString file = path(QStringLiteral("walk-%1.jsonl").arg(stop.dump));
+        QVERIFY2(waitForFile(file, 60000, &tutor), qPrintable(stop.dump));
+        TDump shown;
+        QVERIFY(shown.read(file));
+        QRect area = mainPage;
+        if (!stop.title.isEmpty()) {
+            const QRect window = display.waitForWindow(tutor.processId(), stop.title, 3000);
+            QVERIFY2(!window.isNull(), qPrintable(stop.dump + QStringLiteral(": no window on the screen")));
+            QVERIFY2(QRect(QPoint(0, 0), QSize(1280, 1024)).contains(window), qPrintable(stop.dump));
+            area = window;
+        }
+        // No blank window: the window (or the page shown) has text and pictures on the screen.
+        QImage screen;
+        QDeadlineTimer deadline(3000);
+        do {
+            QTest::qWait(200);
+            screen = display.grab();
+        } while (inkPixels(screen, area) < 300 && !deadline.hasExpired());
+        screen.save(shotFile(QStringLiteral("walk-") + stop.dump));
+        QVERIFY2(inkPixels(screen, area) >= 300, qPrintable(shotFile(QStringLiteral("walk-") + stop.dump)));
+        if (stop.title.isEmpty())
+            continue;
+        // Its own close button is one of its described objects, shown and enabled.
+        const QString button = stop.closes.section(u' ', 1);
+        QVERIFY2(shown.object(button).value(QStringLiteral("visible")).toBool()
+                     && shown.object(button).value(QStringLiteral("enabled")).toBool(),
+                 qPrintable(stop.dump + u' ' + button));
+    }
+    TDump page;
+    QVERIFY(page.read(path(QStringLiteral("walk-test.jsonl"))));
+    QVERIFY(page.object(QStringLiteral("html")).value(QStringLiteral("text")).toString().contains(QStringLiteral("$play*")));
+    QVERIFY(page.read(path(QStringLiteral("walk-report.jsonl"))));
+    QVERIFY(page.object(QStringLiteral("label_title")).value(QStringLiteral("text")).toString().startsWith(QStringLiteral("Оценка")));
+    // The third listening is refused with the course's message, and no sound window comes.
+    QVERIFY(waitForFile(path(QStringLiteral("walk-refused.jsonl")), 60000, &tutor));
+    QVERIFY(page.read(path(QStringLiteral("walk-refused.jsonl"))));
+    QVERIFY(!page.object(QStringLiteral("html")).isEmpty() && page.object(QStringLiteral("but_play")).isEmpty());
+
+    QCOMPARE(finish(tutor, 120000), 0);
+    const QStringList said = m_output.split(u'\n').filter(QStringLiteral("tutor: "));
+    const QStringList messages = said.filter(QRegularExpression(QStringLiteral("tutor: (message|question)|script line")));
+    QCOMPARE(messages, QStringList{QStringLiteral("tutor: message (warning): Количество прослушиваний закончилось")});
 }
 
 void TestDisplay::startsAsRoot()
