@@ -226,11 +226,17 @@ void TestDisplay::pictureWindowComesAtOnceSizedToThePicture()
     QVERIFY(waitForFile(onPicture, 10000, &tutor));
     TDump picture;
     QVERIFY(picture.read(onPicture));
-    // The 320 x 180 picture and the page's margins fit the view; the buttons keep their row below.
+    // The 320 x 180 picture and the page's margins fit the view; the buttons keep their row below,
+    // which the description's min_width of 400 keeps whole.
     const QRect page = picture.inWindow(QStringLiteral("html"));
-    QVERIFY2(page.width() >= 320 + 16 && page.width() <= 320 + 16 + 40 && page.height() >= 180 + 16
-                 && page.height() <= 180 + 16 + 40,
+    QVERIFY2(page.width() >= 320 + 16 && page.width() <= 400 && page.height() >= 180 + 16 && page.height() <= 180 + 16 + 40,
              qPrintable(QStringLiteral("view %1x%2").arg(page.width()).arg(page.height())));
+    QRect buttons;
+    for (const char *name : {"btn_save", "btn_wallpaper", "btn_close"}) {
+        const QRect button = picture.inWindow(QString::fromLatin1(name));
+        QVERIFY2(!button.intersects(buttons) && QRect(QPoint(0, 0), window.size()).contains(button), name);
+        buttons |= button;
+    }
     // The window is the view and the button row, and at most a skin's border more.
     const QSize needed(page.width(), page.height() + picture.inWindow(QStringLiteral("bottom")).height());
     QVERIFY2(window.width() >= needed.width() && window.width() <= needed.width() + 8 && window.height() >= needed.height()
