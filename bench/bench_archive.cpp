@@ -1,6 +1,7 @@
 // Opening a large archive and looking names up in it: the name index against a scan of the
 // directory from its end, which answers the same but walks every entry a request does not match;
-// opening against reading the directory's bytes alone.
+// opening against reading the directory's bytes alone; and opening with the first look-up, which
+// builds the name index.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -69,6 +70,17 @@ void BM_OpenArchive(benchmark::State &state)
     state.counters["entries"] = ArchiveEntryCount();
 }
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndFirstLookup(benchmark::State &state)
+{
+    BigArchive &archive = bigArchive();
+    for (auto _ : state) {
+        CloseArchive();
+        OpenArchive(archive.fileName);
+        benchmark::DoNotOptimize(FindEntry(archive.requests.constFirst()));
+    }
+}
+BENCHMARK(BM_OpenAndFirstLookup)->Unit(benchmark::kMillisecond);
 
 // The floor for opening: the directory's bytes read from the file, nothing made of them.
 void BM_ReadDirectoryBytes(benchmark::State &state)

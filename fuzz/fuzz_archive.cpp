@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     DirectoryError error = DirectoryError::None;
     QString detail;
-    if (const auto entries = ReadDirectory(buffer, error, &detail)) {
-        for (const TData &entry : *entries)
+    if (const auto directory = ReadDirectory(buffer, error, &detail)) {
+        for (const TData &entry : directory->entries())
             ReadEntryBytes(buffer, entry);
     }
 

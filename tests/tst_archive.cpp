@@ -134,20 +134,27 @@ private slots:
         QCOMPARE(pack.readAll(), QByteArray("second"));
     }
 
-    // The index must answer exactly like a scan of the directory from its end.
+    // The index must answer exactly like a scan of the directory from its end. Names of every
+    // length from none up, in thousands of entries, so the list of where entries start outgrows
+    // the guess made from the directory's size several times.
     void lookupMatchesScanFromTheEnd()
     {
+        const auto nameOf = [](int k) { return k == 0 ? QString() : QStringLiteral("f%1.txt").arg(k).left(k % 9); };
         Files files;
-        for (int i = 0; i < 300; ++i)
-            files.append({QStringLiteral("f%1.txt").arg(i % 37), QByteArray::number(i)});
+        for (int i = 0; i < 3000; ++i)
+            files.append({nameOf(i % 37), QByteArray::number(i)});
         openFresh(files);
+        QCOMPARE(ArchiveEntryCount(), 3000);
+        QCOMPARE(ArchiveEntry(2999).name.toByteArray(), EncodeText(nameOf(2999 % 37)));
+        QCOMPARE(FindEntry(QStringLiteral("f1.txt")), -1);
+        QCOMPARE(ArchiveEntry(2999).size, 4);
         for (int k = 0; k < 40; ++k) {
-            const QByteArray wanted = EncodeText(QStringLiteral("f%1.txt").arg(k));
+            const QByteArray wanted = EncodeText(nameOf(k));
             int expected = -1;
             for (int i = ArchiveEntryCount() - 1; i >= 0 && expected < 0; --i)
                 if (ArchiveEntry(i).name == wanted)
                     expected = i;
-            QCOMPARE(FindEntry(QStringLiteral("F%1.TXT").arg(k)), expected);
+            QCOMPARE(FindEntry(nameOf(k).toUpper()), expected);
         }
     }
 

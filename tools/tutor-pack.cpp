@@ -374,12 +374,12 @@ int extractArchive(const Arguments &args)
 
     QHash<QByteArray, int> last;
     for (int i = 0; i < ArchiveEntryCount(); ++i)
-        last.insert(ArchiveEntry(i).name, i);
+        last.insert(ArchiveEntry(i).name.toByteArray(), i);
     // Every name is checked before anything is written, so a refused archive leaves DIR untouched.
     QList<QPair<int, QString>> plan;
     for (int i = 0; i < ArchiveEntryCount(); ++i) {
         const TData &entry = ArchiveEntry(i);
-        if (last.value(entry.name) != i)
+        if (last.value(entry.name.toByteArray()) != i)
             continue;
         const std::optional<QString> relative = safeRelativePath(DecodeText(entry.name));
         if (!relative)

@@ -34,19 +34,16 @@ bool TArchive::open(const QString &fileName)
     }
     DirectoryError error = DirectoryError::None;
     QString detail;
-    std::optional<QList<TData>> entries = ReadDirectory(*file, error, &detail);
-    if (!entries) {
+    std::optional<TDirectory> directory = ReadDirectory(*file, error, &detail);
+    if (!directory) {
         closeFile();
         m_error = error;
         m_errorString = detail;
         return false;
     }
     m_file = std::move(file);
-    m_entries = std::move(entries);
-    m_lastIndex.clear();
-    m_lastIndex.reserve(m_entries->size());
-    for (int i = 0; i < m_entries->size(); ++i)
-        m_lastIndex.insert(m_entries->at(i).name, i);
+    m_index.Clear();
+    m_directory = std::move(directory);
     return true;
 }
 
@@ -60,8 +57,8 @@ void TArchive::close()
 // An archive that failed to open still says where its loose files lie.
 void TArchive::closeFile()
 {
-    m_entries.reset();
-    m_lastIndex.clear();
+    m_index.Clear();
+    m_directory.reset();
     m_file.reset();
     m_fileName.clear();
 }
@@ -83,16 +80,20 @@ QString TArchive::rootFolder() const
 
 int TArchive::find(const QString &name) const
 {
-    if (!m_entries)
+    if (!m_directory)
         return -1;
-    return m_lastIndex.value(EncodeText(name.toLower()), -1);
+    if (!m_index.IsBuilt())
+        m_index.Build(*m_directory);
+    TArchiveKey key;
+    ArchiveLookupKey(name, key);
+    return m_index.Find(QByteArrayView(key.constData(), key.size()));
 }
 
 QByteArray TArchive::read(int index, QString *error) const
 {
-    if (index < 0 || !m_entries || index >= m_entries->size() || !m_file)
+    if (index < 0 || !m_directory || index >= m_directory->count() || !m_file)
         return {};
-    const TData &entry = m_entries->at(index);
+    const TData &entry = m_directory->entry(index);
     if (EntryDamaged(entry, m_file->size())) {
         if (error)
             *error = QStringLiteral("Архив повреждён: %1\r\nзапись %2 выходит далеко за конец файла")

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "gPackFormat.h"
+#include "gPackIndex.h"
 
 // One resource archive: it owns its file, its directory and its index, and tells its caller what
 // went wrong through errorString(); showing an error is the caller's business. Any number may be
@@ -25,7 +26,7 @@ public:
     // such file or it is no archive; the archive is then closed and errorString() says why.
     bool open(const QString &fileName);
     void close();
-    bool isOpen() const { return m_entries.has_value(); }
+    bool isOpen() const { return m_directory.has_value(); }
     QString errorString() const { return m_errorString; }
     DirectoryError error() const { return m_error; }
 
@@ -36,9 +37,10 @@ public:
     // for there and names without a folder are taken relative to it. The program's folder unless set.
     void setRootFolder(const QString &folder);
     QString rootFolder() const;
-    int count() const { return m_entries ? int(m_entries->size()) : 0; }
-    const TData &entry(int index) const { return m_entries->at(index); }
-    // Index of the entry in directory order, -1 when none; the later of two equal names wins.
+    int count() const { return m_directory ? m_directory->count() : 0; }
+    const TData &entry(int index) const { return m_directory->entry(index); }
+    // Index of the entry in directory order, -1 when none; the later of two equal names wins. The
+    // first look-up after opening builds the name index.
     int find(const QString &name) const;
     // The entry's bytes; empty, with the reason in `error`, when the entry runs far past the end of
     // the file.
@@ -56,9 +58,9 @@ public:
 private:
     void closeFile();
     std::unique_ptr<QFile> m_file;
-    std::optional<QList<TData>> m_entries;
+    std::optional<TDirectory> m_directory;
     // Stored name -> index of its last entry, so a lookup answers like a scan from the end.
-    QHash<QByteArray, int> m_lastIndex;
+    mutable TNameIndex m_index;
     QString m_fileName;
     std::optional<QString> m_folder;
     std::optional<QString> m_root;

@@ -8,36 +8,61 @@
 
 namespace {
 
-// Walks a directory held in memory; every field read checks that the bytes are there.
-class DirectoryReader {
+// Name length, name, size, offset and scrambled flag.
+constexpr qsizetype kEntryFixedBytes = 1 + 4 + 4 + 1;
+
+// Notes where each entry of a directory starts. The walk is one dependent load per entry and on
+// large archives costs about what reading the directory does, so it keeps to registers and grows
+// its list out of line.
+class TEntryWalk {
 public:
-    DirectoryReader(const QByteArray &bytes, qint64 base) : m_bytes(bytes), m_base(base) {}
-
-    bool atEnd() const { return m_pos >= m_bytes.size(); }
-    qint64 filePosition() const { return m_base + m_pos; }
-
-    bool readEntry(TData &entry)
+    TEntryWalk(const uchar *first, qint64 size)
+        : m_first(first), m_at(first)
     {
-        if (remaining() < 1)
-            return false;
-        const int nameLength = quint8(m_bytes[m_pos]);
-        if (remaining() < 1 + nameLength + 4 + 4 + 1)
-            return false;
-        const char *p = m_bytes.constData() + m_pos + 1;
-        entry.name = QByteArray(p, nameLength);
-        p += nameLength;
-        entry.size = qFromLittleEndian<qint32>(p);
-        entry.offset = qFromLittleEndian<qint32>(p + 4);
-        entry.scrambled = quint8(p[8]);
-        m_pos += 1 + nameLength + 4 + 4 + 1;
-        return true;
+        // Names are rarely shorter than 20 bytes; a directory of shorter ones only grows the list.
+        m_capacity = size_t(size) / 32 + 64;
+        m_starts = std::make_unique_for_overwrite<quint32[]>(m_capacity);
+        m_count = 0;
     }
 
+    // Takes every entry that lies whole before `available`.
+    void walk(const uchar *available)
+    {
+        const uchar *p = m_at;
+        quint32 *out = m_starts.get() + m_count;
+        quint32 *limit = m_starts.get() + m_capacity;
+        while (available - p >= kEntryFixedBytes && available - p >= kEntryFixedBytes + *p) {
+            if (out == limit) [[unlikely]] {
+                m_count = size_t(out - m_starts.get());
+                grow();
+                out = m_starts.get() + m_count;
+                limit = m_starts.get() + m_capacity;
+            }
+            *out++ = quint32(p - m_first);
+            p += kEntryFixedBytes + *p;
+        }
+        m_at = p;
+        m_count = size_t(out - m_starts.get());
+    }
+
+    qsizetype position() const { return m_at - m_first; }
+    size_t count() const { return m_count; }
+    std::unique_ptr<quint32[]> take() { return std::move(m_starts); }
+
 private:
-    qsizetype remaining() const { return m_bytes.size() - m_pos; }
-    const QByteArray &m_bytes;
-    qint64 m_base;
-    qsizetype m_pos = 0;
+    void grow()
+    {
+        auto grown = std::make_unique_for_overwrite<quint32[]>(m_capacity * 2);
+        std::memcpy(grown.get(), m_starts.get(), m_count * sizeof(quint32));
+        m_starts = std::move(grown);
+        m_capacity *= 2;
+    }
+
+    const uchar *m_first;
+    const uchar *m_at;
+    std::unique_ptr<quint32[]> m_starts;
+    size_t m_count;
+    size_t m_capacity;
 };
 
 void setDetail(QString *detail, const QString &text)
@@ -66,13 +91,13 @@ void appendLittleEndian32(QByteArray &out, qint32 value)
 
 } // namespace
 
-std::optional<QList<TData>> ReadDirectory(QIODevice &device, DirectoryError &error, QString *detail)
+std::optional<TDirectory> ReadDirectory(QIODevice &device, DirectoryError &error, QString *detail)
 {
     error = DirectoryError::None;
     setDetail(detail, {});
     const qint64 fileSize = device.size();
     if (fileSize == 0)
-        return QList<TData>();
+        return TDirectory();
     if (!device.seek(0)) {
         error = DirectoryError::Unreadable;
         setDetail(detail, QStringLiteral("cannot read the file: %1").arg(device.errorString()));
@@ -109,27 +134,51 @@ std::optional<QList<TData>> ReadDirectory(QIODevice &device, DirectoryError &err
         return std::nullopt;
     }
     // One read for the whole directory: large archives hold tens of thousands of entries.
-    const QByteArray directory = device.read(fileSize - dirOffset);
-    if (directory.size() != fileSize - dirOffset) {
+    const qint64 directorySize = fileSize - dirOffset;
+    if (directorySize > qint64(std::numeric_limits<quint32>::max())) {
+        error = DirectoryError::Unreadable;
+        setDetail(detail, QStringLiteral("the directory at byte %1 is larger than 4 GB").arg(dirOffset));
+        return std::nullopt;
+    }
+    // Only where each entry starts is noted, and that every entry's fields are there; the fields
+    // themselves are decoded when first asked for.
+    TDirectory result;
+    result.m_bytes = device.read(directorySize);
+    if (result.m_bytes.size() != directorySize) {
         error = DirectoryError::Unreadable;
         setDetail(detail, QStringLiteral("cannot read the directory at byte %1: %2").arg(dirOffset).arg(device.errorString()));
         return std::nullopt;
     }
+    const auto *const first = reinterpret_cast<const uchar *>(result.m_bytes.constData());
+    TEntryWalk walk(first, directorySize);
+    walk.walk(first + directorySize);
+    if (walk.position() != directorySize) {
+        error = DirectoryError::Truncated;
+        setDetail(detail, QStringLiteral("directory truncated at byte %1: entry %2 runs past the end of the file (%3 bytes)")
+                              .arg(dirOffset + walk.position()).arg(walk.count() + 1).arg(fileSize));
+        return std::nullopt;
+    }
+    result.m_count = walk.count();
+    result.m_starts = walk.take();
+    return result;
+}
 
-    QList<TData> entries;
-    DirectoryReader reader(directory, dirOffset);
-    do {
-        const qint64 entryStart = reader.filePosition();
-        TData entry;
-        if (!reader.readEntry(entry)) {
-            error = DirectoryError::Truncated;
-            setDetail(detail, QStringLiteral("directory truncated at byte %1: entry %2 runs past the end of the file (%3 bytes)")
-                                  .arg(entryStart).arg(entries.size() + 1).arg(fileSize));
-            return std::nullopt;
-        }
-        entries.append(std::move(entry));
-    } while (!reader.atEnd());
-    return entries;
+const std::vector<TData> &TDirectory::entries() const
+{
+    if (m_entries.size() == m_count)
+        return m_entries;
+    m_entries.resize(m_count);
+    for (size_t i = 0; i < m_count; ++i) {
+        const char *p = m_bytes.constData() + m_starts[i];
+        const int nameLength = quint8(*p);
+        TData &entry = m_entries[i];
+        entry.name = QByteArrayView(p + 1, nameLength);
+        p += 1 + nameLength;
+        entry.size = qFromLittleEndian<qint32>(p);
+        entry.offset = qFromLittleEndian<qint32>(p + 4);
+        entry.scrambled = quint8(p[8]);
+    }
+    return m_entries;
 }
 
 namespace {

@@ -3,10 +3,13 @@
 // "BMA", 4 reserved bytes, the 8-byte directory offset, entry data, then the directory up to the
 // end of the file (per entry: name length, name, size, offset, scrambled flag; little-endian).
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // Every byte of a scrambled entry is XOR-ed with this key, both when packing and when reading.
 inline constexpr quint8 kScrambleKey = 0xA7;
@@ -14,7 +17,9 @@ inline constexpr char kArchiveSignature[3] = {'B', 'M', 'A'};
 inline constexpr int kArchiveHeaderSize = 15;
 
 struct TData {
-    QByteArray name; // as stored: Windows-1251, lower case, '\' between folders
+    // As stored: Windows-1251, lower case, '\' between folders. The bytes belong to the directory
+    // the entry came from and last as long as it does; a name kept longer is copied (toByteArray).
+    QByteArrayView name;
     qint32 offset = 0;
     qint32 size = 0;
     quint8 scrambled = 0;
@@ -22,9 +27,41 @@ struct TData {
 
 enum class DirectoryError { None, Signature, Truncated, Unreadable };
 
+// A directory as read from an archive: its bytes, held once, and where each entry starts in them.
+// Opening a large archive costs little more than reading these bytes; the entries are decoded the
+// first time one is asked for, and a name is read straight from the bytes without decoding the rest.
+// Not for use from two threads at once (neither is the archive's file).
+class TDirectory {
+public:
+    TDirectory() = default;
+    TDirectory(TDirectory &&) = default;
+    TDirectory &operator=(TDirectory &&) = default;
+    TDirectory(const TDirectory &) = delete;
+    TDirectory &operator=(const TDirectory &) = delete;
+
+    int count() const { return int(m_count); }
+    QByteArrayView name(int index) const { return nameAt(start(index)); }
+    // Where the entry lies in the directory's bytes, and the name of the entry that lies there.
+    quint32 start(int index) const { return m_starts[size_t(index)]; }
+    QByteArrayView nameAt(quint32 start) const
+    {
+        const char *p = m_bytes.constData() + start;
+        return {p + 1, quint8(*p)};
+    }
+    const TData &entry(int index) const { return entries()[size_t(index)]; }
+    const std::vector<TData> &entries() const;
+
+private:
+    friend std::optional<TDirectory> ReadDirectory(QIODevice &, DirectoryError &, QString *);
+    QByteArray m_bytes;
+    std::unique_ptr<quint32[]> m_starts; // m_count of them
+    size_t m_count = 0;
+    mutable std::vector<TData> m_entries; // empty until asked for
+};
+
 // Reads header and directory. An empty file is an archive without entries. On failure returns
 // nothing and sets error (and a description of what is wrong in detail, for the tools).
-std::optional<QList<TData>> ReadDirectory(QIODevice &device, DirectoryError &error, QString *detail = nullptr);
+std::optional<TDirectory> ReadDirectory(QIODevice &device, DirectoryError &error, QString *detail = nullptr);
 
 // An entry may claim a few bytes more than the file holds (they read as zeros), but not more than
 // the file's own length and never more than this: such a size field is damage, and reading it

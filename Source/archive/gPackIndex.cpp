@@ -73,27 +73,29 @@ quint32 TNameIndex::hashOf(QByteArrayView bytes) const
     return quint32(h ^ (h >> 32));
 }
 
-void TNameIndex::Build(const QList<TData> &entries)
+void TNameIndex::Build(const TDirectory &directory)
 {
     // A seed of the process's own keeps a damaged or hostile directory from piling every name onto
     // one chain.
     if (m_seed == 0)
         m_seed = QRandomGenerator::global()->generate64() | 1;
-    m_entries = &entries;
-    const size_t capacity = std::bit_ceil(size_t(qMax<qsizetype>(entries.size(), 4)) * 2);
+    m_directory = &directory;
+    const int count = directory.count();
+    const size_t capacity = std::bit_ceil(size_t(qMax(count, 4)) * 2);
     m_slots.assign(capacity, TSlot{});
     const size_t mask = capacity - 1;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QByteArray &name = entries.at(i).name;
+    for (int i = 0; i < count; ++i) {
+        const quint32 start = directory.start(i);
+        const QByteArrayView name = directory.nameAt(start);
         const quint32 hash = hashOf(name);
         for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             TSlot &s = m_slots[slot];
             if (s.index < 0) {
-                s = {hash, qint32(i)};
+                s = {hash, qint32(i), start};
                 break;
             }
-            if (s.hash == hash && entries.at(s.index).name == name) {
-                s.index = qint32(i); // the later entry wins
+            if (s.hash == hash && directory.nameAt(s.start) == name) {
+                s = {hash, qint32(i), start}; // the later entry wins
                 break;
             }
         }
@@ -102,13 +104,13 @@ void TNameIndex::Build(const QList<TData> &entries)
 
 void TNameIndex::Clear()
 {
-    m_entries = nullptr;
-    m_slots.clear();
+    m_directory = nullptr;
+    std::vector<TSlot>().swap(m_slots);
 }
 
 int TNameIndex::Find(QByteArrayView storedName) const
 {
-    if (!m_entries || m_slots.empty())
+    if (!m_directory || m_slots.empty())
         return -1;
     const quint32 hash = hashOf(storedName);
     const size_t mask = m_slots.size() - 1;
@@ -116,7 +118,7 @@ int TNameIndex::Find(QByteArrayView storedName) const
         const TSlot &s = m_slots[slot];
         if (s.index < 0)
             return -1;
-        if (s.hash == hash && QByteArrayView(m_entries->at(s.index).name) == storedName)
+        if (s.hash == hash && m_directory->nameAt(s.start) == storedName)
             return s.index;
     }
 }

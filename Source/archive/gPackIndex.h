@@ -18,9 +18,10 @@ void ArchiveLookupKey(QStringView name, TArchiveKey &key);
 
 class TNameIndex {
 public:
-    // entries must stay unchanged while the index is in use.
-    void Build(const QList<TData> &entries);
+    // The directory must stay unchanged while the index is in use.
+    void Build(const TDirectory &directory);
     void Clear();
+    bool IsBuilt() const { return m_directory != nullptr; }
     // Index of the last entry stored under exactly these bytes, -1 when none.
     int Find(QByteArrayView storedName) const;
 
@@ -28,10 +29,11 @@ private:
     struct TSlot {
         quint32 hash = 0;
         qint32 index = -1; // -1: empty
+        quint32 start = 0; // of the entry in the directory's bytes: one memory access less a probe
     };
     quint32 hashOf(QByteArrayView bytes) const;
 
-    const QList<TData> *m_entries = nullptr;
+    const TDirectory *m_directory = nullptr;
     std::vector<TSlot> m_slots; // open addressing; the size is a power of two, at most half full
     quint64 m_seed = 0;
 };

@@ -9,7 +9,7 @@ constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr char kEncoderSubstitute = 0x1A; // what the code-page converter writes for a missing character
 } // namespace
 
-QString DecodeText(const QByteArray &bytes)
+QString DecodeText(QByteArrayView bytes)
 {
     if (bytes.startsWith(kUtf8Bom))
         return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);

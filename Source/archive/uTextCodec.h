@@ -2,10 +2,11 @@
 // Content files are Windows-1251 bytes unless they start with a UTF-8 byte-order mark; they are
 // decoded once, where they are read, and every text inside the program is a QString.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
-QString DecodeText(const QByteArray &bytes);
+QString DecodeText(QByteArrayView bytes);
 // Windows-1251 bytes of a text; characters the code page lacks become '?'.
 QByteArray EncodeText(const QString &text);
 // Lines split at CR LF, CR or LF; a final line break opens no empty last line.
