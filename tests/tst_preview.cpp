@@ -1,6 +1,6 @@
 // The print preview and the print windows: the window built from the demo course's description,
 // zoom entries and fit modes, one and two pages, the zoom, drag and print-zoom tools, page
-// numbers, going to a page, printing ranges and even or odd pages as jobs of their own, cancel,
+// numbers, going to a page, printing ranges and even or odd pages each as one job, cancel,
 // no printer at all, and a real print queue when the machine can run one.
 #include <QApplication>
 #include <QComboBox>
@@ -108,7 +108,7 @@ bool hasDark(const QImage &image, const QRect &area)
 }
 
 struct TJob {
-    int from, to;
+    QList<int> pages;
     QList<int> events;
 };
 
@@ -156,15 +156,15 @@ private:
     void recordJobs()
     {
         m_jobs.clear();
-        TPrnStatusForm::PrintJob = [this](TPageRecorder &recorder, int from, int to, int copies,
+        TPrnStatusForm::PrintJob = [this](TPageRecorder &recorder, const QList<int> &pages, int copies,
                                           const TPageEvent &event, const TPrinterTarget &) {
-            m_jobs.append({from, to, {}});
+            m_jobs.append({pages, {}});
             const TPageEvent logged = [this, event](int page, bool &stop) {
                 m_jobs.last().events << page;
                 event(page, stop);
             };
             const QString file = m_dir.filePath(QStringLiteral("job%1.pdf").arg(m_jobs.size()));
-            return PrintPages(recorder, from, to, copies, logged, {QString(), file, QString()});
+            return PrintPageList(recorder, pages, copies, logged, {QString(), file, QString()});
         };
     }
 
@@ -193,8 +193,9 @@ private slots:
     void goToPage();
     void printSelectSendsTheRange_data();
     void printSelectSendsTheRange();
-    void evenAndOddPagesAreJobsOfTheirOwn();
-    void cancelStaysInForce();
+    void evenAndOddPagesGoAsOneJob_data();
+    void evenAndOddPagesGoAsOneJob();
+    void cancelStopsTheJob();
     void cancelledFirstLayoutShowsNoPreview();
     void failedJobWaitsForTheUser();
     void unknownCommandShowsItsActionString();
@@ -602,65 +603,68 @@ void TestPreview::printSelectSendsTheRange_data()
 {
     QTest::addColumn<int>("chosenFrom"); // 0: all pages
     QTest::addColumn<int>("chosenTo");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
-    QTest::addColumn<QList<int>>("events");
-    QTest::newRow("all pages") << 0 << 0 << 1 << int(AllPages) << QList<int>{0, 1, 2, 3};
-    QTest::newRow("pages 2 to 3") << 2 << 3 << 2 << 3 << QList<int>{0, 2, 3};
-    QTest::newRow("page 1 alone") << 1 << 1 << 1 << 1 << QList<int>{0, 1};
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("all pages") << 0 << 0 << QList<int>{1, 2, 3};
+    QTest::newRow("pages 2 to 3") << 2 << 3 << QList<int>{2, 3};
+    QTest::newRow("page 1 alone") << 1 << 1 << QList<int>{1};
 }
 
 void TestPreview::printSelectSendsTheRange()
 {
     QFETCH(int, chosenFrom);
     QFETCH(int, chosenTo);
-    QFETCH(int, from);
-    QFETCH(int, to);
-    QFETCH(QList<int>, events);
+    QFETCH(QList<int>, pages);
     auto preview = open(3);
     QVERIFY(preview);
     recordJobs();
     whenModal<QPrintDialog>([=](QPrintDialog *dialog) { acceptPrintDialog(dialog, chosenFrom, chosenTo); });
     command(*preview, QStringLiteral("print"));
     QCOMPARE(m_jobs.size(), 1);
-    QCOMPARE(m_jobs.at(0).from, from);
-    QCOMPARE(m_jobs.at(0).to, to);
-    QCOMPARE(m_jobs.at(0).events, events);
-    QCOMPARE(pdfPageCount(m_dir.filePath(QStringLiteral("job1.pdf"))), int(events.size()) - 1);
+    QCOMPARE(m_jobs.at(0).pages, pages);
+    QCOMPARE(m_jobs.at(0).events, QList<int>{0} + pages);
+    QCOMPARE(pdfPageCount(m_dir.filePath(QStringLiteral("job1.pdf"))), int(pages.size()));
 }
 
-void TestPreview::evenAndOddPagesAreJobsOfTheirOwn()
+void TestPreview::evenAndOddPagesGoAsOneJob_data()
 {
-    auto preview = open(3);
-    QVERIFY(preview);
-    recordJobs();
-    command(*preview, QStringLiteral("print_event"));
-    QCOMPARE(m_jobs.size(), 1);
-    QCOMPARE(m_jobs.at(0).from, 2);
-    QCOMPARE(m_jobs.at(0).to, 2);
-    QCOMPARE(m_jobs.at(0).events, (QList<int>{0, 2}));
-    QCOMPARE(pdfPageCount(m_dir.filePath(QStringLiteral("job1.pdf"))), 1);
-
-    recordJobs();
-    command(*preview, QStringLiteral("print_no_event"));
-    QCOMPARE(m_jobs.size(), 2);
-    QCOMPARE(m_jobs.at(0).from, 1);
-    QCOMPARE(m_jobs.at(0).to, 1);
-    QCOMPARE(m_jobs.at(1).from, 3);
-    QCOMPARE(m_jobs.at(1).to, 3);
-    QCOMPARE(m_jobs.at(1).events, (QList<int>{0, 3}));
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QList<int>>("pages"); // empty: no job at all
+    QTest::newRow("even of 5") << 5 << "print_event" << QList<int>{2, 4};
+    QTest::newRow("odd of 5") << 5 << "print_no_event" << QList<int>{1, 3, 5};
+    QTest::newRow("even of 4") << 4 << "print_event" << QList<int>{2, 4};
+    QTest::newRow("odd of 1") << 1 << "print_no_event" << QList<int>{1};
+    QTest::newRow("even of 1") << 1 << "print_event" << QList<int>{};
 }
 
-void TestPreview::cancelStaysInForce()
+void TestPreview::evenAndOddPagesGoAsOneJob()
+{
+    QFETCH(int, pageCount);
+    QFETCH(QString, action);
+    QFETCH(QList<int>, pages);
+    auto preview = open(pageCount);
+    QVERIFY(preview);
+    QCOMPARE(preview->PageCount(), pageCount);
+    recordJobs();
+    command(*preview, action);
+    QCOMPARE(m_jobs.size(), pages.isEmpty() ? 0 : 1);
+    if (pages.isEmpty())
+        return;
+    QCOMPARE(m_jobs.at(0).pages, pages);
+    QCOMPARE(m_jobs.at(0).events, QList<int>{0} + pages);
+    QCOMPARE(pdfPageCount(m_dir.filePath(QStringLiteral("job1.pdf"))), int(pages.size()));
+}
+
+void TestPreview::cancelStopsTheJob()
 {
     auto preview = open(5);
     QVERIFY(preview);
     recordJobs();
     QStringList statusTexts;
-    // The user presses Cancel while the first odd page goes out.
-    TPrnStatusForm::PrintJob = [this, &statusTexts](TPageRecorder &recorder, int from, int to, int copies,
+    // The user presses Cancel while the first odd page goes out: the pages after it do not.
+    TPrnStatusForm::PrintJob = [this, &statusTexts](TPageRecorder &recorder, const QList<int> &pages, int copies,
                                                     const TPageEvent &event, const TPrinterTarget &) {
-        m_jobs.append({from, to, {}});
+        m_jobs.append({pages, {}});
         auto *status = qobject_cast<TPrnStatusForm *>(QApplication::activeModalWidget());
         const TPageEvent logged = [&, this, status, event](int page, bool &stop) {
             m_jobs.last().events << page;
@@ -670,15 +674,16 @@ void TestPreview::cancelStaysInForce()
             if (status && page == 1)
                 status->CancelButton->click();
         };
-        return PrintPages(recorder, from, to, copies, logged, {QString(), m_dir.filePath("cancel.pdf"), QString()});
+        return PrintPageList(recorder, pages, copies, logged, {QString(), m_dir.filePath("cancel.pdf"), QString()});
     };
+    QFile::remove(m_dir.filePath("cancel.pdf"));
     command(*preview, QStringLiteral("print_no_event"));
-    QCOMPARE(m_jobs.size(), 3); // the loop runs to its end
-    QCOMPARE(m_jobs.at(0).events, (QList<int>{0, 1}));
-    QCOMPARE(m_jobs.at(1).events, (QList<int>{0}));
-    QCOMPARE(m_jobs.at(2).events, (QList<int>{0}));
+    QCOMPARE(m_jobs.size(), 1);
+    QCOMPARE(m_jobs.at(0).pages, (QList<int>{1, 3, 5}));
+    QCOMPARE(m_jobs.at(0).events, (QList<int>{0, 1, 3}));
     QCOMPARE(statusTexts, (QStringList{QStringLiteral("Форматирование"), QStringLiteral("Номер страницы 1"),
-                                       QStringLiteral("Номер страницы 1"), QStringLiteral("Номер страницы 1")}));
+                                       QStringLiteral("Номер страницы 1")}));
+    QVERIFY(!QFile::exists(m_dir.filePath("cancel.pdf")));
 }
 
 void TestPreview::cancelledFirstLayoutShowsNoPreview()
@@ -710,7 +715,7 @@ void TestPreview::failedJobWaitsForTheUser()
     TPageRecorder recorder(m_viewer.get());
     QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
     // The printer goes away during the job.
-    TPrnStatusForm::PrintJob = [](TPageRecorder &, int, int, int, const TPageEvent &event, const TPrinterTarget &) {
+    TPrnStatusForm::PrintJob = [](TPageRecorder &, const QList<int> &, int, const TPageEvent &event, const TPrinterTarget &) {
         bool stop = false;
         event(0, stop);
         event(1, stop);
@@ -860,20 +865,29 @@ void TestPreview::printsToRealQueue()
     QCOMPARE(countPages(printed), 2);
     QFile::remove(printed);
 
-    // Even pages from the preview: page 2 alone, as one job.
+    // Even and odd pages from the preview: each selection one job of the scheduler's, with all its
+    // pages; the even ones as the recorded PDF, the odd ones as page pictures, as for a printer
+    // that takes no PDF.
+    const auto finishedJobs = [&queue] {
+        return run(queue.lpstat, {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue.name})
+            .split(u'\n', Qt::SkipEmptyParts)
+            .size();
+    };
     const QString evenMarker = marker + QStringLiteral("even");
-    QVERIFY(show(brokenPage(3, evenMarker)));
+    QVERIFY(show(brokenPage(5, evenMarker)));
     bool cancelled = true;
     TfrmPreviewForm preview(nullptr, m_viewer.get(), cancelled);
     QVERIFY(!cancelled);
+    QCOMPARE(preview.PageCount(), 5);
     before = pdfFilesIn(pdfOutputFolders());
+    int jobsBefore = finishedJobs();
     preview.PrintEvenPages();
     printed = queue.waitForPdf(before, evenMarker);
     QVERIFY(!printed.isEmpty());
-    QCOMPARE(countPages(printed), 1);
+    QCOMPARE(countPages(printed), 2);
     QCOMPARE(pdfFilesIn(pdfOutputFolders()) - before, QSet<QString>{printed});
-    // Pages go to the printer as pictures, so the page is told by its looks: closer to page 2
-    // of the preview than to page 1.
+    QTRY_COMPARE_WITH_TIMEOUT(finishedJobs(), jobsBefore + 1, 30000);
+    // The printer re-renders the document, so the page is told by its looks: the first page printed is closer to page 2 of the preview than to page 1.
     QPdfDocument document;
     QCOMPARE(document.load(printed), QPdfDocument::Error::None);
     const QSize size = preview.MFPrinter->PaperSize(40);
@@ -891,6 +905,19 @@ void TestPreview::printsToRealQueue()
     const qint64 toPage1 = distance(preview.MFPrinter->RenderPage(0, size));
     QVERIFY2(toPage2 < toPage1, qPrintable(QStringLiteral("%1 to page 2, %2 to page 1").arg(toPage2).arg(toPage1)));
     QFile::remove(printed);
+
+    SetPrintRoute(TPrintRoute::Pictures);
+    const auto automatic = qScopeGuard([] { SetPrintRoute(TPrintRoute::Automatic); });
+    before = pdfFilesIn(pdfOutputFolders());
+    jobsBefore = finishedJobs();
+    preview.PrintOddPages();
+    printed = queue.waitForPdf(before, evenMarker);
+    QVERIFY(!printed.isEmpty());
+    QCOMPARE(countPages(printed), 3);
+    QCOMPARE(pdfFilesIn(pdfOutputFolders()) - before, QSet<QString>{printed});
+    QTRY_COMPARE_WITH_TIMEOUT(finishedJobs(), jobsBefore + 1, 30000);
+    QFile::remove(printed);
+    SetPrintRoute(TPrintRoute::Automatic);
 
     // Grids print through a page of their own in a hidden view, shown in the preview.
     TSkGrid grid(nullptr);

@@ -705,22 +705,28 @@ void TfrmPreviewForm::PrintSelect()
 
 void TfrmPreviewForm::PrintEvenPages()
 {
-    if (!MFPrinter)
-        return;
-    TPrnStatusForm status(this);
-    const int count = PageCount();
-    for (int page = 2; page <= count; page += 2)
-        status.RunPrint(MFPrinter.get(), page, page);
+    printEveryOther(2);
 }
 
 void TfrmPreviewForm::PrintOddPages()
 {
+    printEveryOther(1);
+}
+
+void TfrmPreviewForm::printEveryOther(int firstPage)
+{
     if (!MFPrinter)
         return;
+    // One job for all the pages, so that they come out together and a shared printer puts no one
+    // else's pages between them.
+    QList<int> pages;
+    for (int page = firstPage, count = PageCount(); page <= count; page += 2)
+        pages << page;
+    if (pages.isEmpty())
+        return;
     TPrnStatusForm status(this);
-    const int count = PageCount();
-    for (int page = 1; page <= count; page += 2)
-        status.RunPrint(MFPrinter.get(), page, page);
+    status.SetMessageFont(MessageFont);
+    status.RunPrint(MFPrinter.get(), pages);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -760,7 +766,7 @@ void PrintHtml(THtmlViewer *viewer)
             return;
         const int from = choice->pageRange ? choice->fromPage : 1;
         const int to = choice->pageRange ? choice->toPage : AllPages;
-        RunPrintJob(recorder, from, to, choice->copies, {}, choice->target);
+        RunPrintJob(recorder, PagesOfRange(recorder, from, to), choice->copies, {}, choice->target);
     } catch (...) {
         SetBusyCursor(false);
     }

@@ -109,6 +109,7 @@ private:
     void createPageArea();
     void findObjects();
     void showPrintZoom();
+    void printEveryOther(int firstPage); // every second page from firstPage, as one job
     void setToolCursor(int cursor);
     static void setDown(TSkSpeedButton *button, bool down);
     bool isDown(TSkSpeedButton *button) const;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "skLabel.h"
 #include "uPageRecorder.h"
@@ -13,12 +14,22 @@
 TPrnStatusForm::TPrintJob TPrnStatusForm::PrintJob;
 int TPrnStatusForm::LayoutTimeoutMs = 120000;
 
-TPrintResult RunPrintJob(TPageRecorder &recorder, int fromPage, int toPage, int copies, const TPageEvent &event,
+TPrintResult RunPrintJob(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &event,
                          const TPrinterTarget &target)
 {
     if (TPrnStatusForm::PrintJob)
-        return TPrnStatusForm::PrintJob(recorder, fromPage, toPage, copies, event, target);
-    return PrintPages(recorder, fromPage, toPage, copies, event, target);
+        return TPrnStatusForm::PrintJob(recorder, pages, copies, event, target);
+    return PrintPageList(recorder, pages, copies, event, target);
+}
+
+QList<int> PagesOfRange(TPageRecorder &recorder, int fromPage, int toPage)
+{
+    if (!recorder.IsLaidOut() && recorder.LayoutNow() != TPageRecorder::Done)
+        return {};
+    QList<int> pages;
+    for (int page = std::max(1, fromPage), last = std::min(toPage, recorder.PageCount()); page <= last; ++page)
+        pages << page;
+    return pages;
 }
 
 TPrnStatusForm::TPrnStatusForm(QWidget *owner)
@@ -71,10 +82,14 @@ bool TPrnStatusForm::RunPreview(THtmlViewer *viewer, TPageRecorder *mfPrinter)
 
 bool TPrnStatusForm::RunPrint(TPageRecorder *mfPrinter, int fromPage, int toPage)
 {
+    return RunPrint(mfPrinter, mfPrinter ? PagesOfRange(*mfPrinter, fromPage, toPage) : QList<int>());
+}
+
+bool TPrnStatusForm::RunPrint(TPageRecorder *mfPrinter, const QList<int> &pages)
+{
     MFPrinter = mfPrinter;
     Viewer = mfPrinter ? mfPrinter->Viewer() : nullptr;
-    FromPage = fromPage;
-    ToPage = toPage;
+    Pages = pages;
     return run(TJob::Print);
 }
 
@@ -102,7 +117,7 @@ void TPrnStatusForm::runJob(TJob job)
         failed = result == TPageRecorder::Failed || result == TPageRecorder::TimedOut;
     } else {
         const TPageEvent event = [this](int page, bool &stop) { PageEvent(page, stop); };
-        const TPrintResult result = RunPrintJob(*MFPrinter, FromPage, ToPage, Copies, event, Target);
+        const TPrintResult result = RunPrintJob(*MFPrinter, Pages, Copies, event, Target);
         failed = result == TPrintResult::Failed;
     }
     m_running = false;

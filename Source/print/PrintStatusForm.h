@@ -1,7 +1,8 @@
 #pragma once
-// TPrnStatusForm runs one long print job (laying a document out into pages, or printing a page
-// range) inside its own modal loop, shows the page being worked on and lets the user cancel.
+// TPrnStatusForm runs one long print job (laying a document out into pages, or printing pages)
+// inside its own modal loop, shows the page being worked on and lets the user cancel.
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -23,7 +24,10 @@ public:
     // Each returns true when the job did not come to its end: cancelled by the user, or failed
     // (the error then stays on show until the user closes the window).
     bool RunPreview(THtmlViewer *viewer, TPageRecorder *mfPrinter);
+    // Pages fromPage to toPage (AllPages: to the end) of the laid-out document, as one job.
     bool RunPrint(TPageRecorder *mfPrinter, int fromPage, int toPage);
+    // The pages listed (1-based), as one job.
+    bool RunPrint(TPageRecorder *mfPrinter, const QList<int> &pages);
 
     // The page event of every job: 0 at the start, then each page's number.
     void PageEvent(int page, bool &stop);
@@ -31,16 +35,15 @@ public:
 
     THtmlViewer *Viewer = nullptr;
     TPageRecorder *MFPrinter = nullptr;
-    int FromPage = 1;
-    int ToPage = AllPages;
+    QList<int> Pages; // of the print job
     int Copies = 1;
     TPrinterTarget Target; // empty: the default printer
     bool Cancelled = false; // never reset: one cancel stops every later job of this window
     TSkLabel *StatusLabel = nullptr;
     QPushButton *CancelButton = nullptr;
 
-    // Where print jobs go; tests put a recorder of jobs in place. Empty: PrintPages.
-    using TPrintJob = std::function<TPrintResult(TPageRecorder &recorder, int fromPage, int toPage, int copies,
+    // Where print jobs go; tests put a recorder of jobs in place. Empty: PrintPageList.
+    using TPrintJob = std::function<TPrintResult(TPageRecorder &recorder, const QList<int> &pages, int copies,
                                                  const TPageEvent &event, const TPrinterTarget &target)>;
     static TPrintJob PrintJob;
     // How long one layout may take before it counts as failed.
@@ -61,6 +64,9 @@ private:
     bool m_running = false;
 };
 
-// One print job, through TPrnStatusForm::PrintJob when a test has put one in place.
-TPrintResult RunPrintJob(TPageRecorder &recorder, int fromPage, int toPage, int copies, const TPageEvent &event,
+// One print job of the pages listed, through TPrnStatusForm::PrintJob when a test has put one in place.
+TPrintResult RunPrintJob(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &event,
                          const TPrinterTarget &target);
+// The pages fromPage to toPage (AllPages: to the end) of the document, laid out first when it has
+// not been; empty when it cannot be.
+QList<int> PagesOfRange(TPageRecorder &recorder, int fromPage, int toPage);
