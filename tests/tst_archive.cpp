@@ -14,6 +14,7 @@
 #include "testsupport.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
+#include "uValues.h"
 
 using Files = QList<QPair<QString, QByteArray>>;
 
@@ -512,8 +513,9 @@ private slots:
         const QByteArray packed = readFile(archive);
         // It says what it stored: five files, 1028 bytes of them, the archive's size, the mode.
         QCOMPARE(QString::fromUtf8(result.out),
-                 QStringLiteral("%1: 5 files, 1028 bytes of content, %2 bytes in the archive, %3\n")
-                     .arg(archive).arg(packed.size()).arg(scrambled ? "scrambled" : "plain"));
+                 QStringLiteral("%1: 5 файлов, 1028 байт содержимого, %2 в архиве, %3\n")
+                     .arg(archive, CountOf(packed.size(), "байт", "байта", "байт"),
+                          scrambled ? QStringLiteral("записи закодированы") : QStringLiteral("записи как есть")));
         // Packing again (the archive now lies in the folder it packs) gives the very same bytes.
         QCOMPARE(runTool(create).exitCode, 0);
         QCOMPARE(readFile(archive), packed);
@@ -592,10 +594,10 @@ private slots:
         const QByteArray good = archiveBytes({{QStringLiteral("a.txt"), "aaaa"}, {QStringLiteral("b.txt"), "bb"}});
         QByteArray foreign = good;
         foreign[0] = 'P';
-        QTest::newRow("wrong signature") << foreign << "signature";
+        QTest::newRow("wrong signature") << foreign << "неверная сигнатура";
         QTest::newRow("truncated directory") << good.left(good.size() - 3)
-                                             << QStringLiteral("truncated at byte %1").arg(kArchiveHeaderSize + 6 + 15);
-        QTest::newRow("short header") << QByteArray("BMA\0\0", 5) << "header truncated";
+                                             << QStringLiteral("обрывается на байте %1").arg(kArchiveHeaderSize + 6 + 15);
+        QTest::newRow("short header") << QByteArray("BMA\0\0", 5) << "заголовок обрывается";
     }
     void toolReportsDamage()
     {

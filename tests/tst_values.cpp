@@ -39,6 +39,7 @@ private slots:
     void splitFirstWalksAList();
     void shortenText_data();
     void shortenText();
+    void countOf();
     void findInList();
     void listNames();
     void isEven();
@@ -261,6 +262,18 @@ void TestValues::shortenText()
     QFETCH(int, n);
     QFETCH(QString, expected);
     QCOMPARE(ShortenText(text, n), expected);
+}
+
+void TestValues::countOf()
+{
+    // The noun takes the form of the last digits: 1 and 21 but not 11; 2-4 and 22 but not 12-14.
+    const QList<QPair<qint64, QString>> cases{
+        {0, "0 файлов"},    {1, "1 файл"},     {2, "2 файла"},     {4, "4 файла"},       {5, "5 файлов"},
+        {11, "11 файлов"},  {12, "12 файлов"}, {14, "14 файлов"},  {21, "21 файл"},      {22, "22 файла"},
+        {111, "111 файлов"}, {112, "112 файлов"}, {1001, "1001 файл"}, {3000000003, "3000000003 файла"},
+    };
+    for (const auto &[n, text] : cases)
+        QCOMPARE(CountOf(n, "файл", "файла", "файлов"), text);
 }
 
 void TestValues::findInList()

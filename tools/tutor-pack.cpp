@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include "uCourseIndex.h"
 #include "uMessages.h"
 #include "uTextCodec.h"
+#include "uValues.h"
 
 namespace {
 
@@ -33,34 +35,35 @@ constexpr int kExitUsage = 1;
 constexpr int kExitFailure = 2;
 
 const char kHelp[] =
-    "Usage: tutor-pack COMMAND ...\n"
-    "Builds and reads interface.dat resource archives.\n"
+    "Вызов: tutor-pack КОМАНДА ...\n"
+    "Собирает и читает архивы ресурсов interface.dat.\n"
     "\n"
-    "Commands:\n"
-    "  create OUT.dat DIR [--scramble] [--index] [--exclude PATTERN ...]\n"
-    "      Packs every file under DIR. Names are relative to DIR, lower-cased, with '\\'\n"
-    "      between folders, in Windows-1251; files are sorted by name, so the same folder\n"
-    "      always gives the same bytes. OUT.dat is left out when it lies under DIR.\n"
-    "      --scramble         store every entry scrambled\n"
-    "      --index            also store the search index of every HTML page (except the\n"
-    "                         test templates of dir_test and the journal template) as the\n"
-    "                         entry search.idx\n"
-    "      --exclude PATTERN  leave out files whose name relative to DIR (with '/'), file\n"
-    "                         name or any enclosing folder matches the wildcard PATTERN\n"
-    "                         (*, ?, [...]; case ignored); may be given more than once\n"
+    "Команды:\n"
+    "  create OUT.dat DIR [--scramble] [--index] [--exclude ШАБЛОН ...]\n"
+    "      Упаковывает все файлы из DIR. Имена берутся относительно DIR, строчными буквами,\n"
+    "      с '\\' между папками, в Windows-1251; файлы идут по порядку имён, так что одна и та\n"
+    "      же папка всегда даёт те же байты. OUT.dat, лежащий в DIR, не упаковывается.\n"
+    "      Печатает, что записано: число файлов, байты содержимого и архива, закодированы ли записи.\n"
+    "      --scramble         записать все записи закодированными\n"
+    "      --index            записать ещё поисковый индекс всех HTML-страниц (кроме шаблонов\n"
+    "                         тестов из dir_test и шаблона журнала) как запись search.idx\n"
+    "      --exclude ШАБЛОН   не упаковывать файлы, у которых имя относительно DIR (через '/'),\n"
+    "                         имя файла или любая объемлющая папка подходит под ШАБЛОН\n"
+    "                         (*, ?, [...]; регистр не важен); можно давать несколько раз\n"
     "  list ARCHIVE [--long]\n"
-    "      One line per entry in directory order: name, size, scrambled or plain.\n"
-    "      --long             also print the entry's offset in the file\n"
+    "      По строке на запись в порядке оглавления: имя, размер, scrambled (закодирована)\n"
+    "      или plain (как есть).\n"
+    "      --long             ещё и смещение записи в файле\n"
     "  cat ARCHIVE NAME\n"
-    "      Writes to standard output the bytes the program reads for NAME from the archive\n"
-    "      (case ignored, the later of two equal names wins).\n"
+    "      Выводит на стандартный вывод байты, которые программа читает для NAME из архива\n"
+    "      (регистр не важен, из двух одинаковых имён берётся последнее).\n"
     "  extract ARCHIVE DIR\n"
-    "      Writes every entry under DIR ('\\' becomes a folder separator; of two equal names\n"
-    "      the later). Names that are absolute or climb out of DIR are refused.\n"
+    "      Записывает все записи в DIR ('\\' становится разделителем папок; из двух одинаковых\n"
+    "      имён последнее). Абсолютные имена и имена, выходящие из DIR, не принимаются.\n"
     "  --help, -h\n"
-    "      Shows this text.\n"
+    "      Эта справка.\n"
     "\n"
-    "Exit status: 0 success, 1 wrong usage, 2 the archive or a file could not be used.\n";
+    "Код выхода: 0 успех, 1 неверный вызов, 2 архив или файл нельзя использовать.\n";
 
 void printLine(std::FILE *stream, const QString &text)
 {
@@ -77,7 +80,7 @@ int fail(const QString &subject, const QString &what)
 int usage(const QString &what)
 {
     printLine(stderr, QStringLiteral("tutor-pack: %1").arg(what));
-    printLine(stderr, QStringLiteral("Try 'tutor-pack --help'."));
+    printLine(stderr, QStringLiteral("Справка: tutor-pack --help"));
     return kExitUsage;
 }
 
@@ -100,7 +103,7 @@ std::optional<Arguments> parseArguments(const QStringList &args, const QStringLi
             continue;
         }
         if (!allowedOptions.contains(arg)) {
-            error = QStringLiteral("unknown option %1").arg(arg);
+            error = QStringLiteral("неизвестный параметр %1").arg(arg);
             return std::nullopt;
         }
         if (arg == QLatin1String("--scramble")) {
@@ -111,7 +114,7 @@ std::optional<Arguments> parseArguments(const QStringList &args, const QStringLi
             result.longListing = true;
         } else if (arg == QLatin1String("--exclude")) {
             if (++i >= args.size()) {
-                error = QStringLiteral("--exclude needs a pattern");
+                error = QStringLiteral("после --exclude нужен шаблон");
                 return std::nullopt;
             }
             result.excludes << args[i];
@@ -125,7 +128,7 @@ std::optional<Arguments> parseArguments(const QStringList &args, const QStringLi
 int openArchiveForReading(const QString &archive)
 {
     if (!QFileInfo(archive).isFile())
-        return fail(archive, QStringLiteral("no such file"));
+        return fail(archive, QStringLiteral("нет такого файла"));
     TArchive &opened = TArchive::Program();
     if (!opened.open(QFileInfo(archive).absoluteFilePath()))
         return fail(archive, opened.errorString());
@@ -183,7 +186,7 @@ std::optional<TArchiveFile> searchIndexEntry(const QList<TArchiveFile> &entries,
     }
     QTemporaryDir work;
     if (!work.isValid()) {
-        error = QStringLiteral("cannot make a temporary folder for the index");
+        error = QStringLiteral("не удаётся создать временную папку для индекса");
         return std::nullopt;
     }
     QCryptographicHash stamp(QCryptographicHash::Sha1);
@@ -206,19 +209,19 @@ std::optional<TArchiveFile> searchIndexEntry(const QList<TArchiveFile> &entries,
 int createArchive(const Arguments &args)
 {
     if (args.positional.size() != 2)
-        return usage(QStringLiteral("create needs OUT.dat and DIR"));
+        return usage(QStringLiteral("команде create нужны OUT.dat и DIR"));
     const QString outName = args.positional[0];
     const QString dirName = args.positional[1];
     const QFileInfo dirInfo(dirName);
     if (!dirInfo.isDir())
-        return fail(dirName, QStringLiteral("no such folder"));
+        return fail(dirName, QStringLiteral("нет такой папки"));
 
     QList<QRegularExpression> excludes;
     for (const QString &pattern : args.excludes) {
         QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
                               QRegularExpression::CaseInsensitiveOption);
         if (!re.isValid())
-            return usage(QStringLiteral("bad --exclude pattern %1").arg(pattern));
+            return usage(QStringLiteral("неверный шаблон --exclude %1").arg(pattern));
         excludes << re;
     }
 
@@ -241,9 +244,9 @@ int createArchive(const Arguments &args)
         const QString name = relative.toLower().replace(u'/', u'\\');
         const QByteArray stored = EncodeText(name);
         if (stored.count('?') != name.count(u'?'))
-            return fail(relative, QStringLiteral("the name has characters that Windows-1251 cannot store"));
+            return fail(relative, QStringLiteral("в имени есть знаки, которых нет в Windows-1251"));
         if (stored.size() > 255)
-            return fail(relative, QStringLiteral("the name is longer than 255 bytes"));
+            return fail(relative, QStringLiteral("имя длиннее 255 байт"));
         files.append({relative, stored, path});
     }
     std::sort(files.begin(), files.end(), [](const PackedFile &a, const PackedFile &b) {
@@ -251,7 +254,7 @@ int createArchive(const Arguments &args)
     });
     for (qsizetype i = 1; i < files.size(); ++i)
         if (files[i].stored == files[i - 1].stored)
-            printLine(stderr, QStringLiteral("tutor-pack: warning: %1 and %2 are both stored as %3; the program reads %2")
+            printLine(stderr, QStringLiteral("tutor-pack: предупреждение: %1 и %2 записываются под одним именем %3; программа прочтёт %2")
                                   .arg(files[i - 1].relative, files[i].relative, DecodeText(files[i].stored)));
 
     QList<TArchiveFile> entries;
@@ -259,10 +262,10 @@ int createArchive(const Arguments &args)
     for (const PackedFile &file : files) {
         QFile in(file.path);
         if (!in.open(QIODevice::ReadOnly))
-            return fail(file.path, QStringLiteral("cannot read: %1").arg(in.errorString()));
+            return fail(file.path, QStringLiteral("не удаётся прочитать: %1").arg(in.errorString()));
         entries.append({file.stored, in.readAll(), args.scramble});
         if (in.error() != QFileDevice::NoError)
-            return fail(file.path, QStringLiteral("cannot read: %1").arg(in.errorString()));
+            return fail(file.path, QStringLiteral("не удаётся прочитать: %1").arg(in.errorString()));
     }
 
     if (args.index) {
@@ -271,7 +274,7 @@ int createArchive(const Arguments &args)
         QString error;
         const std::optional<TArchiveFile> index = searchIndexEntry(entries, args.scramble, error);
         if (!index)
-            return fail(dirName, QStringLiteral("cannot build the search index: %1").arg(error));
+            return fail(dirName, QStringLiteral("не удаётся построить поисковый индекс: %1").arg(error));
         entries.append(*index);
     }
 
@@ -279,24 +282,22 @@ int createArchive(const Arguments &args)
     // Written aside and renamed into place: a failed run leaves the previous archive as it was.
     QSaveFile out(outName);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(outName, QStringLiteral("cannot write: %1").arg(out.errorString()));
+        return fail(outName, QStringLiteral("не удаётся записать: %1").arg(out.errorString()));
     QString error;
     if (!WriteArchive(out, entries, &error)) {
         out.cancelWriting();
         return fail(outName, error);
     }
     if (!out.commit())
-        return fail(outName, QStringLiteral("cannot write: %1").arg(out.errorString()));
+        return fail(outName, QStringLiteral("не удаётся записать: %1").arg(out.errorString()));
     qint64 contentBytes = 0;
     for (const TArchiveFile &entry : entries)
         contentBytes += entry.data.size();
-    printLine(stdout, QStringLiteral("%1: %2 %3, %4 bytes of content, %5 bytes in the archive, %6")
-                          .arg(outName)
-                          .arg(entries.size())
-                          .arg(entries.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-                          .arg(contentBytes)
-                          .arg(QFileInfo(outName).size())
-                          .arg(args.scramble ? QStringLiteral("scrambled") : QStringLiteral("plain")));
+    printLine(stdout, QStringLiteral("%1: %2, %3 содержимого, %4 в архиве, %5")
+                          .arg(outName, CountOf(entries.size(), "файл", "файла", "файлов"),
+                               CountOf(contentBytes, "байт", "байта", "байт"),
+                               CountOf(QFileInfo(outName).size(), "байт", "байта", "байт"),
+                               args.scramble ? QStringLiteral("записи закодированы") : QStringLiteral("записи как есть")));
     return kExitOk;
 }
 
@@ -305,7 +306,7 @@ int createArchive(const Arguments &args)
 int listArchive(const Arguments &args)
 {
     if (args.positional.size() != 1)
-        return usage(QStringLiteral("list needs ARCHIVE"));
+        return usage(QStringLiteral("команде list нужен ARCHIVE"));
     if (const int rc = openArchiveForReading(args.positional[0]); rc != kExitOk)
         return rc;
     for (int i = 0; i < ArchiveEntryCount(); ++i) {
@@ -322,21 +323,21 @@ int listArchive(const Arguments &args)
 int catEntry(const Arguments &args)
 {
     if (args.positional.size() != 2)
-        return usage(QStringLiteral("cat needs ARCHIVE and NAME"));
+        return usage(QStringLiteral("команде cat нужны ARCHIVE и NAME"));
     const QString archive = args.positional[0];
     const QString name = args.positional[1];
     if (const int rc = openArchiveForReading(archive); rc != kExitOk)
         return rc;
     const int index = FindEntry(name);
     if (index < 0)
-        return fail(archive, QStringLiteral("no entry %1").arg(name));
+        return fail(archive, QStringLiteral("нет записи %1").arg(name));
     QByteArray bytes;
     ReadEntry(bytes, index);
 #ifdef Q_OS_WIN
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) || std::fflush(stdout) != 0)
-        return fail(QStringLiteral("standard output"), QStringLiteral("write failed"));
+        return fail(QStringLiteral("стандартный вывод"), QStringLiteral("не удаётся записать"));
     return kExitOk;
 }
 
@@ -366,7 +367,7 @@ bool liesUnder(const QString &path, const QString &root)
 int extractArchive(const Arguments &args)
 {
     if (args.positional.size() != 2)
-        return usage(QStringLiteral("extract needs ARCHIVE and DIR"));
+        return usage(QStringLiteral("команде extract нужны ARCHIVE и DIR"));
     const QString archive = args.positional[0];
     const QString target = args.positional[1];
     if (const int rc = openArchiveForReading(archive); rc != kExitOk)
@@ -383,30 +384,30 @@ int extractArchive(const Arguments &args)
             continue;
         const std::optional<QString> relative = safeRelativePath(DecodeText(entry.name));
         if (!relative)
-            return fail(archive, QStringLiteral("refusing entry %1: it would be written outside %2")
+            return fail(archive, QStringLiteral("запись %1 не извлекается: она легла бы вне %2")
                                      .arg(DecodeText(entry.name), target));
         plan.append({i, *relative});
     }
 
     if (!QDir().mkpath(target))
-        return fail(target, QStringLiteral("cannot create the folder"));
+        return fail(target, QStringLiteral("не удаётся создать папку"));
     const QString root = QFileInfo(target).canonicalFilePath();
     for (const auto &[index, relative] : plan) {
         const QString entryName = DecodeText(ArchiveEntry(index).name);
         const QString path = QDir(root).filePath(relative);
         const QFileInfo info(path);
         if (!QDir().mkpath(info.absolutePath()))
-            return fail(path, QStringLiteral("cannot create the folder for entry %1").arg(entryName));
+            return fail(path, QStringLiteral("не удаётся создать папку для записи %1").arg(entryName));
         // A symbolic link already in DIR must not carry the entry elsewhere.
         if (!liesUnder(QFileInfo(info.absolutePath()).canonicalFilePath(), root))
-            return fail(archive, QStringLiteral("refusing entry %1: its folder leads outside %2").arg(entryName, target));
+            return fail(archive, QStringLiteral("запись %1 не извлекается: её папка ведёт за пределы %2").arg(entryName, target));
         if (info.isSymLink())
             QFile::remove(path);
         QByteArray bytes;
         ReadEntry(bytes, index);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-            return fail(path, QStringLiteral("cannot write entry %1: %2").arg(entryName, out.errorString()));
+            return fail(path, QStringLiteral("не удаётся записать запись %1: %2").arg(entryName, out.errorString()));
     }
     return kExitOk;
 }
@@ -416,6 +417,7 @@ int extractArchive(const Arguments &args)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    InstallQtTranslations(QLocale::system());
     // The archive code reports through message boxes in the program; here every report is a line on stderr.
     SetMessageSink([](const QString &text, MessageKind) {
         printLine(stderr, QStringLiteral("tutor-pack: %1").arg(QString(text).replace(QLatin1String("\r\n"), QLatin1String(" "))));
@@ -423,7 +425,7 @@ int main(int argc, char *argv[])
 
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
-        return usage(QStringLiteral("no command given"));
+        return usage(QStringLiteral("не указана команда"));
     const QString command = args.takeFirst();
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
         std::fputs(kHelp, stdout);
@@ -454,5 +456,5 @@ int main(int argc, char *argv[])
             return usage(error);
         return c.run(*parsed);
     }
-    return usage(QStringLiteral("unknown command %1").arg(command));
+    return usage(QStringLiteral("неизвестная команда %1").arg(command));
 }

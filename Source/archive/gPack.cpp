@@ -16,7 +16,7 @@ bool TArchive::open(const QString &fileName)
     m_errorString.clear();
     const QString diskName = DiskName(fileName);
     if (diskName.isEmpty() || !QFileInfo(diskName).isFile()) {
-        m_errorString = QStringLiteral("no such file: %1").arg(fileName);
+        m_errorString = QStringLiteral("нет такого файла: %1").arg(fileName);
         return false;
     }
     if (fileName != m_fileName)
@@ -28,7 +28,7 @@ bool TArchive::open(const QString &fileName)
     // Opening the open archive again reads its directory afresh instead of appending a second copy.
     auto file = std::make_unique<QFile>(diskName);
     if (!file->open(QIODevice::ReadOnly)) {
-        m_errorString = QStringLiteral("cannot open: %1").arg(file->errorString());
+        m_errorString = QStringLiteral("не удаётся открыть: %1").arg(file->errorString());
         closeFile();
         return false;
     }

@@ -100,7 +100,7 @@ std::optional<TDirectory> ReadDirectory(QIODevice &device, DirectoryError &error
         return TDirectory();
     if (!device.seek(0)) {
         error = DirectoryError::Unreadable;
-        setDetail(detail, QStringLiteral("cannot read the file: %1").arg(device.errorString()));
+        setDetail(detail, QStringLiteral("не удаётся прочитать файл: %1").arg(device.errorString()));
         return std::nullopt;
     }
 
@@ -109,13 +109,13 @@ std::optional<TDirectory> ReadDirectory(QIODevice &device, DirectoryError &error
     const QByteArray header = device.read(kArchiveHeaderSize);
     if (header.size() < kArchiveHeaderSize) {
         error = DirectoryError::Truncated;
-        setDetail(detail, QStringLiteral("header truncated at byte %1: an archive starts with %2 header bytes")
+        setDetail(detail, QStringLiteral("заголовок обрывается на байте %1: архив начинается с заголовка в %2 байт")
                               .arg(header.size()).arg(kArchiveHeaderSize));
         return std::nullopt;
     }
     if (std::memcmp(header.constData(), kArchiveSignature, sizeof kArchiveSignature) != 0) {
         error = DirectoryError::Signature;
-        setDetail(detail, QStringLiteral("wrong signature: the file does not start with \"BMA\""));
+        setDetail(detail, QStringLiteral("неверная сигнатура: файл начинается не с «BMA»"));
         return std::nullopt;
     }
 
@@ -123,21 +123,21 @@ std::optional<TDirectory> ReadDirectory(QIODevice &device, DirectoryError &error
     const quint32 dirOffset = qFromLittleEndian<quint32>(header.constData() + 7);
     if (qint64(dirOffset) >= fileSize) {
         error = DirectoryError::Truncated;
-        setDetail(detail, QStringLiteral("directory truncated at byte %1: the directory offset is at or past the end "
-                                         "of the file (%2 bytes), so not even one entry is there")
+        setDetail(detail, QStringLiteral("оглавление обрывается на байте %1: оглавление должно начинаться на конце "
+                                         "файла (%2 байт) или за ним, в нём нет ни одной записи")
                               .arg(dirOffset).arg(fileSize));
         return std::nullopt;
     }
     if (!device.seek(dirOffset)) {
         error = DirectoryError::Unreadable;
-        setDetail(detail, QStringLiteral("cannot seek to the directory at byte %1: %2").arg(dirOffset).arg(device.errorString()));
+        setDetail(detail, QStringLiteral("не удаётся перейти к оглавлению на байте %1: %2").arg(dirOffset).arg(device.errorString()));
         return std::nullopt;
     }
     // One read for the whole directory: large archives hold tens of thousands of entries.
     const qint64 directorySize = fileSize - dirOffset;
     if (directorySize > qint64(std::numeric_limits<quint32>::max())) {
         error = DirectoryError::Unreadable;
-        setDetail(detail, QStringLiteral("the directory at byte %1 is larger than 4 GB").arg(dirOffset));
+        setDetail(detail, QStringLiteral("оглавление с байта %1 больше 4 ГБ").arg(dirOffset));
         return std::nullopt;
     }
     // Only where each entry starts is noted, and that every entry's fields are there; the fields
@@ -146,7 +146,7 @@ std::optional<TDirectory> ReadDirectory(QIODevice &device, DirectoryError &error
     result.m_bytes = device.read(directorySize);
     if (result.m_bytes.size() != directorySize) {
         error = DirectoryError::Unreadable;
-        setDetail(detail, QStringLiteral("cannot read the directory at byte %1: %2").arg(dirOffset).arg(device.errorString()));
+        setDetail(detail, QStringLiteral("не удаётся прочитать оглавление с байта %1: %2").arg(dirOffset).arg(device.errorString()));
         return std::nullopt;
     }
     const auto *const first = reinterpret_cast<const uchar *>(result.m_bytes.constData());
@@ -154,7 +154,7 @@ std::optional<TDirectory> ReadDirectory(QIODevice &device, DirectoryError &error
     walk.walk(first + directorySize);
     if (walk.position() != directorySize) {
         error = DirectoryError::Truncated;
-        setDetail(detail, QStringLiteral("directory truncated at byte %1: entry %2 runs past the end of the file (%3 bytes)")
+        setDetail(detail, QStringLiteral("оглавление обрывается на байте %1: запись %2 выходит за конец файла (%3 байт)")
                               .arg(dirOffset + walk.position()).arg(walk.count() + 1).arg(fileSize));
         return std::nullopt;
     }
@@ -237,10 +237,10 @@ bool WriteArchive(QIODevice &device, const QList<TArchiveFile> &files, QString *
     qint64 dirOffset = kArchiveHeaderSize;
     for (const TArchiveFile &file : files) {
         if (file.name.size() > 255)
-            return fail(error, QStringLiteral("name longer than 255 bytes: %1").arg(DecodeText(file.name)));
+            return fail(error, QStringLiteral("имя длиннее 255 байт: %1").arg(DecodeText(file.name)));
         dirOffset += file.data.size();
         if (dirOffset > std::numeric_limits<qint32>::max())
-            return fail(error, QStringLiteral("the archive would exceed 2 GB, the limit of its 32-bit offsets"));
+            return fail(error, QStringLiteral("архив превысил бы 2 ГБ, предел его 32-битных смещений"));
     }
 
     QByteArray header(kArchiveHeaderSize, '\0');

@@ -160,6 +160,13 @@ QString SplitFirst(QString &text, const QString &sep)
     return head;
 }
 
+QString CountOf(qint64 n, const char *one, const char *few, const char *many)
+{
+    const qint64 tens = n % 100, units = n % 10;
+    const char *word = (tens >= 11 && tens <= 14) ? many : units == 1 ? one : (units >= 2 && units <= 4) ? few : many;
+    return QString::number(n) + u' ' + QString::fromUtf8(word);
+}
+
 QString ShortenText(const QString &text, int n)
 {
     if (n <= 0 || text.size() < n)

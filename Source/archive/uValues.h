@@ -53,6 +53,9 @@ TTextAlign ParseTextAlign(const QString &name);
 QString StarField(const QString &text, int n);
 QString SplitFirst(QString &text, const QString &sep);
 QString ShortenText(const QString &text, int n);
+// A count with its noun in the Russian form the number takes: (1, "файл", "файла", "файлов") gives
+// "1 файл", 3 gives "3 файла", 11 and 25 give "11 файлов" and "25 файлов".
+QString CountOf(qint64 n, const char *one, const char *few, const char *many);
 // A progress bar of the caller follows the walk when given.
 class TProgressSink {
 public:

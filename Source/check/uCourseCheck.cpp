@@ -9,6 +9,7 @@
 #include "uCourseCheckPrivate.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
+#include "uValues.h"
 
 namespace {
 
@@ -145,17 +146,11 @@ int RunCourseCheck(const QString &target, QTextStream &out)
             out << problem.File << ": " << problem.Message << '\n';
     }
     const QString course = target.isEmpty() ? ProgramFolder() : target;
-    // Russian counts: 1 ошибка, 2 ошибки, 5 ошибок; в 1 файле, в 2 файлах.
-    const auto plural = [](qsizetype n, const char *one, const char *few, const char *many) {
-        const qsizetype tens = n % 100, units = n % 10;
-        const char *word = (tens >= 11 && tens <= 14) ? many : units == 1 ? one : (units >= 2 && units <= 4) ? few : many;
-        return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word);
-    };
     if (problems.isEmpty())
         out << "tutor --check: " << course << QStringLiteral(": ошибок не найдено\n");
     else
-        out << "tutor --check: " << course << ": " << plural(problems.size(), "ошибка", "ошибки", "ошибок")
-            << QStringLiteral(" в ") << (files.size() == 1 ? QStringLiteral("1 файле") : plural(files.size(), "файлах", "файлах", "файлах"))
+        out << "tutor --check: " << course << ": " << CountOf(problems.size(), "ошибка", "ошибки", "ошибок")
+            << QStringLiteral(" в ") << CountOf(files.size(), "файле", "файлах", "файлах")
             << '\n';
     out.flush();
     return problems.isEmpty() ? 0 : 1;

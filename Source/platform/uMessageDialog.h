@@ -3,7 +3,5 @@
 // none); installed once by the program body.
 void InstallDialogMessageSink();
 
-class QLocale;
-// Qt's own texts (file and print dialogs, the buttons of message boxes) in the locale's language,
-// from the translations the system ships with Qt. False when it has none for that language.
-bool InstallQtTranslations(const QLocale &locale);
+// InstallQtTranslations (Qt's own texts in the user's language) is in uMessages.h.
+#include "uMessages.h"

@@ -1,6 +1,11 @@
 #include "uMessages.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
+#include <memory>
 
 namespace {
 MessageSink &currentSink()
@@ -48,4 +53,20 @@ QuestionSink SetQuestionSink(QuestionSink sink)
     QuestionSink previous = std::move(currentQuestionSink());
     currentQuestionSink() = std::move(sink);
     return previous;
+}
+
+bool InstallQtTranslations(const QLocale &locale)
+{
+    static QTranslator *installed = nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
 }

@@ -19,3 +19,9 @@ MessageSink SetMessageSink(MessageSink sink);
 using QuestionSink = std::function<bool(const QString &text)>;
 bool AskQuestion(const QString &text);
 QuestionSink SetQuestionSink(QuestionSink sink);
+
+class QLocale;
+// Qt's own texts (file and print dialogs, the buttons of message boxes, file errors) in the
+// locale's language, from the translations the system ships with Qt. False when it has none for
+// that language.
+bool InstallQtTranslations(const QLocale &locale);
