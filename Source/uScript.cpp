@@ -320,6 +320,12 @@ void TScriptRunner::step()
         m_pause.setRemainingTime(delayMs);
 }
 
+bool TScriptRunner::refuse(const QString &reason)
+{
+    m_error = reason;
+    return false;
+}
+
 void TScriptRunner::fail(const QString &reason)
 {
     m_error = reason;
@@ -353,10 +359,8 @@ bool TScriptRunner::runLine(const QString &line, int &delayMs)
     if (word == QLatin1String("wait")) {
         bool number = false;
         delayMs = rest.toInt(&number);
-        if (!number || delayMs < 0) {
-            m_error = QStringLiteral("wait needs a number of milliseconds");
-            return false;
-        }
+        if (!number || delayMs < 0)
+            return refuse(QStringLiteral("wait needs a number of milliseconds"));
         return true;
     }
     if (word == QLatin1String("key"))
@@ -377,18 +381,14 @@ bool TScriptRunner::runLine(const QString &line, int &delayMs)
         return runDump(rest);
     if (word == QLatin1String("screenshot"))
         return runScreenshot(rest);
-    if (blank >= 0 && !line.left(blank).contains(QLatin1Char('*'))) {
-        m_error = QStringLiteral("unknown script word \"%1\"").arg(word);
-        return false;
-    }
+    if (blank >= 0 && !line.left(blank).contains(QLatin1Char('*')))
+        return refuse(QStringLiteral("unknown script word \"%1\"").arg(word));
     // A command goes to the engine of the window on top, as a control of that window would send it.
     TSkStract *engine = TSkStract::OfWindow(TargetWindow());
     if (!engine && m_main)
         engine = m_main->Engine();
-    if (!engine) {
-        m_error = QStringLiteral("the window has no engine");
-        return false;
-    }
+    if (!engine)
+        return refuse(QStringLiteral("the window has no engine"));
     RHelpAction action;
     action.Action = line;
     engine->ExecuteAction(action);
@@ -397,24 +397,16 @@ bool TScriptRunner::runLine(const QString &line, int &delayMs)
 
 bool TScriptRunner::runClick(const QString &name)
 {
-    if (name.isEmpty()) {
-        m_error = QStringLiteral("click needs an object name");
-        return false;
-    }
+    if (name.isEmpty())
+        return refuse(QStringLiteral("click needs an object name"));
     QWidget *window = TargetWindow();
     QWidget *widget = describedWidget(window, name);
-    if (!widget) {
-        m_error = QStringLiteral("the window has no object %1").arg(name);
-        return false;
-    }
-    if (!widget->isVisibleTo(window) || !window->isVisible()) {
-        m_error = QStringLiteral("the object %1 is not shown").arg(name);
-        return false;
-    }
-    if (!widget->isEnabled()) {
-        m_error = QStringLiteral("the object %1 is disabled").arg(name);
-        return false;
-    }
+    if (!widget)
+        return refuse(QStringLiteral("the window has no object %1").arg(name));
+    if (!widget->isVisibleTo(window) || !window->isVisible())
+        return refuse(QStringLiteral("the object %1 is not shown").arg(name));
+    if (!widget->isEnabled())
+        return refuse(QStringLiteral("the object %1 is disabled").arg(name));
     // The middle of what can be seen of it: a control half covered by its container is pressed there.
     const QRect seen = widget->visibleRegion().boundingRect();
     clickAt(widget, seen.isEmpty() ? widget->rect().center() : seen.center());
@@ -423,29 +415,21 @@ bool TScriptRunner::runClick(const QString &name)
 
 bool TScriptRunner::runLink(const QString &text)
 {
-    if (text.isEmpty()) {
-        m_error = QStringLiteral("link needs the text of a link");
-        return false;
-    }
+    if (text.isEmpty())
+        return refuse(QStringLiteral("link needs the text of a link"));
     THtmlViewer *viewer = shownViewer(TargetWindow());
-    if (!viewer) {
-        m_error = QStringLiteral("the window shows no page");
-        return false;
-    }
+    if (!viewer)
+        return refuse(QStringLiteral("the window shows no page"));
     WaitForPage(viewer);
     const QVariantList place = viewer->RunScriptNow(linkPlaceScript(text), 10000).toList();
-    if (place.size() != 2) {
-        m_error = QStringLiteral("the page has no link \"%1\"").arg(text);
-        return false;
-    }
+    if (place.size() != 2)
+        return refuse(QStringLiteral("the page has no link \"%1\"").arg(text));
     QWidget *input = viewer->InputWidget();
     // The page answers in its own pixels, which the view's zoom enlarges.
     const qreal zoom = viewer->ZoomFactor();
     const QPoint at(qRound(place.at(0).toDouble() * zoom), qRound(place.at(1).toDouble() * zoom));
-    if (!input->rect().contains(at)) {
-        m_error = QStringLiteral("the link \"%1\" cannot be brought into view").arg(text);
-        return false;
-    }
+    if (!input->rect().contains(at))
+        return refuse(QStringLiteral("the link \"%1\" cannot be brought into view").arg(text));
     clickAt(input, at);
     return true;
 }
@@ -453,10 +437,8 @@ bool TScriptRunner::runLink(const QString &text)
 bool TScriptRunner::runKey(const QString &text)
 {
     const QKeySequence sequence(text, QKeySequence::PortableText);
-    if (text.isEmpty() || sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown) {
-        m_error = QStringLiteral("unknown key \"%1\"").arg(text);
-        return false;
-    }
+    if (text.isEmpty() || sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
+        return refuse(QStringLiteral("unknown key \"%1\"").arg(text));
     QWidget *window = TargetWindow();
     // The window's own shortcuts first, as the keyboard would reach them.
     QList<QAction *> actions = window->actions();
@@ -487,15 +469,11 @@ bool TScriptRunner::runKey(const QString &text)
 
 bool TScriptRunner::runCheck(const QString &id, const QString *text)
 {
-    if (id.isEmpty()) {
-        m_error = QStringLiteral("the line names no id");
-        return false;
-    }
+    if (id.isEmpty())
+        return refuse(QStringLiteral("the line names no id"));
     THtmlViewer *viewer = shownViewer(TargetWindow());
-    if (!viewer) {
-        m_error = QStringLiteral("the window shows no page");
-        return false;
-    }
+    if (!viewer)
+        return refuse(QStringLiteral("the window shows no page"));
     WaitForPage(viewer);
     for (const THtmlControl &control : viewer->FormControlsNow()) {
         if (control.id != id)
@@ -503,23 +481,18 @@ bool TScriptRunner::runCheck(const QString &id, const QString *text)
         THtmlControlChange change;
         change.index = control.index;
         if (text) {
-            if (control.kind != THtmlControl::Text && control.kind != THtmlControl::Select) {
-                m_error = QStringLiteral("the control %1 takes no text").arg(id);
-                return false;
-            }
+            if (control.kind != THtmlControl::Text && control.kind != THtmlControl::Select)
+                return refuse(QStringLiteral("the control %1 takes no text").arg(id));
             change.text = *text;
         } else {
-            if (control.kind != THtmlControl::Radio) {
-                m_error = QStringLiteral("the control %1 is no radio button").arg(id);
-                return false;
-            }
+            if (control.kind != THtmlControl::Radio)
+                return refuse(QStringLiteral("the control %1 is no radio button").arg(id));
             change.checked = true;
         }
         viewer->ApplyControlsNow({change});
         return true;
     }
-    m_error = QStringLiteral("the page has no control with the id %1").arg(id);
-    return false;
+    return refuse(QStringLiteral("the page has no control with the id %1").arg(id));
 }
 
 QStringList TScriptRunner::DumpWindow(QWidget *window)
@@ -561,34 +534,24 @@ QStringList TScriptRunner::DumpWindow(QWidget *window)
 
 bool TScriptRunner::runDump(const QString &fileName)
 {
-    if (fileName.isEmpty()) {
-        m_error = QStringLiteral("dump needs a file name");
-        return false;
-    }
+    if (fileName.isEmpty())
+        return refuse(QStringLiteral("dump needs a file name"));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("cannot write %1").arg(fileName);
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return refuse(QStringLiteral("cannot write %1").arg(fileName));
     for (const QString &line : DumpWindow(TargetWindow()))
         file.write(line.toUtf8() + '\n');
-    if (!file.commit()) {
-        m_error = QStringLiteral("cannot write %1").arg(fileName);
-        return false;
-    }
+    if (!file.commit())
+        return refuse(QStringLiteral("cannot write %1").arg(fileName));
     return true;
 }
 
 bool TScriptRunner::runScreenshot(const QString &fileName)
 {
-    if (fileName.isEmpty()) {
-        m_error = QStringLiteral("screenshot needs a file name");
-        return false;
-    }
+    if (fileName.isEmpty())
+        return refuse(QStringLiteral("screenshot needs a file name"));
     QWidget *window = TargetWindow();
-    if (!window->grab().save(fileName, "PNG")) {
-        m_error = QStringLiteral("cannot write %1").arg(fileName);
-        return false;
-    }
+    if (!window->grab().save(fileName, "PNG"))
+        return refuse(QStringLiteral("cannot write %1").arg(fileName));
     return true;
 }

@@ -49,6 +49,8 @@ private:
     bool runLink(const QString &text);
     bool runDump(const QString &fileName);
     bool runScreenshot(const QString &fileName);
+    // Sets m_error and gives false: a line's way of saying what is wrong with it.
+    bool refuse(const QString &reason);
     void fail(const QString &reason);
 
     QPointer<TfrmMain> m_main;

@@ -43,6 +43,20 @@ QHash<QString, QJsonObject> readDump(const QString &fileName)
     return objects;
 }
 
+// The answers of the demo's exam, variant 1, once the test page is up: 6 right of 10 (part A 3 of
+// 6, part B 3 of 4). Variant 1 numbers its answers in file order: the first id of every radio
+// question is its right answer, the lists are 21 and 26, the text fields 27 to 30.
+const QString kExamAnswers = QStringLiteral(
+    "check 1\n"     // A1 right
+    "check 6\n"     // A2 wrong
+    "check 9\n"     // A3 right; A4 left unanswered
+    "fill 21 прийти\n"
+    "fill 26 Казань\n"
+    "fill 27 42\n"
+    "fill 28   моск ва \n"
+    "fill 29 6, 2\n"
+    "fill 30 маленький\n");
+
 // Pairs of visible objects of the same parent that cover each other, as "a/b".
 QStringList overlaps(const QHash<QString, QJsonObject> &objects)
 {
@@ -85,7 +99,7 @@ private slots:
 
 private:
     TRun runScript(const QString &script, const QString &course = {}, const QHash<QString, QString> &extra = {});
-    TRun runTutor(const QStringList &arguments);
+    TRun runTutor(const QStringList &arguments, const QHash<QString, QString> &extra = {});
     QTemporaryDir m_work;
     QString m_course;
     QString m_data;
@@ -102,12 +116,14 @@ void TestEndToEnd::initTestCase()
                         m_course + QStringLiteral("/interface.dat")));
 }
 
-TRun TestEndToEnd::runTutor(const QStringList &arguments)
+TRun TestEndToEnd::runTutor(const QStringList &arguments, const QHash<QString, QString> &extra)
 {
     QProcess tutor;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        env.insert(it.key(), it.value());
     tutor.setProcessEnvironment(env);
     tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"), arguments);
     TRun run;
@@ -130,26 +146,8 @@ TRun TestEndToEnd::runScript(const QString &script, const QString &course, const
         return {};
     file.write(script.toUtf8());
     file.close();
-
-    QProcess tutor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-        env.insert(it.key(), it.value());
-    tutor.setProcessEnvironment(env);
-    tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"),
-                {QStringLiteral("--root"), course.isEmpty() ? m_course : course, QStringLiteral("--script"), scriptFile});
-    TRun run;
-    if (!tutor.waitForFinished(120000)) {
-        tutor.kill();
-        tutor.waitForFinished();
-        run.errors = QStringLiteral("the program did not end");
-        return run;
-    }
-    run.exitCode = tutor.exitStatus() == QProcess::NormalExit ? tutor.exitCode() : -1;
-    run.errors = QString::fromUtf8(tutor.readAllStandardError());
-    return run;
+    return runTutor({QStringLiteral("--root"), course.isEmpty() ? m_course : course, QStringLiteral("--script"), scriptFile},
+                    extra);
 }
 
 void TestEndToEnd::examFromStartToJournal()
@@ -159,23 +157,13 @@ void TestEndToEnd::examFromStartToJournal()
     const QString journal = m_work.filePath(QStringLiteral("journal.jsonl"));
     const QString shot = m_work.filePath(QStringLiteral("report.png"));
     const QString onTestShot = m_work.filePath(QStringLiteral("test.png"));
-    // Variant 1 numbers its answers in file order: the first id of every radio question is its
-    // right answer, the lists are 21 and 26, the text fields 27 to 30.
-    const TRun run = runScript(QStringLiteral(
+    const TRun run = runScript((QStringLiteral(
         "# the exam of the demo course, variant 1, started from a lesson\n"
         "html_load*html*pages\\lesson1.htm\n"
         "key Ctrl+1\n"
         "dump %1\n"
-        "screenshot %5\n"
-        "check 1\n"     // A1 right
-        "check 6\n"     // A2 wrong
-        "check 9\n"     // A3 right; A4 left unanswered
-        "fill 21 прийти\n"
-        "fill 26 Казань\n"
-        "fill 27 42\n"
-        "fill 28   моск ва \n"
-        "fill 29 6, 2\n"
-        "fill 30 маленький\n"
+        "screenshot %5\n")
+        + kExamAnswers + QStringLiteral(
         "# the reading window's close button closes that window, not the program\n"
         "read*test\\texts\\autumn.htm\n"
         "click but_read_close\n"
@@ -187,7 +175,7 @@ void TestEndToEnd::examFromStartToJournal()
         "screenshot %4\n"
         "go_diary\n"
         "dump %3\n"
-        "quit\n").arg(test, report, journal, shot, onTestShot));
+        "quit\n")).arg(test, report, journal, shot, onTestShot));
     QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
     QVERIFY2(!run.errors.contains(QStringLiteral("tutor: ")), qPrintable(run.errors));
 
@@ -461,9 +449,8 @@ void TestEndToEnd::examReachesTheSchoolServer()
                                       {QStringLiteral("XDG_CONFIG_HOME"), m_work.filePath(QStringLiteral("results-config"))}};
     const QString status = m_work.filePath(QStringLiteral("status.jsonl"));
     // The exam of examFromStartToJournal: 6 right of 10, mark 4.
-    const QString exam = QStringLiteral(
-        "key Ctrl+1\ncheck 1\ncheck 6\ncheck 9\nfill 21 прийти\nfill 26 Казань\nfill 27 42\n"
-        "fill 28 москва\nfill 29 6, 2\nfill 30 маленький\ntest_examen\nwait 3000\ndump %1\nquit\n").arg(status);
+    const QString exam = QStringLiteral("key Ctrl+1\n") + kExamAnswers
+                         + QStringLiteral("test_examen\nwait 3000\ndump %1\nquit\n").arg(status);
     const QString attempts = QStringLiteral("SELECT count(*) FROM attempt");
 
     TRun run = runScript(exam, {}, env);

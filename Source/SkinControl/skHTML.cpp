@@ -71,7 +71,7 @@ const TKeyTable &TSkHtml::Keys()
     using namespace SkKeys;
     using V = TKeyValue;
     using C = TSkHtml;
-    static const TKeyTable table{
+    static const TKeyTable table = TKeyTable{
         Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadPage(a.text()); }),
         Off<C>("move_cursor", [](C &c, TSkStract &, const TKeyArg &a) { c.SetMoveCursor(a.on()); }),
         Link<C>("menu", "pop_menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.GetPopMenu(a.text()); }),
@@ -90,16 +90,6 @@ const TKeyTable &TSkHtml::Keys()
                     c.TitleLabel = engine.GetLabel(a.text());
                     c.historyChanged();
                 }),
-        Key<C>("font_name", V::Text,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.FontName = a.text();
-                   c.ApplyDefaultFont();
-               }),
-        Key<C>("font_size", V::Integer,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.FontSize = a.number();
-                   c.ApplyDefaultFont();
-               }),
         Key<C>("min_width", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MinWidth = a.number(); }),
         Key<C>("min_height", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MinHeight = a.number(); }),
         Off<C>("move",
@@ -113,8 +103,27 @@ const TKeyTable &TSkHtml::Keys()
                    c.ActionPrefix = a.text();
                    c.Action = a.text();
                }),
-    };
+    } + DefaultFontKeys();
     return table;
+}
+
+TKeyTable TSkHtml::DefaultFontKeys()
+{
+    using namespace SkKeys;
+    using V = TKeyValue;
+    using C = TSkHtml;
+    return {
+        Key<C>("font_name", V::Text,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.FontName = a.text();
+                   c.ApplyDefaultFont();
+               }),
+        Key<C>("font_size", V::Integer,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.FontSize = a.number();
+                   c.ApplyDefaultFont();
+               }),
+    };
 }
 
 QString TSkHtml::CurrentFile() const

@@ -18,7 +18,7 @@ const TKeyTable &TskHtmlGrid::Keys()
     const auto number = [](const char *name, int TGridHtml::*field) {
         return Key<C>(name, V::Integer, [field](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.*field = a.number(); });
     };
-    static const TKeyTable table{
+    static const TKeyTable table = TKeyTable{
         number("width_table", &TGridHtml::TableWidth),
         number("height_table", &TGridHtml::TableHeight),
         Off<C>("center", [](C &c, TSkStract &, const TKeyArg &a) { c.Centered = a.on(); }),
@@ -34,19 +34,9 @@ const TKeyTable &TskHtmlGrid::Keys()
         Key<C>("color_noteven", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.ColorOdd = a.text(); }),
         On<C>("color_line", [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.StripeRows = a.on(); }),
         number("size_bordur", &TGridHtml::CellSpacing),
-        Key<C>("font_name", V::Text,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.FontName = a.text();
-                   c.ApplyDefaultFont();
-               }),
-        Key<C>("font_size", V::Integer,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.FontSize = a.number();
-                   c.ApplyDefaultFont();
-               }),
         number("width_one_row", &TGridHtml::FirstColWidth),
         number("width_row", &TGridHtml::ColWidth),
-    };
+    } + DefaultFontKeys();
     return table;
 }
 

@@ -73,24 +73,23 @@ QByteArray AttemptToJson(const TAttempt &a)
 
 bool AttemptFromJson(const QByteArray &bytes, TAttempt &a, QString *error)
 {
+    const auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (!document.isObject()) {
-        if (error)
-            *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                   : QStringLiteral("not a JSON object");
-        return false;
-    }
+    if (!document.isObject())
+        return refuse(parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                   : QStringLiteral("not a JSON object"));
     const QJsonObject o = document.object();
     const auto text = [&o](const char *key) { return o.value(QLatin1String(key)).toString(); };
     const auto number = [&o](const char *key) { return o.value(QLatin1String(key)).toInt(); };
     TAttempt read;
     read.Id = text("id");
-    if (!IsAttemptId(read.Id)) {
-        if (error)
-            *error = QStringLiteral("no valid attempt id");
-        return false;
-    }
+    if (!IsAttemptId(read.Id))
+        return refuse(QStringLiteral("no valid attempt id"));
     read.Login = text("login");
     read.FullName = text("full_name");
     read.ClassName = text("class");
@@ -101,11 +100,8 @@ bool AttemptFromJson(const QByteArray &bytes, TAttempt &a, QString *error)
     read.Variant = number("variant");
     read.Started = fromIso(o.value(QLatin1String("started")));
     read.Finished = fromIso(o.value(QLatin1String("finished")));
-    if (!read.Started.isValid() || !read.Finished.isValid()) {
-        if (error)
-            *error = QStringLiteral("no valid start or end time");
-        return false;
-    }
+    if (!read.Started.isValid() || !read.Finished.isValid())
+        return refuse(QStringLiteral("no valid start or end time"));
     read.SecondsUsed = number("seconds_used");
     read.RightA = number("right_a");
     read.TotalA = number("total_a");
