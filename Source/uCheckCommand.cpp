@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
-#include <cstring>
 
 #include "uCommandLine.h"
 #include "uCourseCheck.h"
@@ -11,12 +10,12 @@
 
 bool IsWindowlessLine(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--check") == 0 || std::strncmp(argv[i], "--check=", 8) == 0
-            || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return true;
-    }
-    return false;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // A wrong line is answered with the help, which needs no display either.
+    const TCommandLine line = ParseCommandLine(arguments);
+    return line.Help || line.Check || !line.Error.isEmpty();
 }
 
 int RunWindowlessLine(int argc, char *argv[])

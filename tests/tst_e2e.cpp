@@ -420,7 +420,11 @@ void TestEndToEnd::badStartsSayItOnce()
         file.close();
         arguments << QStringLiteral("--root") << folder << QStringLiteral("--script") << script;
     }
-    const TRun run = runTutor(arguments);
+    // A wrong line is answered before any window, so it needs no display.
+    const QHash<QString, QString> noDisplay{{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                                            {QStringLiteral("DISPLAY"), QString()},
+                                            {QStringLiteral("WAYLAND_DISPLAY"), QString()}};
+    const TRun run = runTutor(arguments, course.isEmpty() ? noDisplay : QHash<QString, QString>());
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.errors));
     // A message is written as "tutor: message (kind): text", its text running on to the next one.
     const QStringList shown = run.errors.split(QStringLiteral("tutor: message (")).mid(1);
