@@ -227,6 +227,9 @@ void TestMedia::videoFillsTheDisplay()
     QSignalSpy ended(&player, &TMediaPlayer::mediaEnded);
     player.Play();
     QVERIFY(ended.wait(5000));
+    // The clip's frames are blue; the display's own widget paints them, black where none is.
+    const auto centre = [&] { return surface.grab().toImage().pixel(160, 120); };
+    QTRY_VERIFY_WITH_TIMEOUT(qBlue(centre()) > 200 && qRed(centre()) < 60, 3000);
 
     // A sound leaves the surface to whatever it shows itself.
     QVERIFY(player.Open(kTone));

@@ -6,9 +6,11 @@
 #include <QEventLoop>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QPainter>
 #include <QTimer>
 #include <QUrl>
-#include <QVideoWidget>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QWidget>
 
 #include "gPack.h"
@@ -27,6 +29,41 @@ bool attachAudioOutput()
         return true;
     return qgetenv("QT_MEDIA_BACKEND").trimmed().toLower() != "ffmpeg";
 }
+
+// Video is painted by a plain widget of the window from the frames of the player's video sink.
+// Qt 6.4's video widget draws through a native child window, and where that window gets no GPU
+// context it paints into a backing store of its own that it never frees: every video display
+// shown and closed would leave a window-sized image behind.
+class TVideoView : public QWidget {
+public:
+    TVideoView(QVideoSink *sink, QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+            m_frame = frame;
+            update();
+        });
+    }
+    // Forgets the last frame, so a medium opened later never starts with one of the one before.
+    void Clear()
+    {
+        m_frame = QVideoFrame();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (m_frame.isValid())
+            m_frame.paint(&painter, rect(), {Qt::black, Qt::KeepAspectRatio, {}});
+    }
+
+private:
+    QVideoFrame m_frame;
+};
 
 } // namespace
 
@@ -151,7 +188,7 @@ void TMediaPlayer::attach(Medium &medium)
         fail(medium.error, medium.fileName);
     });
     if (m_video)
-        player->setVideoOutput(m_video.data());
+        player->setVideoSink(m_sink);
 }
 
 void TMediaPlayer::Close()
@@ -163,6 +200,8 @@ void TMediaPlayer::Close()
     medium->player->stop();
     medium->player->setVideoOutput(nullptr);
     medium.reset();
+    if (m_video)
+        static_cast<TVideoView *>(m_video.data())->Clear();
     placeVideo();
 }
 
@@ -237,12 +276,13 @@ void TMediaPlayer::SetDisplay(QWidget *surface)
     delete m_video.data();
     m_surface = surface;
     if (surface) {
-        auto *video = new QVideoWidget(surface);
-        video->setAspectRatioMode(Qt::KeepAspectRatio);
-        m_video = video;
+        // Made with the first display only: the sink starts the media backend.
+        if (!m_sink)
+            m_sink = new QVideoSink(this);
+        m_video = new TVideoView(m_sink, surface);
         surface->installEventFilter(this);
         if (m_medium)
-            m_medium->player->setVideoOutput(video);
+            m_medium->player->setVideoSink(m_sink);
     }
     placeVideo();
 }

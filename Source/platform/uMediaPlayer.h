@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class QVideoSink;
 class QWidget;
 
 class TMediaPlayer : public QObject {
@@ -62,6 +63,8 @@ private:
     std::unique_ptr<Medium> m_medium;
     QPointer<QWidget> m_surface;
     QPointer<QWidget> m_video;
+    // The frames of every medium go through it to the display's video view.
+    QVideoSink *m_sink = nullptr;
     QString m_error;
     bool m_opening = false;
 };
