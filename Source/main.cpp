@@ -13,7 +13,6 @@
 #include "uMain.h"
 #include "PreviewForm.h"
 #include "skMessageWindow.h"
-#include "uMessageDialog.h"
 #include "uMessages.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
@@ -23,6 +22,24 @@
 #include "uViewPic.h"
 
 #include <memory>
+
+namespace {
+
+class TScriptMessages final : public TMessages {
+public:
+    void Show(const QString &text, MessageKind kind) override
+    {
+        static const char *const kinds[] = {"information", "warning", "error"};
+        QTextStream(stderr) << "tutor: message (" << kinds[int(kind)] << "): " << text << "\n";
+    }
+    bool Ask(const QString &text) override
+    {
+        QTextStream(stderr) << "tutor: question (answered no): " << text << "\n";
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -53,22 +70,16 @@ int main(int argc, char *argv[])
             err << "tutor: " << error << "\n";
             return 1;
         }
-        // A script never waits for a click: every message goes to standard error, as if its
-        // default button had been pressed.
-        SetMessageSink([](const QString &text, MessageKind kind) {
-            static const char *const kinds[] = {"information", "warning", "error"};
-            QTextStream(stderr) << "tutor: message (" << kinds[int(kind)] << "): " << text << "\n";
-        });
-        SetQuestionSink([](const QString &text) {
-            QTextStream(stderr) << "tutor: question (answered no): " << text << "\n";
-            return false;
-        });
-        TScriptRunner::AnswerMessageBoxes();
-    } else {
-        InstallDialogMessageSink();
-        // A question before a destructive step is asked in the course's own message window.
-        SetQuestionSink([](const QString &text) { return AskMessageWindow(text); });
     }
+    // Every message the pupil sees goes through the course's own message window where the course
+    // has one, and so does a question before a destructive step; only without it does the plain
+    // box appear. A script never waits for a click: every message goes to standard error, as if
+    // its default button had been pressed.
+    TMessageWindowMessages windowMessages;
+    TScriptMessages scriptMessages;
+    const TMessagesInUse messages(line.Script.isEmpty() ? static_cast<TMessages &>(windowMessages) : scriptMessages);
+    if (!line.Script.isEmpty())
+        TScriptRunner::AnswerMessageBoxes();
     // Without a course every description would report itself missing, box after box: say once
     // where the program looked, and end.
     if (!CourseExists()) {

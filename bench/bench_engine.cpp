@@ -15,6 +15,18 @@
 
 namespace {
 
+// A benchmark that shows a message measured something else: it stops there.
+class TFatalMessages final : public TMessages {
+public:
+    void Show(const QString &text, MessageKind) override { qFatal("unexpected message: %s", qPrintable(text)); }
+    bool Ask(const QString &text) override
+    {
+        qFatal("unexpected question: %s", qPrintable(text));
+        return false;
+    }
+};
+
+
 constexpr int kPanels = 100;
 constexpr int kChildrenPerPanel = 19; // with the panels: 2,000 objects
 
@@ -57,7 +69,8 @@ void BM_LoadDescription2000(benchmark::State &state)
     if (!out.open(QIODevice::WriteOnly) || out.write(generatedDescription()) < 0)
         qFatal("cannot write the benchmark description");
     out.close();
-    SetMessageSink([](const QString &text, MessageKind) { qFatal("unexpected message: %s", qPrintable(text)); });
+    TFatalMessages fatal;
+    const TMessagesInUse messages(fatal);
 
     int objects = 0;
     for (auto _ : state) {
@@ -74,7 +87,6 @@ void BM_LoadDescription2000(benchmark::State &state)
     state.counters["objects"] = objects;
     state.counters["per_object_us"] = benchmark::Counter(double(objects) * state.iterations(),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    SetMessageSink({});
 }
 BENCHMARK(BM_LoadDescription2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -99,9 +99,21 @@ struct TCourse {
     }
 };
 
+// A benchmark that shows a message measured something else: it stops there.
+class TFatalMessages final : public TMessages {
+public:
+    void Show(const QString &text, MessageKind) override { qFatal("unexpected message: %s", qPrintable(text)); }
+    bool Ask(const QString &text) override
+    {
+        qFatal("unexpected question: %s", qPrintable(text));
+        return false;
+    }
+};
+
 void quietMessages()
 {
-    SetMessageSink([](const QString &text, MessageKind) { qFatal("unexpected message: %s", qPrintable(text)); });
+    static TFatalMessages fatal;
+    static const TMessagesInUse messages(fatal);
 }
 
 void BM_AssembleRandom(benchmark::State &state)

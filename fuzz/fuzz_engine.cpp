@@ -22,6 +22,13 @@ namespace {
 
 QStringList types;
 int messageCount = 0;
+
+class TCountedMessages final : public TMessages {
+public:
+    void Show(const QString &, MessageKind) override { ++messageCount; }
+    bool Ask(const QString &text) override { return TMessages::StandardError().Ask(text); }
+};
+
 const QString descriptionName = QStringLiteral("struct_fuzz.txt");
 QString folderPath;
 
@@ -205,7 +212,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     initWidgetFuzzing();
-    SetMessageSink([](const QString &, MessageKind) { ++messageCount; });
+    static TCountedMessages counted;
+    static const TMessagesInUse inUse(counted);
     static QTemporaryDir folder;
     folderPath = folder.path();
     qputenv("XDG_CONFIG_HOME", (folderPath + QStringLiteral("/config")).toLocal8Bit());

@@ -12,9 +12,17 @@ int argc = 1;
 char name[] = "fuzz";
 char *argv[] = {name, nullptr};
 
+// Messages say nothing; questions are answered as without anyone to ask.
+class TQuietMessages final : public TMessages {
+public:
+    void Show(const QString &, MessageKind) override {}
+    bool Ask(const QString &text) override { return TMessages::StandardError().Ask(text); }
+};
+
 void quietMessages()
 {
-    SetMessageSink([](const QString &, MessageKind) {});
+    static TQuietMessages quiet;
+    static const TMessagesInUse inUse(quiet);
     // Qt's own warnings about hostile names ("Broken filename ...") would flood the fuzzer's log.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 }

@@ -24,21 +24,6 @@ const bool settingsIsolated = [] {
 }();
 } // namespace
 
-MessageCapture::MessageCapture()
-{
-    m_previous = SetMessageSink([this](const QString &text, MessageKind) { texts << text; });
-    m_previousQuestion = SetQuestionSink([this](const QString &text) {
-        questions << text;
-        return answer;
-    });
-}
-
-MessageCapture::~MessageCapture()
-{
-    SetMessageSink(m_previous);
-    SetQuestionSink(m_previousQuestion);
-}
-
 QString FixturePath(const QString &name)
 {
     return QDir(qEnvironmentVariable("TUTOR_FIXTURES")).filePath(name);

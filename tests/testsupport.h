@@ -8,18 +8,24 @@
 
 #include "uMessages.h"
 
-// Records every message shown and every question asked while it lives; questions get `answer`.
-class MessageCapture {
+// The program's messages while it lives: records every message shown and every question asked;
+// questions get `answer`.
+class MessageCapture final : public TMessages {
 public:
-    MessageCapture();
-    ~MessageCapture();
     QStringList texts;
     QStringList questions;
     bool answer = false;
     void clear() { texts.clear(); questions.clear(); }
+
+    void Show(const QString &text, MessageKind) override { texts << text; }
+    bool Ask(const QString &text) override
+    {
+        questions << text;
+        return answer;
+    }
+
 private:
-    MessageSink m_previous;
-    QuestionSink m_previousQuestion;
+    TMessagesInUse m_inUse{*this};
 };
 
 QString FixturePath(const QString &name); // under tests/fixtures

@@ -11,7 +11,7 @@
 #include "skForm.h"
 #include "skLabel.h"
 #include "skMessageWindow.h"
-#include "uMessageDialog.h"
+#include "uMessages.h"
 #include "testsupport.h"
 #include "uPaths.h"
 #include "uTextCodec.h"

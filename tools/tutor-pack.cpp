@@ -71,6 +71,17 @@ void printLine(std::FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+// The archive code reports through message boxes in the program; here every report is a line on
+// standard error.
+class TPackMessages final : public TMessages {
+public:
+    void Show(const QString &text, MessageKind) override
+    {
+        printLine(stderr, QStringLiteral("tutor-pack: %1").arg(QString(text).replace(QLatin1String("\r\n"), QLatin1String(" "))));
+    }
+    bool Ask(const QString &text) override { return TMessages::StandardError().Ask(text); }
+};
+
 int fail(const QString &subject, const QString &what)
 {
     printLine(stderr, QStringLiteral("tutor-pack: %1: %2").arg(subject, what));
@@ -418,10 +429,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     InstallQtTranslations(QLocale::system());
-    // The archive code reports through message boxes in the program; here every report is a line on stderr.
-    SetMessageSink([](const QString &text, MessageKind) {
-        printLine(stderr, QStringLiteral("tutor-pack: %1").arg(QString(text).replace(QLatin1String("\r\n"), QLatin1String(" "))));
-    });
+    TPackMessages lines;
+    const TMessagesInUse messages(lines);
 
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())

@@ -33,37 +33,38 @@ QWidget *messageOwner()
 }
 
 void showMessageBox(const QString &text, const QFont *font, MessageKind kind);
+bool askMessageBox(const QString &text);
 
 // The answer buttons of a question; a plain message shows neither, a question hides the OK button.
 const QString yesButton = QStringLiteral("but_yes");
 const QString noButton = QStringLiteral("but_no");
 const QString okButton = QStringLiteral("but_ok");
 
-QWidget *describedButton(TSkStract &engine, const QString &name)
+// A button the description may leave out: null, and nothing said.
+QWidget *describedButton(const TSkStract &engine, const QString &name)
 {
-    engine.SetShowErrors(false);
-    auto *button = qobject_cast<QWidget *>(engine.GetControl(name));
-    engine.SetShowErrors(true);
-    return button;
+    return qobject_cast<QWidget *>(engine.FindControl(name));
 }
+
+// What goes wrong while the message window is built is shown in the plain box, or every fault of
+// its description would open another message window.
+class TPlainBoxMessages final : public TMessages {
+public:
+    void Show(const QString &text, MessageKind kind) override { showMessageBox(text, nullptr, kind); }
+    bool Ask(const QString &text) override { return askMessageBox(text); }
+};
 
 // Builds the window from its description; its label, or null when the window cannot show a text.
 TSkLabel *loadDescribedWindow(TSkStract &engine)
 {
     TSkLabel *label = nullptr;
-    {
-        // What goes wrong while the message window is built is shown in the plain box, or every
-        // fault of its description would open another message window.
-        const MessageSink previous = SetMessageSink([](const QString &nested, MessageKind nestedKind) {
-            showMessageBox(nested, nullptr, nestedKind);
-        });
-        try {
-            engine.LoadDescription();
-            label = engine.Find<TSkLabel>(QStringLiteral("label_messge"), TSkKind::Label);
-        } catch (const EConvertError &error) {
-            showMessageBox(error.message(), nullptr, MessageKind::Error);
-        }
-        SetMessageSink(previous);
+    TPlainBoxMessages plainBox;
+    const TMessagesInUse whileBuilt(plainBox);
+    try {
+        engine.LoadDescription();
+        label = engine.Find<TSkLabel>(QStringLiteral("label_messge"), TSkKind::Label);
+    } catch (const EConvertError &error) {
+        showMessageBox(error.message(), nullptr, MessageKind::Error);
     }
     return label;
 }

@@ -17,6 +17,14 @@ void ShowMessageWindow(const QString &text, const QFont *font = nullptr,
 // without both buttons asks in a plain message box.
 bool AskMessageWindow(const QString &text);
 
+// The program's messages in the message window: the body of the program makes them its messages
+// for the whole run.
+class TMessageWindowMessages final : public TMessages {
+public:
+    void Show(const QString &text, MessageKind kind) override { ShowMessageWindow(text, nullptr, kind); }
+    bool Ask(const QString &text) override { return AskMessageWindow(text); }
+};
+
 // Puts "<html>", "<head></head>" and "<body " + attributes + ">" in front of the lines.
 void OpenHtmlPage(QStringList &lines, const QString &bodyAttributes);
 // Appends "</body>" and "</html>".

@@ -2,57 +2,72 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QList>
 #include <QLocale>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
 
 namespace {
-MessageSink &currentSink()
+
+class TStandardErrorMessages final : public TMessages {
+public:
+    void Show(const QString &text, MessageKind) override
+    {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+    bool Ask(const QString &text) override
+    {
+        // Nobody to answer: the default answer, which keeps the data.
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return false;
+    }
+};
+
+// The messages made the program's by the TMessagesInUse alive now, oldest first.
+QList<TMessages *> &messagesInUse()
 {
-    static MessageSink sink;
-    return sink;
+    static QList<TMessages *> list;
+    return list;
 }
+
 } // namespace
+
+TMessages &TMessages::StandardError()
+{
+    static TStandardErrorMessages messages;
+    return messages;
+}
+
+TMessagesInUse::TMessagesInUse(TMessages &messages)
+    : m_messages(messages)
+{
+    messagesInUse().append(&m_messages);
+}
+
+TMessagesInUse::~TMessagesInUse()
+{
+    // The same messages may be in use twice; this one's entry is the last of them.
+    QList<TMessages *> &list = messagesInUse();
+    const qsizetype at = list.lastIndexOf(&m_messages);
+    if (at >= 0)
+        list.removeAt(at);
+}
+
+TMessages &ProgramMessages()
+{
+    const QList<TMessages *> &list = messagesInUse();
+    return list.isEmpty() ? TMessages::StandardError() : *list.last();
+}
 
 void ShowMessage(const QString &text, MessageKind kind)
 {
-    if (const MessageSink &sink = currentSink()) {
-        sink(text, kind);
-        return;
-    }
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    ProgramMessages().Show(text, kind);
 }
-
-MessageSink SetMessageSink(MessageSink sink)
-{
-    MessageSink previous = std::move(currentSink());
-    currentSink() = std::move(sink);
-    return previous;
-}
-
-namespace {
-QuestionSink &currentQuestionSink()
-{
-    static QuestionSink sink;
-    return sink;
-}
-} // namespace
 
 bool AskQuestion(const QString &text)
 {
-    if (const QuestionSink &sink = currentQuestionSink())
-        return sink(text);
-    // Nobody to answer: the default answer, which keeps the data.
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    return false;
-}
-
-QuestionSink SetQuestionSink(QuestionSink sink)
-{
-    QuestionSink previous = std::move(currentQuestionSink());
-    currentQuestionSink() = std::move(sink);
-    return previous;
+    return ProgramMessages().Ask(text);
 }
 
 bool InstallQtTranslations(const QLocale &locale)

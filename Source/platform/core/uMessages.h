@@ -1,24 +1,46 @@
 #pragma once
-// The one road every message box of the program takes. The application installs a sink that
-// shows a dialog; tests install one that records the texts instead of opening anything modal.
+// The one road every message box of the program takes. What the user is told and asked goes to
+// the program's messages: an object its owner keeps (the program body the course's message
+// window, a script standard error, a test a recorder) and makes the program's messages with a
+// TMessagesInUse for as long as it keeps it. Without one, standard error answers.
 #include <QString>
-#include <functional>
 
 enum class MessageKind { Information, Warning, Error };
 
-using MessageSink = std::function<void(const QString &text, MessageKind kind)>;
+class TMessages {
+public:
+    virtual ~TMessages() = default;
+    virtual void Show(const QString &text, MessageKind kind) = 0;
+    // A question before a destructive step: true for "yes". When in doubt the answer is "no",
+    // which keeps the data.
+    virtual bool Ask(const QString &text) = 0;
 
-// Shows the text through the installed sink (standard error when none is installed).
+    // Standard error, every question answered "no": the program's messages while nobody has
+    // given any.
+    static TMessages &StandardError();
+};
+
+// Makes the messages given the program's messages while it lives. When several live at once the
+// newest speaks; ending one, in whatever order, leaves the newest of the others speaking. The
+// messages must outlive it.
+class TMessagesInUse {
+public:
+    explicit TMessagesInUse(TMessages &messages);
+    ~TMessagesInUse();
+    TMessagesInUse(const TMessagesInUse &) = delete;
+    TMessagesInUse &operator=(const TMessagesInUse &) = delete;
+
+private:
+    TMessages &m_messages;
+};
+
+// The messages that speak now.
+TMessages &ProgramMessages();
+
+// Shows the text through the program's messages.
 void ShowMessage(const QString &text, MessageKind kind = MessageKind::Information);
-
-// Installs a sink and returns the one it replaces; an empty sink restores standard error.
-MessageSink SetMessageSink(MessageSink sink);
-
-// A question before a destructive step: true for "yes". The default answer is "no", which keeps
-// the data; without a sink the question goes to standard error and is answered so.
-using QuestionSink = std::function<bool(const QString &text)>;
+// Asks through the program's messages; true for "yes".
 bool AskQuestion(const QString &text);
-QuestionSink SetQuestionSink(QuestionSink sink);
 
 class QLocale;
 // Qt's own texts (file and print dialogs, the buttons of message boxes, file errors) in the
