@@ -55,20 +55,20 @@ void formClose(E &e, C &c)
         return;
     }
     const int code = StrToInt(c.P0);
-    e.Form->Tag = code;
-    e.Form->CloseWithResult(code);
+    e.Window()->Tag = code;
+    e.Window()->CloseWithResult(code);
 }
 
 void formMaxi(E &e, C &)
 {
     suspendImages(e);
-    emit e.Form->maximizeRequested();
-    if (e.Form->isMaximized())
-        e.Form->showNormal();
+    emit e.Window()->maximizeRequested();
+    if (e.Window()->isMaximized())
+        e.Window()->showNormal();
     else
-        e.Form->showMaximized();
+        e.Window()->showMaximized();
     resumeImages(e);
-    e.Form->update();
+    e.Window()->update();
 }
 
 void formShow(E &e, C &c)
@@ -77,11 +77,11 @@ void formShow(E &e, C &c)
         return;
     // A description that opens itself (directly or through a window it opened) would stack
     // windows without end.
-    if (DescriptionOpenInChain(e.Form, c.P0)) {
+    if (DescriptionOpenInChain(e.Window(), c.P0)) {
         e.ShowError(QStringLiteral("form_show. Описание ") + c.P0 + QStringLiteral(" уже открыто в этой цепочке окон"));
         return;
     }
-    auto *window = new TfrmFORM(e.Form);
+    auto *window = new TfrmFORM(e.Window());
     auto *engine = new TSkStract(window, c.P0);
     engine->SetAppWindows(e.AppWindows());
     engine->LoadDescription();
@@ -187,7 +187,7 @@ QHash<QString, TCommandHandler> buildCommands()
 
     // Window and program.
     add("form_close", formClose);
-    add("form_mini", [](E &e, C &) { e.Form->showMinimized(); });
+    add("form_mini", [](E &e, C &) { e.Window()->showMinimized(); });
     add("form_maxi", formMaxi);
     add("form_show", formShow);
     add("run", run);
@@ -286,7 +286,7 @@ QHash<QString, TCommandHandler> buildCommands()
     });
     add("html_preview", [](E &e, C &c) {
         if (TSkHtml *v = e.GetHtml(c.P0); v && e.AppWindows())
-            e.AppWindows()->PreviewView(*v, e.Form);
+            e.AppWindows()->PreviewView(*v, e.Window());
     });
 
     // Trees.

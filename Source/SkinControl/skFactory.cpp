@@ -114,7 +114,7 @@ void clearCaptionEqualToName(QObject *object, const QString &name)
 
 QWidget *makeForm(TSkStract &engine, QWidget *, const QString &name)
 {
-    engine.SetProperty(engine.Form, name, QStringLiteral("form"));
+    engine.SetProperty(engine.Window(), name, QStringLiteral("form"));
     return nullptr;
 }
 
@@ -166,7 +166,7 @@ QHash<QString, TTypeRow> buildTypeTable()
     add("flash", {.kind = TSkKind::Flash, .shared = N, .flags = F::Container, .create = make<TSkFlash>,
                   .bind = bindCommands<TSkFlash>, .keys = &TSkFlash::Keys});
     add("media", {.kind = TSkKind::Media, .shared = N, .flags = F::NotPlaced,
-                  .create = [](TSkStract &engine, QWidget *parent) -> QObject * { return new TSkMedia(engine.Form, parent); },
+                  .create = [](TSkStract &engine, QWidget *parent) -> QObject * { return new TSkMedia(engine.Window(), parent); },
                   .bind = bindCommands<TSkMedia>, .keys = &TSkMedia::Keys});
     add("list_box", {.kind = TSkKind::ListBox, .shared = A | N | S, .flags = F::Themed | F::BindAfter,
                      .create = make<TSkListBox>, .bind = bindAction<TSkListBox>, .keys = &TSkListBox::Keys});
@@ -175,7 +175,7 @@ QHash<QString, TTypeRow> buildTypeTable()
     add("image", {.kind = TSkKind::Image, .shared = A | N, .create = make<TSkImage>, .bind = bindImage,
                   .keys = &TSkImage::Keys});
     add("pop_menu", {.kind = TSkKind::PopMenu, .flags = F::NotPlaced,
-                     .create = [](TSkStract &engine, QWidget *) -> QObject * { return new TSkPopMenu(engine.Form); },
+                     .create = [](TSkStract &engine, QWidget *) -> QObject * { return new TSkPopMenu(engine.Window()); },
                      .keys = &TSkStract::MenuKeys});
     add("gif", {.kind = TSkKind::Gif, .shared = N, .flags = F::DragsWindow, .create = make<TSkGif>,
                 .keys = &TSkGif::Keys});

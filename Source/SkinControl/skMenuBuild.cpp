@@ -21,7 +21,7 @@ int addItems(TSkStract &engine, TSkPopMenu *menu, QString captions, QString acti
             action = menu->GlobAction;
         TSkItem *item = menu->AddItem(caption, action, key);
         if (!key.isEmpty())
-            engine.Form->AddHotKey(key + QLatin1Char('*') + action);
+            engine.Window()->AddHotKey(key + QLatin1Char('*') + action);
         QObject::connect(item, &TSkItem::actionEvent, &engine, [&engine, item] { engine.ControlActionEvent(item); });
         ++count;
     }
@@ -43,7 +43,7 @@ const TKeyTable &TSkStract::MenuKeys()
         Key<Menu>("check", V::Integer, [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CheckIndex = a.number(); }),
         Key<Menu>("length", V::Integer, [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CaptionLength = a.number(); }),
         Off<Menu>("menu_system",
-                  [](Menu &menu, TSkStract &engine, const TKeyArg &a) { engine.Form->SystemMenu = a.on() ? &menu : nullptr; }),
+                  [](Menu &menu, TSkStract &engine, const TKeyArg &a) { engine.Window()->SystemMenu = a.on() ? &menu : nullptr; }),
         Off<Menu>("favorite",
                   [](Menu &menu, TSkStract &engine, const TKeyArg &a) {
                       if (a.on())

@@ -237,7 +237,7 @@ void TSkStract::SetProperty(QObject *object, const QString &name, const QString 
     TSkObject *described = SkObject(object);
     for (const QString &keyName : keys) {
         if (isForm)
-            apply(FormKeys(), *Form, keyName);
+            apply(FormKeys(), *m_form, keyName);
         else if (!apply(shared, *object, keyName) && described)
             apply(described->OwnKeys(), *object, keyName);
     }
@@ -245,7 +245,7 @@ void TSkStract::SetProperty(QObject *object, const QString &name, const QString 
     d->value.clear();
 
     const TTypeRow *row = FindTypeRow(lowerType);
-    if (laidOut && row && (row->flags & TTypeRow::DragsWindow) && Form->Moving)
+    if (laidOut && row && (row->flags & TTypeRow::DragsWindow) && m_form->Moving)
         InstallMoveHandler(widget);
     if (laidOut && !anchorsBefore.IsEmpty() && SkLayout::Anchors(widget).IsEmpty())
         SkLayout::SetAnchors(widget, anchorsBefore);

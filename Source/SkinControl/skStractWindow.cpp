@@ -11,12 +11,12 @@
 
 void TSkStract::ActivateForm()
 {
-    if (Form->Pages && Page())
-        Form->Pages->setCurrentIndex(CurrentPage);
+    if (m_form->Pages && Page())
+        m_form->Pages->setCurrentIndex(CurrentPage);
     BindWindowHandlers();
     BindResizeHandlers();
-    FormResized(Form->width(), Form->height());
-    SwitchMaxButtons(Form->isMaximized());
+    FormResized(m_form->width(), m_form->height());
+    SwitchMaxButtons(m_form->isMaximized());
 }
 
 void TSkStract::FrameResizing()
@@ -46,14 +46,14 @@ void TSkStract::SwitchMaxButtons(bool maximised)
                 button->setVisible(visible);
         }
     };
-    apply(Form->MaxButtons, maximised);
-    apply(Form->NormalButtons, !maximised);
+    apply(m_form->MaxButtons, maximised);
+    apply(m_form->NormalButtons, !maximised);
 }
 
 void TSkStract::FrameMaximize()
 {
     // Called before the state changes: a maximised window is about to be restored.
-    if (Form->MaxButtons.isEmpty() || Form->NormalButtons.isEmpty())
+    if (m_form->MaxButtons.isEmpty() || m_form->NormalButtons.isEmpty())
         return;
-    SwitchMaxButtons(!Form->isMaximized());
+    SwitchMaxButtons(!m_form->isMaximized());
 }

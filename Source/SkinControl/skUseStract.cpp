@@ -58,7 +58,7 @@ bool DescriptionOpenInChain(TSkForm *form, const QString &fileName)
     const QString wanted = comparableName(fileName);
     for (QWidget *w = form; w; w = w->parentWidget()) {
         for (TSkStract *engine : liveEngines()) {
-            if (engine->Form == w && comparableName(EnginePrivateAccess::of(*engine).fileName) == wanted)
+            if (engine->Window() == w && comparableName(EnginePrivateAccess::of(*engine).fileName) == wanted)
                 return true;
         }
     }
@@ -70,13 +70,13 @@ TSkStract *TSkStract::OfWindow(const QWidget *window)
     // The newest engine built on the window is the one its description runs on.
     const QList<TSkStract *> &engines = liveEngines();
     for (qsizetype i = engines.size() - 1; i >= 0; --i) {
-        if (engines.at(i)->Form == window)
+        if (engines.at(i)->m_form == window)
             return engines.at(i);
     }
     return nullptr;
 }
 
-TSkStract::TSkStract(TSkForm *form, const QString &fileName) : Form(form), d(std::make_unique<Private>())
+TSkStract::TSkStract(TSkForm *form, const QString &fileName) : m_form(form), d(std::make_unique<Private>())
 {
     ShowErrors = true;
     SplashCloseAuto = true;
@@ -84,7 +84,7 @@ TSkStract::TSkStract(TSkForm *form, const QString &fileName) : Form(form), d(std
     d->form = form;
     Skins = new TSkSkin;
     d->dragFilter = new TWindowDragFilter(form, this);
-    Form->DescriptionFile = fileName;
+    m_form->DescriptionFile = fileName;
     BindWindowHandlers();
     SavePos = false;
     liveEngines().append(this);
@@ -112,11 +112,11 @@ TSkStract::~TSkStract()
 void TSkStract::BindResizeHandlers()
 {
     const QPointer<TSkStract> self(this);
-    Form->ResizeHandler = [self](int width, int height) {
+    m_form->ResizeHandler = [self](int width, int height) {
         if (self)
             self->FormResized(width, height);
     };
-    Form->FrameResizing = [self] {
+    m_form->FrameResizing = [self] {
         if (self)
             self->FrameResizing();
     };
@@ -125,25 +125,25 @@ void TSkStract::BindResizeHandlers()
 void TSkStract::BindWindowHandlers()
 {
     const QPointer<TSkStract> self(this);
-    Form->CommandHandler = [self](const RHelpAction &action) {
+    m_form->CommandHandler = [self](const RHelpAction &action) {
         if (self)
             self->ExecuteAction(action);
     };
-    QObject::disconnect(Form, &TSkForm::maximizeRequested, nullptr, nullptr);
-    connect(Form, &TSkForm::maximizeRequested, this, &TSkStract::FrameMaximize);
+    QObject::disconnect(m_form, &TSkForm::maximizeRequested, nullptr, nullptr);
+    connect(m_form, &TSkForm::maximizeRequested, this, &TSkStract::FrameMaximize);
     // The window system's own caption buttons change the state without asking first.
-    QObject::disconnect(Form, &TSkForm::maximizedChanged, nullptr, nullptr);
-    connect(Form, &TSkForm::maximizedChanged, this, [this] {
-        if (!Form->MaxButtons.isEmpty() && !Form->NormalButtons.isEmpty())
-            SwitchMaxButtons(Form->isMaximized());
+    QObject::disconnect(m_form, &TSkForm::maximizedChanged, nullptr, nullptr);
+    connect(m_form, &TSkForm::maximizedChanged, this, [this] {
+        if (!m_form->MaxButtons.isEmpty() && !m_form->NormalButtons.isEmpty())
+            SwitchMaxButtons(m_form->isMaximized());
     });
 }
 
 QWidget *TSkStract::Page() const
 {
-    if (!Form || !Form->Pages || CurrentPage < 0 || CurrentPage >= Form->Pages->count())
+    if (!m_form || !m_form->Pages || CurrentPage < 0 || CurrentPage >= m_form->Pages->count())
         return nullptr;
-    return Form->Pages->widget(CurrentPage);
+    return m_form->Pages->widget(CurrentPage);
 }
 
 const TDescription *TSkStract::Description() const
@@ -194,12 +194,12 @@ void TSkStract::LoadSections()
         const TDescriptionSection &section = model.sections.at(model.order.at(i).section);
         const QString color = section.value(QStringLiteral("color"));
         FormName = section.lower;
-        MakeObject(Form, section.name, QStringLiteral("form"));
+        MakeObject(m_form, section.name, QStringLiteral("form"));
         if (!color.isEmpty()) {
             d->section = section.name;
             d->key = QStringLiteral("color");
             d->value = color;
-            Form->PageColor = ParseColor(color);
+            m_form->PageColor = ParseColor(color);
         }
         CreateNotebookPage();
     }
@@ -215,7 +215,7 @@ void TSkStract::LoadSections()
         const TDescriptionSection &section = model.sections.at(step.section);
         const QString type = section.value(typeKey);
         if (step.pass == TCreationStep::Menu) {
-            MakeObject(Form, section.name, type);
+            MakeObject(m_form, section.name, type);
             continue;
         }
         QWidget *page = Page();
@@ -223,10 +223,10 @@ void TSkStract::LoadSections()
         if (!parent)
             continue;
         containers[i] = MakeObject(parent, section.name, type);
-        if (step.parent < 0 && Form->PageColor != 0 && page) {
+        if (step.parent < 0 && m_form->PageColor != 0 && page) {
             // The form's own colour outranks the skin's window background.
             page->setAttribute(Qt::WA_StyledBackground);
-            SkControl::setBackground(page, ToQColor(Form->PageColor));
+            SkControl::setBackground(page, ToQColor(m_form->PageColor));
         }
     }
     if (!model.leftovers.isEmpty())
@@ -248,22 +248,22 @@ void TSkStract::ReportLeftovers()
 void TSkStract::CreateNotebookPage()
 {
     auto *page = new QWidget;
-    if (Form->Pages) {
-        page->setObjectName(QLatin1Char('p') + QString::number(Form->Pages->count()));
-        Form->Pages->setCurrentIndex(Form->Pages->addWidget(page));
+    if (m_form->Pages) {
+        page->setObjectName(QLatin1Char('p') + QString::number(m_form->Pages->count()));
+        m_form->Pages->setCurrentIndex(m_form->Pages->addWidget(page));
     } else {
-        Form->Pages = new QStackedWidget(Form);
-        Form->Pages->setObjectName(QStringLiteral("Pages"));
-        Form->Pages->setGeometry(Form->rect());
+        m_form->Pages = new QStackedWidget(m_form);
+        m_form->Pages->setObjectName(QStringLiteral("Pages"));
+        m_form->Pages->setGeometry(m_form->rect());
         page->setObjectName(QStringLiteral("p0"));
-        Form->Pages->addWidget(page);
-        Form->Pages->setCurrentIndex(0);
-        Form->Pages->show();
-        if (Form->Moving)
-            InstallMoveHandler(Form->Pages);
+        m_form->Pages->addWidget(page);
+        m_form->Pages->setCurrentIndex(0);
+        m_form->Pages->show();
+        if (m_form->Moving)
+            InstallMoveHandler(m_form->Pages);
     }
     SkLayout::Manage(page);
-    CurrentPage = Form->Pages->currentIndex();
+    CurrentPage = m_form->Pages->currentIndex();
     ApplyWindowSkin();
 }
 
@@ -272,9 +272,9 @@ void TSkStract::ApplyWindowSkin()
     // The sheet goes on the window's pages and menus, not on the window itself: a window that this
     // one opens is its child, and would take the sheet over although its own description names
     // another skin or none.
-    if (d->frameSkin.isEmpty() || !Form->Pages)
+    if (d->frameSkin.isEmpty() || !m_form->Pages)
         return;
-    ApplySkinFile(Form->Pages, d->frameSkin);
+    ApplySkinFile(m_form->Pages, d->frameSkin);
     for (const QPointer<QObject> &object : std::as_const(d->lists[size_t(TSkKind::PopMenu)])) {
         if (auto *menu = qobject_cast<QWidget *>(object.data()))
             ApplySkinFile(menu, d->frameSkin);
@@ -289,12 +289,12 @@ void TSkStract::FinishLoading()
         if (!html)
             continue;
         // The window's first view zooms from anywhere in the window; two would make the keys ambiguous.
-        const bool first = !Form->property("zoomView").isValid();
+        const bool first = !m_form->property("zoomView").isValid();
         if (first)
-            Form->setProperty("zoomView", html->objectName());
+            m_form->setProperty("zoomView", html->objectName());
         html->EnableZoom(RegistryPath, first);
     }
-    ExecuteCommandString(Form->StartAction);
+    ExecuteCommandString(m_form->StartAction);
     ReadFavorite();
     if (SplashCloseAuto)
         CloseSplash();
@@ -315,7 +315,7 @@ void TSkStract::InstallMoveHandler(QWidget *widget)
 void TSkStract::ShowError(const QString &message)
 {
     if (ShowErrors)
-        ShowMessage(Form->DescriptionFile + QStringLiteral("\r\n") + message, MessageKind::Error);
+        ShowMessage(m_form->DescriptionFile + QStringLiteral("\r\n") + message, MessageKind::Error);
 }
 
 void TSkStract::AddHotKeys(const QString &sectionName)
@@ -323,6 +323,6 @@ void TSkStract::AddHotKeys(const QString &sectionName)
     const TDescriptionSection &section = d->sectionOf(sectionName);
     for (const QString &key : section.keyNames()) {
         if (key.toLower() != QLatin1String("type"))
-            Form->AddHotKey(section.value(key));
+            m_form->AddHotKey(section.value(key));
     }
 }

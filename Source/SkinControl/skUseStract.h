@@ -178,7 +178,8 @@ public:
     const TDescription *Description() const;
     void SetDescription(std::shared_ptr<const TDescription> model);
 
-    TSkForm *Form = nullptr;
+    // The window this engine builds and serves.
+    TSkForm *Window() const { return m_form; }
     // What the form section set up.
     int PageIndex() const { return CurrentPage; } // the notebook page of this engine, -1 before the form
     QString FormSection() const { return FormName; } // the form section's name, lower case
@@ -192,6 +193,7 @@ public:
     TSkSkin *SkinFiles() const { return Skins; }
 
 private:
+    TSkForm *const m_form;
     bool ShowErrors = true;
     QStringList Favorites;
     // Tells an emptied list from none, so an engine that never had favourites leaves the stored
