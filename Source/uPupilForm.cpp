@@ -36,8 +36,10 @@ bool askInMessageWindow(QWidget *owner, TPupil &pupil)
     TSkStract engine(window.get(), kDescription);
     engine.LoadDescription();
     engine.ActivateForm();
+    // The message window of a course may lack the label; the fields then stand in the window's
+    // corner. What its buttons ask of the engine while it is open stays unsaid, as it always has.
     engine.SetShowErrors(false);
-    TSkLabel *label = engine.GetLabel(QStringLiteral("label_messge"));
+    TSkLabel *label = engine.Find<TSkLabel>(QStringLiteral("label_messge"), TSkKind::Label);
     QWidget *area = label ? label->parentWidget() : window.get();
     const QRect text = label ? label->geometry() : QRect(24, 24, 372, 40);
     if (label) {
