@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLibrary>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QStringList>
 
 #include "uMessages.h"
@@ -20,7 +21,8 @@ namespace {
 struct TLoadedEngine {
     const TWebEngineModule *module = nullptr;
     bool tried = false;
-    bool prepared = false;
+    // Every view's pages belong to this profile; the application object owns it.
+    QPointer<QObject> profile;
     bool software = false;
     bool reported = false;
     QString error;
@@ -116,9 +118,7 @@ TWebView *CreateWebView(QWidget *parent, TWebViewKind kind)
         }
         return nullptr;
     }
-    if (!engine.prepared) {
-        engine.prepared = true;
-        engine.module->prepare(&ServeContent, engine.software);
-    }
-    return engine.module->createView(parent, kind);
+    if (!engine.profile)
+        engine.profile = engine.module->prepare(&ServeContent, engine.software);
+    return engine.module->createView(engine.profile, parent, kind);
 }

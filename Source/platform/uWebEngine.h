@@ -72,13 +72,15 @@ struct TWebEngineModule {
     int version;
     // Makes the page scheme known; before the engine starts.
     void (*registerScheme)();
-    // The engine's profile with the page scheme answered by serve; the views' scene drawn in
-    // software or through OpenGL. An application object exists.
-    void (*prepare)(std::function<TContentReply(const QUrl &)> serve, bool software);
-    TWebView *(*createView)(QWidget *parent, TWebViewKind kind);
+    // Makes the engine's profile, a child of the application object, with the page scheme
+    // answered by serve (the profile keeps it); the views' scene drawn in software or through
+    // OpenGL. An application object exists.
+    QObject *(*prepare)(std::function<TContentReply(const QUrl &)> serve, bool software);
+    // A view whose page belongs to the profile prepare made.
+    TWebView *(*createView)(QObject *profile, QWidget *parent, TWebViewKind kind);
 };
 
-inline constexpr int WebEngineModuleVersion = 1;
+inline constexpr int WebEngineModuleVersion = 2;
 inline constexpr char WebEngineModuleEntry[] = "tutorWebEngineModule";
 
 // Loads the module (once) and registers the page scheme. Called before the application object

@@ -1,5 +1,8 @@
 // The browser engine's module: the views and pages of Qt WebEngine, the page scheme's handler and
-// the one profile every view shares. The program loads it when its first view needs the engine.
+// the one profile every view shares. The program loads it when its first view needs the engine;
+// the module keeps no state of its own beyond the scheme's registration: the profile belongs to
+// the application object, the handler (with what serves the scheme) to the profile, and the
+// program hands the profile to every view it makes.
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -26,19 +29,20 @@ namespace {
 
 constexpr char schemeName[] = "tutor";
 
-std::function<TContentReply(const QUrl &)> &contentServer()
-{
-    static std::function<TContentReply(const QUrl &)> serve;
-    return serve;
-}
+using TServe = std::function<TContentReply(const QUrl &)>;
 
+// Answers the page scheme with what the program serves; the profile it is installed on owns it.
 class TSchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    TSchemeHandler(TServe serve, QObject *parent)
+        : QWebEngineUrlSchemeHandler(parent)
+        , m_serve(std::move(serve))
+    {
+    }
 
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
-        const TContentReply reply = contentServer() ? contentServer()(job->requestUrl()) : TContentReply();
+        const TContentReply reply = m_serve ? m_serve(job->requestUrl()) : TContentReply();
         if (!reply.found) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
@@ -61,26 +65,17 @@ public:
         QObject::connect(job, &QObject::destroyed, served, &QObject::deleteLater);
         job->reply(reply.mimeType, served);
     }
-};
 
-QWebEngineProfile *tutorProfile()
-{
-    static QWebEngineProfile *profile = [] {
-        auto *created = new QWebEngineProfile(QCoreApplication::instance());
-        created->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        created->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        created->installUrlSchemeHandler(schemeName, new TSchemeHandler(created));
-        return created;
-    }();
-    return profile;
-}
+private:
+    TServe m_serve;
+};
 
 // Shows only the loads it was asked for. A course page follows no link and sends no form: what a
 // link or a form asks for is the program's to decide, once the page has reported the click.
 class TPage : public QWebEnginePage {
 public:
-    TPage(TWebViewKind kind, QObject *parent)
-        : QWebEnginePage(tutorProfile(), parent)
+    TPage(QWebEngineProfile *profile, TWebViewKind kind, QObject *parent)
+        : QWebEnginePage(profile, parent)
         , m_kind(kind)
     {
     }
@@ -108,9 +103,9 @@ QWebEngineScript::ScriptWorldId worldId(TWebWorld world)
 
 class TEngineView final : public TWebView {
 public:
-    TEngineView(QWidget *parent, TWebViewKind kind)
+    TEngineView(QWebEngineProfile *profile, QWidget *parent, TWebViewKind kind)
         : m_view(new QWebEngineView(parent))
-        , m_page(new TPage(kind, m_view))
+        , m_page(new TPage(profile, kind, m_view))
     {
         QWebEngineSettings *settings = m_page->settings();
         const bool movie = kind == TWebViewKind::Movie;
@@ -260,17 +255,20 @@ void registerScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-void prepare(std::function<TContentReply(const QUrl &)> serve, bool software)
+QObject *prepare(TServe serve, bool software)
 {
-    contentServer() = std::move(serve);
     // Before the first view: the engine reads it when it starts.
     QQuickWindow::setGraphicsApi(software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
-    tutorProfile();
+    auto *profile = new QWebEngineProfile(QCoreApplication::instance());
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    profile->installUrlSchemeHandler(schemeName, new TSchemeHandler(std::move(serve), profile));
+    return profile;
 }
 
-TWebView *createView(QWidget *parent, TWebViewKind kind)
+TWebView *createView(QObject *profile, QWidget *parent, TWebViewKind kind)
 {
-    return new TEngineView(parent, kind);
+    return new TEngineView(static_cast<QWebEngineProfile *>(profile), parent, kind);
 }
 
 const TWebEngineModule module = {WebEngineModuleVersion, &registerScheme, &prepare, &createView};
