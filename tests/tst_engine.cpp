@@ -2,6 +2,7 @@
 // registry's look-ups, the keys every object and the window take, and bad input.
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -449,20 +450,29 @@ private slots:
 
         // The window's place is cut like an object's, so a window at the far left edge of the number
         // range is shown and resized without its right edge overflowing. Its sides, least ones
-        // included, stop at 16384 pixels: wider than any screen, and what it is painted into fits
-        // in memory.
+        // included, stop at the whole desktop: a least size beyond it could never be shown, and
+        // what the window is painted into stays the size of a screen.
         Fixture far;
         far.load("struct_main.txt", "[frm]\ntype=form\nleft=-2147483648\ntop=2147483647\nwidth=2147483647\n");
+        const QSize desktop = far.form->screen()->virtualSize();
         QCOMPARE(far.form->pos(), QPoint(-16777215, 16777215));
-        QCOMPARE(far.form->width(), 16384);
+        QCOMPARE(far.form->width(), desktop.width());
         far.form->show();
         far.form->resize(300, 200);
         QCOMPARE(far.form->rect(), QRect(0, 0, 300, 200));
         Fixture wide;
         wide.load("struct_main.txt", "[frm]\ntype=form\nmin_width=2147483647\nmin_height=99999\nheight=-5\n");
-        QCOMPARE(wide.form->minimumSize(), QSize(16384, 16384));
+        QCOMPARE(wide.form->minimumSize(), desktop);
         wide.form->resize(300, 200);
-        QCOMPARE(wide.form->size(), QSize(16384, 16384));
+        QCOMPARE(wide.form->size(), desktop);
+        Fixture fixed;
+        fixed.load("struct_main.txt", "[frm]\ntype=form\nsize=0\nwidth=99999\nheight=20000\n");
+        QCOMPARE(fixed.form->minimumSize(), desktop);
+        QCOMPARE(fixed.form->maximumSize(), desktop);
+        Fixture fits;
+        fits.load("struct_main.txt", "[frm]\ntype=form\nmin_width=300\nmin_height=200\nwidth=640\nheight=480\n");
+        QCOMPARE(fits.form->minimumSize(), QSize(300, 200));
+        QCOMPARE(fits.form->size(), QSize(640, 480));
     }
 
     void escClosesOnlyWhenAsked_data()

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QToolTip>
 
 #include "skButton.h"
@@ -34,16 +35,21 @@ void setToolTipColor(QPalette::ColorRole role, const std::optional<QColor> &colo
     QToolTip::setPalette(palette);
 }
 
-// A side of the window, its least size included, within what it can be painted into.
-int windowSide(int n)
+// A side of the window, its least size included: never more than the whole desktop, as a window
+// system keeps a window. A least size beyond it could never be shown whole, and a window of
+// 16384 pixels a side would take a gigabyte to be painted into.
+int windowSide(const QWidget &form, int n, Qt::Orientation along)
 {
-    return qBound(0, n, kLargestSide);
+    const QScreen *screen = form.screen();
+    const QSize desktop = screen ? screen->virtualSize() : QSize(kLargestSide, kLargestSide);
+    return qBound(0, n, qMin(kLargestSide, along == Qt::Horizontal ? desktop.width() : desktop.height()));
 }
 
 // A window that may not be resized keeps a fixed size; the description still sets that size.
 void setFormGeometry(QWidget *form, QRect bounds)
 {
-    bounds.setSize(QSize(windowSide(bounds.width()), windowSide(bounds.height())));
+    bounds.setSize(QSize(windowSide(*form, bounds.width(), Qt::Horizontal),
+                         windowSide(*form, bounds.height(), Qt::Vertical)));
     if (form->minimumSize() == form->maximumSize() && form->size() != bounds.size())
         form->setFixedSize(bounds.size());
     form->setGeometry(bounds);
@@ -267,9 +273,14 @@ const TKeyTable &TSkStract::FormKeys()
                   }),
         Key<Form>("const", V::File, [](Form &form, TSkStract &, const TKeyArg &a) { form.Constants = LoadList(a.text()); }),
         Off<Form>("save_pos", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SavePos = a.on(); }),
-        Key<Form>("min_width", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.setMinimumWidth(windowSide(a.number())); }),
+        Key<Form>("min_width", V::Integer,
+                  [](Form &form, TSkStract &, const TKeyArg &a) {
+                      form.setMinimumWidth(windowSide(form, a.number(), Qt::Horizontal));
+                  }),
         Key<Form>("min_height", V::Integer,
-                  [](Form &form, TSkStract &, const TKeyArg &a) { form.setMinimumHeight(windowSide(a.number())); }),
+                  [](Form &form, TSkStract &, const TKeyArg &a) {
+                      form.setMinimumHeight(windowSide(form, a.number(), Qt::Vertical));
+                  }),
         Off<Form>("action_resize", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ActionResize = a.on(); }),
         Off<Form>("dialog", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetDialog(a.on()); }),
         Fields<Form>("splash", {1}, [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ShowSplash(a.text()); }),
