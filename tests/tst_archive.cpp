@@ -356,6 +356,48 @@ private slots:
         QCOMPARE(messages.texts.size(), signatureMessage ? 1 : 0);
     }
 
+    // A directory cut short anywhere: where the cut falls between two entries the archive holds
+    // the entries before it, anywhere else the entry cut through is named, whether it lies among
+    // the first entries or among the last 265 bytes (the longest entry).
+    void directoryCutAnywhere()
+    {
+        Files files;
+        QList<qsizetype> ends; // of each entry, in the directory
+        qsizetype directorySize = 0;
+        for (int i = 0; i < 30; ++i) {
+            const int length = QList<int>{0, 1, 255, 7, 254, 40}[i % 6];
+            files.append({QString(length, QChar(u'a' + i % 26)), QByteArray::number(i)});
+            directorySize += 10 + length;
+            ends.append(directorySize);
+        }
+        const QByteArray whole = archiveBytes(files);
+        const qsizetype dirOffset = whole.size() - directorySize;
+        for (qsizetype cut = 1; cut <= directorySize; ++cut) {
+            QByteArray bytes = whole.left(dirOffset + cut);
+            QBuffer device(&bytes);
+            QVERIFY(device.open(QIODevice::ReadOnly));
+            DirectoryError error;
+            QString detail;
+            const std::optional<TDirectory> directory = ReadDirectory(device, error, &detail);
+            const qsizetype wholeEntries = std::upper_bound(ends.cbegin(), ends.cend(), cut) - ends.cbegin();
+            if (wholeEntries > 0 && ends[wholeEntries - 1] == cut) {
+                QVERIFY2(directory, qPrintable(QStringLiteral("cut at %1: %2").arg(cut).arg(detail)));
+                QCOMPARE(directory->count(), wholeEntries);
+                for (int i = 0; i < wholeEntries; ++i) {
+                    QCOMPARE(directory->entry(i).name, EncodeText(files[i].first));
+                    QCOMPARE(directory->name(i), EncodeText(files[i].first));
+                }
+                continue;
+            }
+            QVERIFY2(!directory, qPrintable(QStringLiteral("cut at %1 read as whole").arg(cut)));
+            QCOMPARE(error, DirectoryError::Truncated);
+            const qsizetype entryStart = wholeEntries > 0 ? ends[wholeEntries - 1] : 0;
+            const QString expected = QStringLiteral("оглавление обрывается на байте %1: запись %2 выходит")
+                                         .arg(dirOffset + entryStart).arg(wholeEntries + 1);
+            QVERIFY2(detail.startsWith(expected), qPrintable(QStringLiteral("cut at %1: %2").arg(cut).arg(detail)));
+        }
+    }
+
     void entryBytesOutsideTheFile_data()
     {
         QTest::addColumn<int>("offset");

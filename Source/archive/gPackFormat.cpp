@@ -11,46 +11,62 @@ namespace {
 // Name length, name, size, offset and scrambled flag.
 constexpr qsizetype kEntryFixedBytes = 1 + 4 + 4 + 1;
 
-// Notes where each entry of a directory starts. The walk is one dependent load per entry and on
-// large archives costs about what reading the directory does, so it keeps to registers and grows
-// its list out of line.
-class TEntryWalk {
+// The longest entry: a name of 255 bytes and the fixed fields.
+constexpr qsizetype kLargestEntryBytes = kEntryFixedBytes + 255;
+
+// Where each entry of a directory starts, noted in one walk over its bytes. The walk is one
+// dependent load per entry (an entry's length says where the next one starts), so the loop keeps
+// to registers and does nothing else that waits: up to the last kLargestEntryBytes every entry
+// lies whole in the buffer, and only the tail checks that an entry's fields are all there. The
+// list is sized once from an estimate; a directory of unusually short names grows it out of line.
+class TEntryStarts {
 public:
-    TEntryWalk(const uchar *first, qint64 size)
-        : m_first(first), m_at(first)
+    explicit TEntryStarts(qsizetype directorySize)
+        // Names are rarely shorter than 20 bytes.
+        : m_capacity(size_t(directorySize) / 32 + 64),
+          m_starts(std::make_unique_for_overwrite<quint32[]>(m_capacity))
     {
-        // Names are rarely shorter than 20 bytes; a directory of shorter ones only grows the list.
-        m_capacity = size_t(size) / 32 + 64;
-        m_starts = std::make_unique_for_overwrite<quint32[]>(m_capacity);
-        m_count = 0;
     }
 
-    // Takes every entry that lies whole before `available`.
-    void walk(const uchar *available)
+    // Returns how far the entries reach: the directory's size unless the last one is cut short.
+    quint32 walk(const uchar *bytes, quint32 size)
     {
-        const uchar *p = m_at;
+        const uchar *const end = bytes + size;
+        const uchar *const whole = size > kLargestEntryBytes ? end - kLargestEntryBytes : bytes;
+        const uchar *p = note(bytes, bytes, [whole](const uchar *p) { return p < whole; });
+        p = note(bytes, p, [end](const uchar *p) {
+            return end - p >= kEntryFixedBytes && end - p >= kEntryFixedBytes + *p;
+        });
+        return quint32(p - bytes);
+    }
+
+    size_t count() const { return m_count; }
+    std::unique_ptr<quint32[]> take() { return std::move(m_starts); }
+
+private:
+    // Notes entries from p on while `fits` says the entry there lies whole in the buffer; returns
+    // where the first that does not would start. A load through a plain pointer is the shortest
+    // wait per entry.
+    template <typename Fits>
+    const uchar *note(const uchar *first, const uchar *p, Fits fits)
+    {
         quint32 *out = m_starts.get() + m_count;
         quint32 *limit = m_starts.get() + m_capacity;
-        while (available - p >= kEntryFixedBytes && available - p >= kEntryFixedBytes + *p) {
+        while (fits(p)) {
             if (out == limit) [[unlikely]] {
                 m_count = size_t(out - m_starts.get());
                 grow();
                 out = m_starts.get() + m_count;
                 limit = m_starts.get() + m_capacity;
             }
-            *out++ = quint32(p - m_first);
+            *out++ = quint32(p - first);
             p += kEntryFixedBytes + *p;
         }
-        m_at = p;
         m_count = size_t(out - m_starts.get());
+        return p;
     }
 
-    qsizetype position() const { return m_at - m_first; }
-    size_t count() const { return m_count; }
-    std::unique_ptr<quint32[]> take() { return std::move(m_starts); }
-
-private:
-    void grow()
+    [[gnu::noinline]] void grow()
     {
         auto grown = std::make_unique_for_overwrite<quint32[]>(m_capacity * 2);
         std::memcpy(grown.get(), m_starts.get(), m_count * sizeof(quint32));
@@ -58,11 +74,9 @@ private:
         m_capacity *= 2;
     }
 
-    const uchar *m_first;
-    const uchar *m_at;
-    std::unique_ptr<quint32[]> m_starts;
-    size_t m_count;
     size_t m_capacity;
+    std::unique_ptr<quint32[]> m_starts;
+    size_t m_count = 0;
 };
 
 void setDetail(QString *detail, const QString &text)
@@ -149,17 +163,16 @@ std::optional<TDirectory> ReadDirectory(QIODevice &device, DirectoryError &error
         setDetail(detail, QStringLiteral("не удаётся прочитать оглавление с байта %1: %2").arg(dirOffset).arg(device.errorString()));
         return std::nullopt;
     }
-    const auto *const first = reinterpret_cast<const uchar *>(result.m_bytes.constData());
-    TEntryWalk walk(first, directorySize);
-    walk.walk(first + directorySize);
-    if (walk.position() != directorySize) {
+    TEntryStarts starts(directorySize);
+    const quint32 reached = starts.walk(reinterpret_cast<const uchar *>(result.m_bytes.constData()), quint32(directorySize));
+    if (reached != directorySize) {
         error = DirectoryError::Truncated;
         setDetail(detail, QStringLiteral("оглавление обрывается на байте %1: запись %2 выходит за конец файла (%3 байт)")
-                              .arg(dirOffset + walk.position()).arg(walk.count() + 1).arg(fileSize));
+                              .arg(dirOffset + reached).arg(starts.count() + 1).arg(fileSize));
         return std::nullopt;
     }
-    result.m_count = walk.count();
-    result.m_starts = walk.take();
+    result.m_count = starts.count();
+    result.m_starts = starts.take();
     return result;
 }
 
