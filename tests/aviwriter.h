@@ -1,8 +1,10 @@
 #pragma once
-// A tiny uncompressed AVI clip (24-bit frames of one colour each), so video tests need no codec
-// and no video file of their own. Header-only.
+// Uncompressed AVI clips of 24-bit frames whose pixels a function gives, so video tests and the
+// demo course need no codec and no video file of their own (the GStreamer backend shows 8-bit
+// frames of a palette black, so there are none). Header-only, Qt Core only.
 #include <QByteArray>
 #include <QtEndian>
+#include <functional>
 
 namespace aviwriter {
 
@@ -35,8 +37,11 @@ inline QByteArray list(const char *type, const QByteArray &body)
 
 } // namespace aviwriter
 
-// frames at fps, width x height; frame n is blue with n*16 of green, so frames differ.
-inline QByteArray MakeRawAvi(int frames = 10, int fps = 10, int width = 32, int height = 24)
+// The colour (0xRRGGBB) of pixel (x, y) of frame n, y counted from the top.
+using AviPixel = std::function<quint32(int n, int x, int y)>;
+
+// frames at fps, width x height.
+inline QByteArray MakeRawAvi(int frames, int fps, int width, int height, const AviPixel &pixel)
 {
     using namespace aviwriter;
     const quint32 stride = quint32(width * 3 + 3) & ~3u;
@@ -89,10 +94,12 @@ inline QByteArray MakeRawAvi(int frames = 10, int fps = 10, int width = 32, int 
     for (int n = 0; n < frames; ++n) {
         QByteArray pixels(int(frameBytes), '\0');
         for (int y = 0; y < height; ++y) {
+            char *row = pixels.data() + (height - 1 - y) * int(stride);
             for (int x = 0; x < width; ++x) {
-                char *p = pixels.data() + y * int(stride) + x * 3;
-                p[0] = char(0xff);
-                p[1] = char((n * 16) & 0xff);
+                const quint32 colour = pixel(n, x, y);
+                row[x * 3] = char(colour & 0xff);
+                row[x * 3 + 1] = char((colour >> 8) & 0xff);
+                row[x * 3 + 2] = char((colour >> 16) & 0xff);
             }
         }
         index.append("00db", 4);
@@ -104,4 +111,10 @@ inline QByteArray MakeRawAvi(int frames = 10, int fps = 10, int width = 32, int 
 
     const QByteArray hdrl = list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf)));
     return chunk("RIFF", QByteArray("AVI ", 4) + hdrl + chunk("LIST", movi) + chunk("idx1", index));
+}
+
+// Frame n is blue with n*16 of green, so frames differ.
+inline QByteArray MakeRawAvi(int frames = 10, int fps = 10, int width = 32, int height = 24)
+{
+    return MakeRawAvi(frames, fps, width, height, [](int n, int, int) { return quint32(((n * 16) & 0xff) << 8 | 0xff); });
 }

@@ -44,19 +44,32 @@ int inkAround(const QImage &image, const QRect &area, const QRect &cover)
     return ink;
 }
 
-// Pixels of the results page's highlight (#FFE58A) around the words found.
-int markPixels(const QImage &image, const QRect &area)
+// Pixels of the area within `tolerance` of the colour in each of red, green and blue.
+int colourPixels(const QImage &image, const QRect &area, QRgb colour, int tolerance = 12)
 {
-    int marked = 0;
+    int found = 0;
     const QRect inside = area.intersected(image.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            if (qAbs(qRed(pixel) - 0xFF) < 12 && qAbs(qGreen(pixel) - 0xE5) < 12 && qAbs(qBlue(pixel) - 0x8A) < 12)
-                ++marked;
+            if (qAbs(qRed(pixel) - qRed(colour)) < tolerance && qAbs(qGreen(pixel) - qGreen(colour)) < tolerance
+                && qAbs(qBlue(pixel) - qBlue(colour)) < tolerance)
+                ++found;
         }
     }
-    return marked;
+    return found;
+}
+
+// Pixels of the results page's highlight (#FFE58A) around the words found.
+int markPixels(const QImage &image, const QRect &area)
+{
+    return colourPixels(image, area, 0xFFE58A);
+}
+
+// Pixels of the demo video's red ball, which its dark panel has none of before it plays.
+int ballPixels(const QImage &image, const QRect &area)
+{
+    return colourPixels(image, area, 0xD9482B, 40);
 }
 
 } // namespace
@@ -425,7 +438,9 @@ void TestDisplay::demoClickedThrough()
     };
     const QString sound = QStringLiteral("link Прослушать запись (не более двух раз)");
     QList<TStop> stops{
-        {QStringLiteral("media"), QStringLiteral("Звук, анимация и Flash"), QStringLiteral("click btn_media"), QStringLiteral("click btn_close")},
+        // The video plays while the window is looked at.
+        {QStringLiteral("media"), QStringLiteral("Звук, видео, анимация и Flash"), QStringLiteral("click btn_media\nclick btn_video_play"),
+         QStringLiteral("click btn_close")},
         {QStringLiteral("gallery"), QStringLiteral("Галерея и таблицы"), QStringLiteral("click btn_gallery"), QStringLiteral("click btn_close")},
         {QStringLiteral("about"), QStringLiteral("О программе"), QStringLiteral("key F1"), QStringLiteral("click but_about_ok")},
         {QStringLiteral("picture"), pictureTitle, QStringLiteral("html_load*html*pages\\lesson1.htm\nlink pic/counting.jpg"),
@@ -487,6 +502,17 @@ void TestDisplay::demoClickedThrough()
         } while (inkPixels(screen, area) < 300 && !deadline.hasExpired());
         screen.save(shotFile(QStringLiteral("walk-") + stop.dump));
         QVERIFY2(inkPixels(screen, area) >= 300, qPrintable(shotFile(QStringLiteral("walk-") + stop.dump)));
+        // The video is drawn inside the panel that is its master: the ball is there on the screen.
+        if (stop.dump == QLatin1String("media")) {
+            const QRect panel = shown.inWindow(QStringLiteral("video_screen")).translated(area.topLeft());
+            QDeadlineTimer playing(5000);
+            while (ballPixels(screen, panel) < 200 && !playing.hasExpired()) {
+                QTest::qWait(100);
+                screen = display.grab();
+            }
+            screen.save(shotFile(QStringLiteral("walk-media-video")));
+            QVERIFY2(!panel.isEmpty() && ballPixels(screen, panel) >= 200, qPrintable(shotFile(QStringLiteral("walk-media-video"))));
+        }
         if (stop.title.isEmpty())
             continue;
         // Its own close button is one of its described objects, shown and enabled.
