@@ -359,6 +359,15 @@ void TestMediaControls::flashPauseAndStop()
 
     m_engine->ExecuteCommandString(QStringLiteral("flash_pause*fl"));
     QVERIFY(!m_flash->Playing());
+    // The player's own play button stays off the held movie: the course's buttons play it.
+    QWebEnginePage *page = m_flash->Player()->findChild<QWebEngineView *>()->page();
+    QString button;
+    page->runJavaScript(QStringLiteral("(function () { var e = document.getElementById('stage').firstElementChild;"
+                                       "  var b = e && e.shadowRoot && e.shadowRoot.getElementById('play-button');"
+                                       "  return b ? getComputedStyle(b).display : 'no button'; })()"),
+                        [&](const QVariant &result) { button = result.toString(); });
+    QTRY_VERIFY_WITH_TIMEOUT(!button.isEmpty(), 5000);
+    QCOMPARE(button, QStringLiteral("none"));
     const int frame = m_flash->FrameNum();
     QTest::qWait(300);
     QCOMPARE(m_flash->FrameNum(), frame);

@@ -125,6 +125,13 @@ const char *controller = R"JS(
         });
         return pixels[0].endsWith(',0') ? undefined : pixels.join(';');
     }
+    // The player lays a play button of its own over a suspended movie; the course's own buttons
+    // and commands play it, and a click there would start it behind the tutor's back.
+    function suspend() {
+        player.suspend();
+        var button = element.shadowRoot && element.shadowRoot.getElementById('play-button');
+        if (button) button.style.display = 'none';
+    }
     element.addEventListener('loadeddata', function () {
         var thisRun = run, start = performance.now(), stage = null, stageAt = 0;
         var period = 1000 / ((player.metadata && player.metadata.frameRate) || 12);
@@ -137,7 +144,7 @@ const char *controller = R"JS(
             else done = seen !== stage || now - stageAt >= period;
             if (!done) { requestAnimationFrame(check); return; }
             ready = true;
-            if (!wantPlaying) player.suspend();
+            if (!wantPlaying) suspend();
             // One more paint puts the frame on the screen.
             requestAnimationFrame(function () { if (thisRun === run) report('shown', [run]); });
         }
@@ -145,7 +152,7 @@ const char *controller = R"JS(
     });
     window.tutorFlash = {
         play: function () { wantPlaying = true; if (ready) player.resume(); },
-        suspend: function () { wantPlaying = false; if (ready) player.suspend(); },
+        suspend: function () { wantPlaying = false; if (ready) suspend(); },
         restart: function (newRun, play) {
             run = newRun; wantPlaying = play; ready = false;
             player.reload();
