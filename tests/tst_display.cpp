@@ -178,8 +178,9 @@ void TestDisplay::readingWindowShowsItsText()
     const QString onRead = path(QStringLiteral("read-%1.jsonl").arg(m_script));
     QProcess tutor;
     // The script builds variant 1 and opens its reading text; the test looks at the window and
-    // closes it as a pupil would.
-    startTutor(tutor, display, QStringLiteral("key Ctrl+1\ndump %1\nlink Прочитать текст к заданию\ndump %2\nwait 8000\nquit\n")
+    // closes it as a pupil would. The script's wait outlasts everything the test waits for, also
+    // on a busy machine.
+    startTutor(tutor, display, QStringLiteral("key Ctrl+1\ndump %1\nlink Прочитать текст к заданию\ndump %2\nwait 20000\nquit\n")
                                    .arg(onTest, onRead));
     QVERIFY2(waitForFile(onTest, 60000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
     TDump main;
@@ -429,7 +430,8 @@ void TestDisplay::demoClickedThrough()
 
     // Every window of the demo, opened the way a pupil opens it and closed by its own button: the
     // name of its dump, the window's title, its close button. The script stays on each window long
-    // enough for the screen to be looked at.
+    // enough for the screen to be looked at, with room to spare on a busy machine: the test's own
+    // waits for a window and its ink take up to six seconds.
     struct TStop {
         QString dump;
         QString title; // empty: a page of the main window
@@ -459,7 +461,7 @@ void TestDisplay::demoClickedThrough()
                        QStringLiteral("click but_close")};
     QString script = QStringLiteral("dump %1\n").arg(path(QStringLiteral("walk-main.jsonl")));
     for (const TStop &stop : std::as_const(stops)) {
-        script += stop.opens + QStringLiteral("\ndump %1\nwait 5000\n").arg(path(QStringLiteral("walk-%1.jsonl").arg(stop.dump)));
+        script += stop.opens + QStringLiteral("\ndump %1\nwait 8000\n").arg(path(QStringLiteral("walk-%1.jsonl").arg(stop.dump)));
         if (!stop.closes.isEmpty())
             script += stop.closes + u'\n';
         // The listening limit, before the test is checked: two plays, then the course's refusal.
