@@ -10,22 +10,11 @@
 #include "gPack.h"
 #include "skForm.h"
 #include "skUseStract.h"
+#include "benchmessages.h"
 #include "uMessages.h"
 #include "uPaths.h"
 
 namespace {
-
-// A benchmark that shows a message measured something else: it stops there.
-class TFatalMessages final : public TMessages {
-public:
-    void Show(const QString &text, MessageKind) override { qFatal("unexpected message: %s", qPrintable(text)); }
-    bool Ask(const QString &text) override
-    {
-        qFatal("unexpected question: %s", qPrintable(text));
-        return false;
-    }
-};
-
 
 constexpr int kPanels = 100;
 constexpr int kChildrenPerPanel = 19; // with the panels: 2,000 objects

@@ -23,6 +23,7 @@
 #include "uCourseIndex.h"
 #include "uHtmlViewer.h"
 #include "uMain.h"
+#include "benchmessages.h"
 #include "uMessages.h"
 #include "uPageView.h"
 #include "uPaths.h"
@@ -83,17 +84,6 @@ QStringList pageNames(int count)
         names << QStringLiteral("pages\\gen\\p%1.htm").arg(i, 5, 10, QLatin1Char('0'));
     return names;
 }
-
-// A benchmark that shows a message measured something else: it stops there.
-class TFatalMessages final : public TMessages {
-public:
-    void Show(const QString &text, MessageKind) override { qFatal("unexpected message: %s", qPrintable(text)); }
-    bool Ask(const QString &text) override
-    {
-        qFatal("unexpected question: %s", qPrintable(text));
-        return false;
-    }
-};
 
 void failOnMessages()
 {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "uArrayInt.h"
+#include "benchmessages.h"
 #include "uMessages.h"
 #include "uOptions.h"
 #include "uPaths.h"
@@ -96,17 +97,6 @@ struct TCourse {
         QFile file(name);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write %s", qPrintable(name));
-    }
-};
-
-// A benchmark that shows a message measured something else: it stops there.
-class TFatalMessages final : public TMessages {
-public:
-    void Show(const QString &text, MessageKind) override { qFatal("unexpected message: %s", qPrintable(text)); }
-    bool Ask(const QString &text) override
-    {
-        qFatal("unexpected question: %s", qPrintable(text));
-        return false;
     }
 };
 
