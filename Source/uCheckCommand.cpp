@@ -6,6 +6,7 @@
 #include "uCommandLine.h"
 #include "uCourseCheck.h"
 #include "uInstallLayout.h"
+#include "uKeyReference.h"
 #include "uPaths.h"
 
 bool IsWindowlessLine(int argc, char *argv[])
@@ -15,7 +16,7 @@ bool IsWindowlessLine(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     // A wrong line is answered with the help, which needs no display either.
     const TCommandLine line = ParseCommandLine(arguments);
-    return line.Help || line.Check || !line.Error.isEmpty();
+    return line.Help || line.Check || line.Keys || !line.Error.isEmpty();
 }
 
 int RunWindowlessLine(int argc, char *argv[])
@@ -31,6 +32,8 @@ int RunWindowlessLine(int argc, char *argv[])
         err << "tutor: " << line.Error << "\n" << CommandLineHelp();
         return 2;
     }
+    if (line.Keys)
+        return RunKeyReference(line.KeysType, out, err);
     ChooseProgramFolder(line.Root);
     return RunCourseCheck(line.CheckTarget, out);
 }

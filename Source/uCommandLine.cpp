@@ -29,6 +29,13 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         } else if (arg.startsWith(QLatin1String("--check="))) {
             line.Check = true;
             line.CheckTarget = arg.mid(8);
+        } else if (arg == QLatin1String("--keys")) {
+            line.Keys = true;
+            if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--")))
+                line.KeysType = arguments.at(++i);
+        } else if (arg.startsWith(QLatin1String("--keys="))) {
+            line.Keys = true;
+            line.KeysType = arg.mid(7);
         } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             line.Help = true;
         } else if (arg.size() > 1 && arg.startsWith(QLatin1Char('-'))) {
@@ -49,6 +56,7 @@ QString CommandLineHelp()
     return QStringLiteral(
         "Запуск: tutor [--root ПАПКА] [--script ФАЙЛ] [АРГУМЕНТ1 [ПРОГРАММА-ВОЗВРАТА]]\n"
         "        tutor [--root ПАПКА] --check [ПАПКА|АРХИВ]\n"
+        "        tutor --keys [ТИП]\n"
         "Открывает курс папки программы: interface.dat или те же файлы россыпью рядом с ним.\n"
         "Установленная копия, в папке которой курса нет, открывает PREFIX/share/tutor/demo.\n"
         "\n"
@@ -62,6 +70,8 @@ QString CommandLineHelp()
         "                   рядом с ним (по умолчанию папку программы). Печатает по строке на\n"
         "                   ошибку (файл:строка: сообщение), затем итог; код выхода 1, если\n"
         "                   ошибки есть, иначе 0\n"
+        "  --keys [ТИП]     ключи описаний окон: для каждого типа объекта (или только для ТИПА)\n"
+        "                   его ключи, вид значения и что берётся по умолчанию\n"
         "  --help, -h       эта справка\n"
         "  ПРОГРАММА-ВОЗВРАТА  программа, которую запускает команда show_main, когда ученик\n"
         "                   выходит из репетитора\n"

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -62,6 +63,52 @@ QString refusal(Run run)
     }
 }
 
+struct TKeysRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// "tutor --keys" as an author runs it on a machine without a display.
+TKeysRun runKeys(const QStringList &arguments)
+{
+    QProcess tutor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    tutor.setProcessEnvironment(env);
+    tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"), QStringList{QStringLiteral("--keys")} + arguments);
+    TKeysRun run;
+    if (!tutor.waitForFinished(60000)) {
+        tutor.kill();
+        tutor.waitForFinished();
+        return run;
+    }
+    run.exitCode = tutor.exitStatus() == QProcess::NormalExit ? tutor.exitCode() : -1;
+    run.out = QString::fromUtf8(tutor.readAllStandardOutput());
+    run.err = QString::fromUtf8(tutor.readAllStandardError());
+    return run;
+}
+
+// The printed reference as type -> key -> the rest of its line.
+QHash<QString, QHash<QString, QString>> parseKeys(const QString &text)
+{
+    QHash<QString, QHash<QString, QString>> types;
+    QString type;
+    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            type = line.mid(1, line.size() - 2);
+            types[type];
+            continue;
+        }
+        const QString trimmed = line.trimmed();
+        const qsizetype gap = trimmed.indexOf(u' ');
+        if (!type.isEmpty() && gap > 0)
+            types[type].insert(trimmed.left(gap), trimmed.mid(gap).trimmed());
+    }
+    return types;
+}
+
 } // namespace
 
 class TestCourseCheck : public QObject {
@@ -76,6 +123,9 @@ private slots:
     void engineRefusesExactlyWhatTheCheckRefuses();
     void checkReportsWhereTheEngineStops_data();
     void checkReportsWhereTheEngineStops();
+    void keyReferenceListsTheEnginesTables();
+    void keyReferenceOfOneTypeAndOfAnUnknownOne_data();
+    void keyReferenceOfOneTypeAndOfAnUnknownOne();
 };
 
 void TestCourseCheck::demoCourseIsClean_data()
@@ -368,6 +418,68 @@ void TestCourseCheck::checkReportsWhereTheEngineStops()
     QVERIFY2(checkLines == lines, qPrintable(QStringLiteral("the engine stops at %1, the check says:\n%2\nthe engine says:\n%3")
                                                  .arg(QString::number(lines.value(0)), checkAll, engineAll)));
     QVERIFY2(checkAll.contains(checkSays), qPrintable(checkAll));
+}
+
+// Every key the engine applies or reads for a type is in the reference under that type, with what
+// its table says of it; and nothing is listed that the engine would not take.
+void TestCourseCheck::keyReferenceListsTheEnginesTables()
+{
+    const TKeysRun run = runKeys({});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    const auto types = parseKeys(run.out);
+    QStringList listed = types.keys();
+    listed.sort();
+    QCOMPARE(listed, KnownTypes());
+    for (const QString &type : KnownTypes()) {
+        const QHash<QString, QString> &keys = types.value(type);
+        QVERIFY2(keys.contains(QStringLiteral("type")), qPrintable(type));
+        for (const QList<TKeyRule> &rules : {OwnKeyRules(type), SharedKeyRules(type), CommonKeyRules(type)}) {
+            for (const TKeyRule &table : rules) {
+                const QString where = type + u'.' + table.key;
+                QVERIFY2(keys.contains(table.key), qPrintable(where + QStringLiteral(" is not listed")));
+                // The rule the engine goes by where tables share a key.
+                const TKeyRule rule = *FindKeyRule(type, table.key);
+                const QString said = keys.value(table.key);
+                if (rule.value == TKeyValue::Boolean)
+                    QVERIFY2(said.endsWith(rule.defaultOn ? QStringLiteral("— да)") : QStringLiteral("— нет)")), qPrintable(where + u' ' + said));
+                if (rule.maximum > 0)
+                    QVERIFY2(said.contains(QString::number(rule.maximum)), qPrintable(where + u' ' + said));
+                if (!rule.target.isEmpty())
+                    QVERIFY2(said.endsWith(rule.target), qPrintable(where + u' ' + said));
+                QCOMPARE(said.contains(QStringLiteral("обязателен")), rule.required);
+            }
+        }
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            QVERIFY2(TypeTakesKey(type, it.key()), qPrintable(type + u'.' + it.key()));
+    }
+}
+
+void TestCourseCheck::keyReferenceOfOneTypeAndOfAnUnknownOne_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("listed"); // the one block printed, empty for none
+    QTest::newRow("one type") << "edit_box" << 0 << "edit_box";
+    QTest::newRow("letter case") << "HTML_Grid" << 0 << "html_grid";
+    QTest::newRow("unknown") << "buton" << 2 << "";
+}
+
+void TestCourseCheck::keyReferenceOfOneTypeAndOfAnUnknownOne()
+{
+    QFETCH(QString, type);
+    QFETCH(int, exitCode);
+    QFETCH(QString, listed);
+    const TKeysRun run = runKeys({type});
+    QCOMPARE(run.exitCode, exitCode);
+    const auto types = parseKeys(run.out);
+    QCOMPARE(types.keys(), listed.isEmpty() ? QStringList() : QStringList{listed});
+    if (listed.isEmpty()) {
+        QVERIFY2(run.err.contains(QStringLiteral("неизвестный тип объекта «%1»").arg(type)), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("button")), qPrintable(run.err));
+    } else {
+        QCOMPARE(types.value(listed).size(), parseKeys(runKeys({}).out).value(listed).size());
+    }
 }
 
 QTEST_MAIN(TestCourseCheck)
