@@ -51,6 +51,9 @@ void TfrmMain::StartResults()
         return;
     if (config.PasswordRemoved)
         std::fprintf(stderr, "results: the password in the connection setting is not used; keep it in ~/.pgpass\n");
+    if (!config.SslModeRaised.isEmpty())
+        std::fprintf(stderr, "results: sslmode=%s не проверяет сервер по sslrootcert; соединение идёт с sslmode=verify-full\n",
+                     qPrintable(config.SslModeRaised));
     m_askPupil = config.AskPupil;
     m_results = new TResultsStore(config.Connection, DefaultSpoolFolder(), this);
     m_results->SetRetryInterval(config.RetrySeconds * 1000);

@@ -1,7 +1,8 @@
 #pragma once
 // A PostgreSQL server of the test's own: Debian's initdb and pg_ctl make a cluster in a temporary
 // folder that listens on a Unix socket there only (no TCP port), trusts its own socket, and is
-// stopped with the object. Run as root, the cluster belongs to the unprivileged user "nobody", as
+// stopped with the object. On request it also listens on 127.0.0.1 with TLS and the test's own
+// pg_hba.conf lines, as a school's server does (ListenWithTls). Run as root, the cluster belongs to the unprivileged user "nobody", as
 // the server refuses to run as root. Shared by the tests and the benchmarks.
 #include <QCoreApplication>
 #include <QDir>
@@ -11,8 +12,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include <arpa/inet.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TPgTestServer {
@@ -21,6 +26,35 @@ public:
     ~TPgTestServer() { Stop(); }
     TPgTestServer(const TPgTestServer &) = delete;
     TPgTestServer &operator=(const TPgTestServer &) = delete;
+
+    // Asked for before Start: the server listens on 127.0.0.1:port as well, with TLS from these
+    // files (copied into the cluster for the server's user), and pg_hba.conf holds these lines
+    // and the trusted socket of the test's own tools only.
+    struct TTls {
+        int port = 0;
+        QString certFile, keyFile, caFile;
+        QStringList hba;
+    };
+    void ListenWithTls(const TTls &tls) { m_tls = tls; }
+    int Port() const { return m_tls.port > 0 ? m_tls.port : 5432; }
+
+    // A port of 127.0.0.1 nobody listens on now, as the system hands one out.
+    static int FreePort()
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            return 0;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = 0;
+        if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        close(fd);
+        return port;
+    }
 
     // initdb, then start. `fsync` off makes a throwaway cluster fast; benchmarks keep it on.
     bool Start(bool fsync = false)
@@ -47,15 +81,21 @@ public:
         QFile conf(dataDir() + QStringLiteral("/postgresql.conf"));
         if (!conf.open(QIODevice::Append))
             return fail(conf.errorString());
-        conf.write(QStringLiteral("listen_addresses = ''\nunix_socket_directories = '%1'\nport = 5432\n"
+        conf.write(QStringLiteral("listen_addresses = '%3'\nunix_socket_directories = '%1'\nport = %4\n"
                                   "max_connections = 100\nfsync = %2\nsynchronous_commit = %2\n")
-                       .arg(m_dir.path(), fsync ? QStringLiteral("on") : QStringLiteral("off"))
+                       .arg(m_dir.path(), fsync ? QStringLiteral("on") : QStringLiteral("off"),
+                            m_tls.port > 0 ? QStringLiteral("127.0.0.1") : QString())
+                       .arg(Port())
                        .toUtf8());
+        if (m_tls.port > 0)
+            conf.write("ssl = on\nssl_cert_file = 'server.crt'\nssl_key_file = 'server.key'\nssl_ca_file = 'root.crt'\n");
         conf.close();
+        if (m_tls.port > 0 && !setUpTls())
+            return false;
         if (!Resume())
             return false;
-        return run(QStringLiteral("createdb"), {QStringLiteral("-h"), m_dir.path(), QStringLiteral("-U"),
-                                                QStringLiteral("tutor"), QStringLiteral("tutor")});
+        return run(QStringLiteral("createdb"), {QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"), QString::number(Port()),
+                                                QStringLiteral("-U"), QStringLiteral("tutor"), QStringLiteral("tutor")});
     }
     bool Resume()
     {
@@ -78,7 +118,7 @@ public:
     bool Running() const { return m_running; }
     QString ConnInfo(const QString &database = QStringLiteral("tutor")) const
     {
-        return QStringLiteral("host=%1 port=5432 user=tutor dbname=%2").arg(m_dir.path(), database);
+        return QStringLiteral("host=%1 port=%3 user=tutor dbname=%2").arg(m_dir.path(), database).arg(Port());
     }
     QString Error() const { return m_error; }
     QString Folder() const { return m_dir.path(); }
@@ -119,6 +159,28 @@ private:
         return {};
     }
     QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
+    // The server reads its key only when its own user alone may; the socket stays trusted, TCP
+    // takes the test's lines only.
+    bool setUpTls()
+    {
+        const std::pair<QString, QString> files[] = {{m_tls.certFile, QStringLiteral("server.crt")},
+                                                     {m_tls.keyFile, QStringLiteral("server.key")},
+                                                     {m_tls.caFile, QStringLiteral("root.crt")}};
+        for (const auto &[from, name] : files) {
+            const QString to = dataDir() + u'/' + name;
+            QFile::remove(to);
+            if (!QFile::copy(from, to))
+                return fail(QStringLiteral("cannot copy %1 into the cluster").arg(from));
+            const QByteArray path = QFile::encodeName(to);
+            if (chmod(path.constData(), 0600) != 0 || (m_asOther && chown(path.constData(), m_uid, m_gid) != 0))
+                return fail(QStringLiteral("cannot hand %1 to the server's user").arg(name));
+        }
+        QFile hba(dataDir() + QStringLiteral("/pg_hba.conf"));
+        if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail(hba.errorString());
+        hba.write(("local all all trust\n" + m_tls.hba.join(u'\n') + u'\n').toUtf8());
+        return true;
+    }
     bool fail(const QString &why)
     {
         m_error = why;
@@ -149,6 +211,7 @@ private:
         return true;
     }
 
+    TTls m_tls;
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/tutor-pg-XXXXXX")};
     QString m_bin;
     QString m_error;

@@ -15,7 +15,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "pgserver.h"
+#include "testsupport.h"
 #include "uJournal.h"
 #include "uPgClient.h"
 #include "uResultsSchema.h"
@@ -81,6 +86,49 @@ QStringList overlaps(const QHash<QString, QJsonObject> &objects)
     return found;
 }
 
+// openssl with the arguments, in the folder; its output on failure, else empty.
+QString openssl(const QString &folder, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setWorkingDirectory(folder);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral("openssl"), arguments);
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return QStringLiteral("openssl %1: %2").arg(arguments.join(u' '), QString::fromLocal8Bit(tool.readAll()));
+    return {};
+}
+
+// A certificate authority of a school (NAME.crt, NAME.key) and, signed by it, a certificate for
+// each subject (SUBJECT.crt, SUBJECT.key); `server` also names 127.0.0.1 and localhost, as a
+// server's certificate must for verify-full. An error text, else empty.
+QString makeCertificates(const QString &folder, const QString &name, const QStringList &subjects)
+{
+    const QStringList key{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                          QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    QString error = openssl(folder, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + key
+                                        + QStringList{QStringLiteral("-keyout"), name + QStringLiteral(".key"), QStringLiteral("-out"),
+                                                      name + QStringLiteral(".crt"), QStringLiteral("-days"), QStringLiteral("2"),
+                                                      QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
+    WriteTestFile(folder + QStringLiteral("/server.ext"), "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+    for (const QString &subject : subjects) {
+        if (!error.isEmpty())
+            return error;
+        error = openssl(folder, QStringList{QStringLiteral("req")} + key
+                                    + QStringList{QStringLiteral("-keyout"), subject + QStringLiteral(".key"), QStringLiteral("-out"),
+                                                  subject + QStringLiteral(".csr"), QStringLiteral("-subj"),
+                                                  QStringLiteral("/CN=") + subject});
+        QStringList sign{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), subject + QStringLiteral(".csr"),
+                         QStringLiteral("-CA"), name + QStringLiteral(".crt"), QStringLiteral("-CAkey"), name + QStringLiteral(".key"),
+                         QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), subject + QStringLiteral(".crt"),
+                         QStringLiteral("-days"), QStringLiteral("2")};
+        if (subject == QLatin1String("server"))
+            sign << QStringLiteral("-extfile") << QStringLiteral("server.ext");
+        if (error.isEmpty())
+            error = openssl(folder, sign);
+    }
+    return error;
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject {
@@ -96,6 +144,8 @@ private slots:
     void badStartsSayItOnce_data();
     void badStartsSayItOnce();
     void examReachesTheSchoolServer();
+    void labLogsInWithItsCertificate_data();
+    void labLogsInWithItsCertificate();
 
 private:
     TRun runScript(const QString &script, const QString &course = {}, const QHash<QString, QString> &extra = {});
@@ -499,6 +549,96 @@ void TestEndToEnd::examReachesTheSchoolServer()
              QStringLiteral("1"));
     QCOMPARE(server.Query(QStringLiteral("SELECT count(*) FROM answer")), QStringLiteral("20"));
     QVERIFY(QDir(spool).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
+}
+
+void TestEndToEnd::labLogsInWithItsCertificate_data()
+{
+    // What the administrator put beside the connection in the computer's system settings.
+    QTest::addColumn<QString>("sslcert");
+    QTest::addColumn<QString>("serverCert"); // what the server shows
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("the lab's certificate") << "lab" << "server" << true << "";
+    QTest::newRow("no certificate") << "" << "server" << false << "requires a valid client certificate";
+    QTest::newRow("a certificate the school did not sign") << "stranger" << "server" << false << "unknown ca";
+    // A machine with a certificate of the school for another name, as every lab computer has: the
+    // server is checked by its name too, though no sslmode says so.
+    QTest::newRow("a server by another name") << "lab" << "lab" << false << "does not match host name";
+}
+
+// The lab's way in as the README gives it: the server takes the lab's computers by certificate
+// over TLS only, each computer names its certificate, key and the school's root certificate in
+// the system settings, and the key is readable by the pupils' group only.
+void TestEndToEnd::labLogsInWithItsCertificate()
+{
+    QFETCH(QString, sslcert);
+    QFETCH(QString, serverCert);
+    QFETCH(bool, stored);
+    QFETCH(QString, refusal);
+    const QString certs = m_work.filePath(QStringLiteral("certs"));
+    if (!QFile::exists(certs + QStringLiteral("/lab.key"))) {
+        QVERIFY(QDir().mkpath(certs));
+        QString error = makeCertificates(certs, QStringLiteral("school"), {QStringLiteral("server"), QStringLiteral("lab")});
+        if (error.isEmpty())
+            error = makeCertificates(certs, QStringLiteral("other"), {QStringLiteral("stranger")});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // libpq takes a key that root owns and the pupils' group may read; a user's own key, from
+        // its user alone.
+        for (const char *name : {"lab.key", "stranger.key"}) {
+            const QByteArray path = QFile::encodeName(certs + u'/' + QLatin1String(name));
+            const group *pupils = getuid() == 0 ? getgrnam("nogroup") : nullptr;
+            QVERIFY(pupils ? chown(path.constData(), 0, pupils->gr_gid) == 0 && chmod(path.constData(), 0640) == 0
+                           : chmod(path.constData(), 0600) == 0);
+        }
+    }
+
+    TPgTestServer server;
+    TPgTestServer::TTls tls;
+    tls.port = TPgTestServer::FreePort();
+    QVERIFY(tls.port > 0);
+    tls.certFile = certs + u'/' + serverCert + QStringLiteral(".crt");
+    tls.keyFile = certs + u'/' + serverCert + QStringLiteral(".key");
+    tls.caFile = certs + QStringLiteral("/school.crt");
+    tls.hba = {QStringLiteral("hostssl tutor lab 127.0.0.1/32 cert")};
+    server.ListenWithTls(tls);
+    QVERIFY2(server.Start(), qPrintable(server.Error()));
+    {
+        TPgConnection db;
+        QVERIFY2(db.Open(server.ConnInfo()), qPrintable(db.Error()));
+        QString error;
+        QVERIFY2(InitResultsSchema(db, &error), qPrintable(error));
+    }
+    QVERIFY2(server.Run(QStringLiteral("CREATE ROLE lab LOGIN; GRANT INSERT ON attempt, answer TO lab")), qPrintable(server.Error()));
+
+    const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+    const QString system = m_work.filePath(QStringLiteral("cert-xdg-") + row);
+    QString settings = QStringLiteral("[results]\nconnection=host=127.0.0.1 port=%1 dbname=tutor user=lab\nsslrootcert=%2/school.crt\n")
+                           .arg(tls.port)
+                           .arg(certs);
+    if (!sslcert.isEmpty())
+        settings += QStringLiteral("sslcert=%1/%2.crt\nsslkey=%1/%2.key\n").arg(certs, sslcert);
+    WriteTestFile(system + QStringLiteral("/Tutor/tutor.conf"), settings.toUtf8());
+    const QString data = m_work.filePath(QStringLiteral("cert-data-") + row);
+    const QString home = m_work.filePath(QStringLiteral("cert-home-") + row);
+    QVERIFY(QDir().mkpath(home));
+    // Nothing of the machine's own: no user settings, no ~/.postgresql certificate, no variable.
+    const QHash<QString, QString> env{{QStringLiteral("XDG_CONFIG_DIRS"), system},
+                                      {QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config")},
+                                      {QStringLiteral("HOME"), home},
+                                      {QStringLiteral("XDG_DATA_HOME"), data}};
+    qunsetenv("TUTOR_RESULTS_DB");
+    const TRun run = runScript(QStringLiteral("key Ctrl+1\n") + kExamAnswers + QStringLiteral("test_examen\nwait 3000\nquit\n"),
+                               {}, env);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    const QString spool = data + QStringLiteral("/Tutor/results");
+    QCOMPARE(server.Query(QStringLiteral("SELECT count(*) FROM attempt")), stored ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(QDir(spool).entryList({QStringLiteral("*.json")}, QDir::Files).size(), stored ? 0 : 1);
+    if (stored)
+        QCOMPARE(server.Query(QStringLiteral("SELECT right_count || '/' || question_count FROM attempt")), QStringLiteral("6/10"));
+    else
+        QVERIFY2(run.errors.contains(QStringLiteral("results: 1 waiting")) && run.errors.contains(refusal),
+                 qPrintable(run.errors.mid(run.errors.indexOf(QStringLiteral("results:")))));
+    QVERIFY2(!run.errors.contains(QStringLiteral("tutor: message")), qPrintable(run.errors));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -117,6 +117,8 @@ private slots:
     void passwordNeverLeavesTheSettings_data();
     void passwordNeverLeavesTheSettings();
     void configurationFromSettingsAndEnvironment();
+    void certificatesJoinTheConnection_data();
+    void certificatesJoinTheConnection();
     void spoolKeepsWholeFilesAndSetsBrokenOnesAside();
     void schemaIsCreatedOnceAndNewerIsRefused();
     void attemptIsStoredOnceWithItsAnswers();
@@ -236,6 +238,58 @@ void TestResults::configurationFromSettingsAndEnvironment()
     qunsetenv("TUTOR_RESULTS_DB");
     RemoveSetting(QStringLiteral("results"), QStringLiteral("connection"));
     RemoveSetting(QStringLiteral("results"), QStringLiteral("ask_pupil"));
+}
+
+void TestResults::certificatesJoinTheConnection_data()
+{
+    QTest::addColumn<QString>("conninfo");
+    QTest::addColumn<QString>("sslcert"); // sslkey beside it, the same name with .key
+    QTest::addColumn<QString>("sslrootcert");
+    QTest::addColumn<QString>("sslmode");
+    QTest::addColumn<QString>("usedCert");
+    QTest::addColumn<QString>("usedMode");
+    QTest::addColumn<QString>("raised");
+    const QString lab = QStringLiteral("host=db.school dbname=r user=lab");
+    QTest::newRow("none") << lab << "" << "" << "" << "" << "" << "";
+    QTest::newRow("certificates") << lab << "/etc/tutor/lab" << "/etc/tutor/root.crt" << "" << "/etc/tutor/lab.crt"
+                                  << "verify-full" << "";
+    QTest::newRow("verify-ca kept") << lab << "/etc/tutor/lab" << "/etc/tutor/root.crt" << "verify-ca"
+                                    << "/etc/tutor/lab.crt" << "verify-ca" << "";
+    QTest::newRow("require raised") << lab << "/etc/tutor/lab" << "/etc/tutor/root.crt" << "require"
+                                    << "/etc/tutor/lab.crt" << "verify-full" << "require";
+    QTest::newRow("the string's prefer raised") << lab + QStringLiteral(" sslmode=prefer") << "" << "/r.crt" << "" << ""
+                                                << "verify-full" << "prefer";
+    QTest::newRow("a setting replaces the string's") << lab + QStringLiteral(" sslcert=/old.crt") << "/new" << "" << ""
+                                                     << "/new.crt" << "" << "";
+    QTest::newRow("uri") << "postgresql://lab@db.school/r" << "/l'ab" << "/root.crt" << "" << "/l'ab.crt"
+                         << "verify-full" << "";
+    QTest::newRow("no connection, nothing to add") << "" << "/lab" << "/root.crt" << "" << "" << "" << "";
+}
+
+void TestResults::certificatesJoinTheConnection()
+{
+    QFETCH(QString, conninfo);
+    QFETCH(QString, sslcert);
+    QFETCH(QString, sslrootcert);
+    QFETCH(QString, sslmode);
+    QFETCH(QString, usedCert);
+    QFETCH(QString, usedMode);
+    QFETCH(QString, raised);
+    QString wasRaised = QStringLiteral("-");
+    const QString used = WithCertificates(conninfo, sslcert.isEmpty() ? QString() : sslcert + QStringLiteral(".crt"),
+                                          sslcert.isEmpty() ? QString() : sslcert + QStringLiteral(".key"), sslrootcert,
+                                          sslmode, &wasRaised);
+    QCOMPARE(wasRaised, raised);
+    // Certificates alone make no store.
+    if (conninfo.isEmpty()) {
+        QVERIFY(used.isEmpty());
+        return;
+    }
+    QCOMPARE(ConnectionOption(used, QStringLiteral("sslcert")), usedCert);
+    QCOMPARE(ConnectionOption(used, QStringLiteral("sslkey")), sslcert.isEmpty() ? QString() : sslcert + QStringLiteral(".key"));
+    QCOMPARE(ConnectionOption(used, QStringLiteral("sslmode")), usedMode);
+    QCOMPARE(ConnectionOption(used, QStringLiteral("host")), QStringLiteral("db.school"));
+    QCOMPARE(ConnectionOption(used, QStringLiteral("user")), QStringLiteral("lab"));
 }
 
 void TestResults::spoolKeepsWholeFilesAndSetsBrokenOnesAside()

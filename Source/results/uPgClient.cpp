@@ -163,6 +163,28 @@ TPgResult TPgConnection::Exec(const QString &sql, const QList<TPgValue> &paramet
     return result;
 }
 
+namespace {
+// Rebuilt as keyword='value' pairs, the form libpq reads back whatever the input was (a URI too):
+// every value of the parse but the keywords left out, then the ones given.
+QString rebuilt(const TConnInfo &parsed, const QStringList &leftOut, const QList<std::pair<QString, QString>> &added)
+{
+    QStringList pairs;
+    const auto append = [&pairs](const QString &keyword, QString value) {
+        value.replace(u'\\', QLatin1String("\\\\"));
+        value.replace(u'\'', QLatin1String("\\'"));
+        pairs.append(QStringLiteral("%1='%2'").arg(keyword, value));
+    };
+    for (PQconninfoOption *o = parsed.options; o->keyword; ++o) {
+        const QString keyword = QString::fromUtf8(o->keyword);
+        if (o->val && *o->val && !leftOut.contains(keyword))
+            append(keyword, QString::fromUtf8(o->val));
+    }
+    for (const auto &[keyword, value] : added)
+        append(keyword, value);
+    return pairs.join(u' ');
+}
+} // namespace
+
 QString WithoutPassword(const QString &conninfo, bool *removed)
 {
     if (removed)
@@ -172,15 +194,28 @@ QString WithoutPassword(const QString &conninfo, bool *removed)
         return conninfo;
     if (removed)
         *removed = true;
-    // Rebuilt as keyword='value' pairs, the form libpq reads back whatever the input was (a URI too).
-    QStringList pairs;
-    for (PQconninfoOption *o = parsed.options; o->keyword; ++o) {
-        if (!o->val || !*o->val || qstrcmp(o->keyword, "password") == 0)
-            continue;
-        QString value = QString::fromUtf8(o->val);
-        value.replace(u'\\', QLatin1String("\\\\"));
-        value.replace(u'\'', QLatin1String("\\'"));
-        pairs.append(QStringLiteral("%1='%2'").arg(QString::fromUtf8(o->keyword), value));
-    }
-    return pairs.join(u' ');
+    return rebuilt(parsed, {QStringLiteral("password")}, {});
+}
+
+QString ConnectionOption(const QString &conninfo, const QString &keyword)
+{
+    const TConnInfo parsed(conninfo.toUtf8());
+    const QByteArray wanted = keyword.toUtf8();
+    for (PQconninfoOption *o = parsed.options; o && o->keyword; ++o)
+        if (wanted == o->keyword)
+            return o->val ? QString::fromUtf8(o->val) : QString();
+    return {};
+}
+
+QString WithConnectionOptions(const QString &conninfo, const QList<std::pair<QString, QString>> &options)
+{
+    if (options.isEmpty())
+        return conninfo;
+    const TConnInfo parsed(conninfo.toUtf8());
+    if (!parsed.options)
+        return conninfo;
+    QStringList replaced;
+    for (const auto &option : options)
+        replaced << option.first;
+    return rebuilt(parsed, replaced, options);
 }

@@ -47,3 +47,11 @@ private:
 // never in a settings file a pupil can read. `removed` is set when one was taken out. A string
 // libpq cannot parse comes back as it was, for Open to report.
 QString WithoutPassword(const QString &conninfo, bool *removed = nullptr);
+
+// The value a connection string gives a keyword (libpq's own parse), empty when it gives none or
+// cannot be parsed.
+QString ConnectionOption(const QString &conninfo, const QString &keyword);
+// The connection string with the keywords set to the values given, each replacing what the string
+// said; rebuilt as keyword='value' pairs, a URI too. A string libpq cannot parse comes back as it
+// was, for Open to report.
+QString WithConnectionOptions(const QString &conninfo, const QList<std::pair<QString, QString>> &options);
