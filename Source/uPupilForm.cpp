@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 
@@ -40,6 +41,10 @@ bool askInMessageWindow(QWidget *owner, TPupil &pupil)
     // corner. What its buttons ask of the engine while it is open stays unsaid, as it always has.
     engine.SetShowErrors(false);
     TSkLabel *label = engine.Find<TSkLabel>(QStringLiteral("label_messge"), TSkKind::Label);
+    // The form is no question: the answer buttons would lie over the OK button, which closes it.
+    for (const char *answer : {"but_yes", "but_no"})
+        if (auto *button = qobject_cast<QWidget *>(engine.FindControl(QLatin1String(answer))))
+            button->setVisible(false);
     QWidget *area = label ? label->parentWidget() : window.get();
     const QRect text = label ? label->geometry() : QRect(24, 24, 372, 40);
     if (label) {
@@ -82,6 +87,8 @@ bool askInDialog(QWidget *owner, TPupil &pupil)
     layout->addRow(kNameHint, name);
     layout->addRow(kClassHint, grade);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    // Named as the message window's button, so a script presses it by the same name.
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("but_ok"));
     layout->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         if (!name->text().trimmed().isEmpty())

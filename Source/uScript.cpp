@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
+#include <algorithm>
+#include <optional>
 
 #include "skHTML.h"
 #include "skLabel.h"
@@ -29,6 +31,7 @@
 #include "uMain.h"
 #include "uPageView.h"
 #include "uProgress.h"
+#include "uScriptControls.h"
 
 namespace {
 
@@ -69,7 +72,10 @@ QString typeOf(const QObject *object)
         {QStringLiteral("TSkSpinEdit"), QStringLiteral("spin_edit")},
         {QStringLiteral("TskDiagram"), QStringLiteral("diagram")},
     };
-    return types.value(QString::fromLatin1(object->metaObject()->className()), QStringLiteral("unknown"));
+    const QString type = types.value(QString::fromLatin1(object->metaObject()->className()));
+    if (!type.isEmpty())
+        return type;
+    return IsProgramControl(object) ? ProgramControlType(object) : QStringLiteral("unknown");
 }
 
 // The nearest described object that holds the widget, or null when it sits on the page itself.
@@ -139,14 +145,11 @@ void clickAt(QWidget *widget, const QPoint &local)
         QCoreApplication::sendEvent(handle, &release);
 }
 
-// The described object of that name in the window (names are compared without regard to case).
+// The described object of that name in the window (names are compared without regard to case),
+// else a field or button the program made in it.
 QWidget *describedWidget(QWidget *window, const QString &name)
 {
-    for (QWidget *widget : window->findChildren<QWidget *>()) {
-        if (SkObject(widget) && widget->objectName().compare(name, Qt::CaseInsensitive) == 0 && widget->window() == window)
-            return widget;
-    }
-    return nullptr;
+    return ScriptControl(window, name);
 }
 
 // Finds the link whose text (blanks collapsed) or, failing that, whose href is the given text,
@@ -375,6 +378,12 @@ bool TScriptRunner::runLine(const QString &line, int &delayMs)
     }
     if (word == QLatin1String("click"))
         return runClick(rest);
+    if (word == QLatin1String("type")) {
+        if (blank < 0)
+            return refuse(QStringLiteral("type needs a text"));
+        const QString error = TypeIntoFocus(TargetWindow(), line.mid(blank + 1));
+        return error.isEmpty() || refuse(error);
+    }
     if (word == QLatin1String("link"))
         return runLink(rest);
     if (word == QLatin1String("dump"))
@@ -471,11 +480,30 @@ bool TScriptRunner::runCheck(const QString &id, const QString *text)
 {
     if (id.isEmpty())
         return refuse(QStringLiteral("the line names no id"));
-    THtmlViewer *viewer = shownViewer(TargetWindow());
-    if (!viewer)
-        return refuse(QStringLiteral("the window shows no page"));
+    QWidget *window = TargetWindow();
+    THtmlViewer *viewer = shownViewer(window);
+    // A field or list of the window itself, where its page (if it shows one) has no such id.
+    const auto fillControl = [&]() -> std::optional<bool> {
+        QWidget *control = text ? ScriptControl(window, id) : nullptr;
+        if (!control)
+            return std::nullopt;
+        if (!control->isVisibleTo(window) || !window->isVisible())
+            return refuse(QStringLiteral("the object %1 is not shown").arg(id));
+        const QString error = FillControl(control, *text);
+        return error.isEmpty() || refuse(error);
+    };
+    if (!viewer) {
+        if (const std::optional<bool> filled = fillControl())
+            return *filled;
+        return refuse(text ? QStringLiteral("the window shows no page and has no field %1").arg(id)
+                           : QStringLiteral("the window shows no page"));
+    }
     WaitForPage(viewer);
-    for (const THtmlControl &control : viewer->FormControlsNow()) {
+    const QList<THtmlControl> controls = viewer->FormControlsNow();
+    if (std::none_of(controls.cbegin(), controls.cend(), [&id](const THtmlControl &control) { return control.id == id; }))
+        if (const std::optional<bool> filled = fillControl())
+            return *filled;
+    for (const THtmlControl &control : controls) {
         if (control.id != id)
             continue;
         THtmlControlChange change;
@@ -503,7 +531,9 @@ QStringList TScriptRunner::DumpWindow(QWidget *window)
     QList<QObject *> objects;
     objects.append(window->findChildren<QObject *>());
     for (QObject *object : objects) {
-        if (!SkObject(object) || object->objectName().isEmpty() || qobject_cast<QAction *>(object))
+        // Described objects, and the fields and buttons the program makes itself in the window.
+        if ((!SkObject(object) && !IsProgramControl(object)) || object->objectName().isEmpty()
+            || qobject_cast<QAction *>(object))
             continue;
         QJsonObject entry;
         entry.insert(QStringLiteral("name"), object->objectName());

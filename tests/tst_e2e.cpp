@@ -144,6 +144,7 @@ private slots:
     void badStartsSayItOnce_data();
     void badStartsSayItOnce();
     void examReachesTheSchoolServer();
+    void sharedLoginExamSendsTheTypedPupil();
     void labLogsInWithItsCertificate_data();
     void labLogsInWithItsCertificate();
 
@@ -395,7 +396,8 @@ void TestEndToEnd::badLineStopsTheScript()
 
     // Lines that name what the window does not have stop at that line.
     for (const QString &script : {QStringLiteral("press the button\n"), QStringLiteral("click no_such_button\n"),
-                                  QStringLiteral("link No such link\n"), QStringLiteral("click\n")}) {
+                                  QStringLiteral("link No such link\n"), QStringLiteral("click\n"),
+                                  QStringLiteral("fill no_such_field text\n"), QStringLiteral("type\n")}) {
         const TRun unknown = runScript(script);
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY2(unknown.errors.contains(QStringLiteral("script line 1")), qPrintable(unknown.errors));
@@ -549,6 +551,54 @@ void TestEndToEnd::examReachesTheSchoolServer()
              QStringLiteral("1"));
     QCOMPARE(server.Query(QStringLiteral("SELECT count(*) FROM answer")), QStringLiteral("20"));
     QVERIFY(QDir(spool).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
+}
+
+// A lab where the computers share one login: the tutor asks the name and class in the message
+// window, and a script fills one field, types into the other and presses the window's button.
+void TestEndToEnd::sharedLoginExamSendsTheTypedPupil()
+{
+    TPgTestServer server;
+    QVERIFY2(server.Start(), qPrintable(server.Error()));
+    {
+        TPgConnection db;
+        QVERIFY2(db.Open(server.ConnInfo()), qPrintable(db.Error()));
+        QString error;
+        QVERIFY2(InitResultsSchema(db, &error), qPrintable(error));
+    }
+    const QString config = m_work.filePath(QStringLiteral("shared-config"));
+    WriteTestFile(config + QStringLiteral("/Tutor/tutor.conf"), "[results]\nask_pupil=true\n");
+    const QHash<QString, QString> env{{QStringLiteral("TUTOR_RESULTS_DB"), server.ConnInfo()},
+                                      {QStringLiteral("XDG_DATA_HOME"), m_work.filePath(QStringLiteral("shared-data"))},
+                                      {QStringLiteral("XDG_CONFIG_HOME"), config}};
+    const QString asked = m_work.filePath(QStringLiteral("asked.jsonl"));
+    const QString typed = m_work.filePath(QStringLiteral("typed.jsonl"));
+    const TRun run = runScript(QStringLiteral("key Ctrl+1\n"
+                                              "dump %1\n"
+                                              "fill edit_name  Иванова   Анна \n"
+                                              "click edit_class\n"
+                                              "type 7Б\n"
+                                              "dump %2\n"
+                                              "click but_ok\n")
+                                   .arg(asked, typed)
+                               + kExamAnswers + QStringLiteral("test_examen\nwait 3000\nquit\n"),
+                               {}, env);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+
+    // The fields the program adds to the course's window are there, shown, and cover nothing.
+    const QHash<QString, QJsonObject> form = readDump(asked);
+    for (const char *name : {"edit_name", "edit_class", "but_ok", "label_messge"}) {
+        const QJsonObject object = form.value(QLatin1String(name));
+        QVERIFY2(object.value(QStringLiteral("visible")).toBool() && object.value(QStringLiteral("enabled")).toBool(), name);
+    }
+    QCOMPARE(form.value(QStringLiteral("edit_name")).value(QStringLiteral("type")).toString(), QStringLiteral("edit_box"));
+    QVERIFY2(overlaps(form).isEmpty(), qPrintable(overlaps(form).join(u' ')));
+    const QHash<QString, QJsonObject> filled = readDump(typed);
+    QCOMPARE(filled.value(QStringLiteral("edit_name")).value(QStringLiteral("text")).toString(), QStringLiteral(" Иванова   Анна"));
+    QCOMPARE(filled.value(QStringLiteral("edit_class")).value(QStringLiteral("text")).toString(), QStringLiteral("7Б"));
+
+    QCOMPARE(server.Query(QStringLiteral("SELECT full_name || '|' || class_name || '|' || right_count || '/' || question_count "
+                                         "FROM attempt")),
+             QStringLiteral("Иванова Анна|7Б|6/10"));
 }
 
 void TestEndToEnd::labLogsInWithItsCertificate_data()

@@ -38,6 +38,8 @@
 #include "uPageRecorder.h"
 #include "uPaths.h"
 #include "uPrinter.h"
+#include "uScript.h"
+#include "uScriptControls.h"
 #include "uSchemeHandler.h"
 
 using namespace printqueue;
@@ -191,6 +193,7 @@ private slots:
     void orientation();
     void goToPage_data();
     void goToPage();
+    void goToPageWindowIsScriptable();
     void printSelectSendsTheRange_data();
     void printSelectSendsTheRange();
     void evenAndOddPagesGoAsOneJob_data();
@@ -597,6 +600,33 @@ void TestPreview::goToPage()
     QCOMPARE(offered, 2);
     QCOMPARE(highest, 4);
     QCOMPARE(preview->CurPage, page);
+}
+
+// The go-to-page window is the program's own, not described: a script finds its field and
+// buttons in a dump and reaches them by name.
+void TestPreview::goToPageWindowIsScriptable()
+{
+    auto preview = open(4);
+    QVERIFY(preview);
+    QStringList dumped;
+    QString refused, filled = QStringLiteral("-");
+    whenModal<TGoPageForm>([&](TGoPageForm *dialog) {
+        dumped = TScriptRunner::DumpWindow(dialog);
+        refused = FillControl(ScriptControl(dialog, QStringLiteral("pagenum")), QStringLiteral("три"));
+        filled = FillControl(ScriptControl(dialog, QStringLiteral("PageNum")), QStringLiteral("3"));
+        if (QWidget *ok = ScriptControl(dialog, QStringLiteral("okbtn")))
+            qobject_cast<QAbstractButton *>(ok)->click();
+        else
+            dialog->reject();
+    });
+    command(*preview, QStringLiteral("goto_page"));
+    const QString all = dumped.join(u'\n');
+    for (const char *entry : {R"("name":"PageNum")", R"("type":"spin_edit")", R"("name":"OKBtn")", R"("name":"CancelBtn")"})
+        QVERIFY2(all.contains(QLatin1String(entry)), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("qt_spinbox_lineedit")), qPrintable(all));
+    QVERIFY2(refused.contains(QStringLiteral("takes a whole number")), qPrintable(refused));
+    QVERIFY2(filled.isEmpty(), qPrintable(filled));
+    QCOMPARE(preview->CurPage, 2);
 }
 
 void TestPreview::printSelectSendsTheRange_data()
