@@ -49,6 +49,26 @@ Qt::Key keyOf(QChar ch)
     return Qt::Key_unknown;
 }
 
+template <class Edit>
+QString setPlainText(Edit &edit, const QString &text)
+{
+    if (edit.isReadOnly())
+        return QStringLiteral("the field %1 is read-only").arg(edit.objectName());
+    edit.setPlainText(text);
+    return {};
+}
+
+template <class Box>
+QString setNumber(Box &box, const QString &text, const QString &kind)
+{
+    bool number = false;
+    const int value = text.trimmed().toInt(&number);
+    if (!number)
+        return QStringLiteral("the %1 %2 takes a whole number").arg(kind, box.objectName());
+    box.setValue(value);
+    return {};
+}
+
 } // namespace
 
 bool IsProgramControl(const QObject *object)
@@ -97,18 +117,10 @@ QString FillControl(QWidget *control, const QString &text)
         edit->insert(text);
         return {};
     }
-    if (auto *edit = qobject_cast<QTextEdit *>(control)) {
-        if (edit->isReadOnly())
-            return QStringLiteral("the field %1 is read-only").arg(name);
-        edit->setPlainText(text);
-        return {};
-    }
-    if (auto *edit = qobject_cast<QPlainTextEdit *>(control)) {
-        if (edit->isReadOnly())
-            return QStringLiteral("the field %1 is read-only").arg(name);
-        edit->setPlainText(text);
-        return {};
-    }
+    if (auto *edit = qobject_cast<QTextEdit *>(control))
+        return setPlainText(*edit, text);
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(control))
+        return setPlainText(*edit, text);
     if (auto *combo = qobject_cast<QComboBox *>(control)) {
         const int index = combo->findText(text);
         if (index < 0 && !combo->isEditable())
@@ -123,22 +135,10 @@ QString FillControl(QWidget *control, const QString &text)
         return {};
     }
     // A number out of range is the box's to clamp, as it clamps what the pupil types.
-    if (auto *spin = qobject_cast<QSpinBox *>(control)) {
-        bool number = false;
-        const int value = text.trimmed().toInt(&number);
-        if (!number)
-            return QStringLiteral("the spin box %1 takes a whole number").arg(name);
-        spin->setValue(value);
-        return {};
-    }
-    if (auto *slider = qobject_cast<QAbstractSlider *>(control)) {
-        bool number = false;
-        const int value = text.trimmed().toInt(&number);
-        if (!number)
-            return QStringLiteral("the slider %1 takes a whole number").arg(name);
-        slider->setValue(value);
-        return {};
-    }
+    if (auto *spin = qobject_cast<QSpinBox *>(control))
+        return setNumber(*spin, text, QStringLiteral("spin box"));
+    if (auto *slider = qobject_cast<QAbstractSlider *>(control))
+        return setNumber(*slider, text, QStringLiteral("slider"));
     return QStringLiteral("the object %1 takes no text").arg(name);
 }
 

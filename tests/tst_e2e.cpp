@@ -86,6 +86,20 @@ QStringList overlaps(const QHash<QString, QJsonObject> &objects)
     return found;
 }
 
+// Starts the server and gives its database the results schema; an error text, else empty.
+QString startWithSchema(TPgTestServer &server)
+{
+    if (!server.Start())
+        return server.Error();
+    TPgConnection db;
+    if (!db.Open(server.ConnInfo()))
+        return db.Error();
+    QString error;
+    if (!InitResultsSchema(db, &error) && error.isEmpty())
+        error = QStringLiteral("the schema was not made");
+    return error;
+}
+
 // openssl with the arguments, in the folder; its output on failure, else empty.
 QString openssl(const QString &folder, const QStringList &arguments)
 {
@@ -491,13 +505,8 @@ void TestEndToEnd::badStartsSayItOnce()
 void TestEndToEnd::examReachesTheSchoolServer()
 {
     TPgTestServer server;
-    QVERIFY2(server.Start(), qPrintable(server.Error()));
-    {
-        TPgConnection db;
-        QVERIFY2(db.Open(server.ConnInfo()), qPrintable(db.Error()));
-        QString error;
-        QVERIFY2(InitResultsSchema(db, &error), qPrintable(error));
-    }
+    const QString started = startWithSchema(server);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
     const QString data = m_work.filePath(QStringLiteral("results-data"));
     const QString spool = data + QStringLiteral("/Tutor/results");
     const QHash<QString, QString> env{{QStringLiteral("TUTOR_RESULTS_DB"), server.ConnInfo()},
@@ -558,13 +567,8 @@ void TestEndToEnd::examReachesTheSchoolServer()
 void TestEndToEnd::sharedLoginExamSendsTheTypedPupil()
 {
     TPgTestServer server;
-    QVERIFY2(server.Start(), qPrintable(server.Error()));
-    {
-        TPgConnection db;
-        QVERIFY2(db.Open(server.ConnInfo()), qPrintable(db.Error()));
-        QString error;
-        QVERIFY2(InitResultsSchema(db, &error), qPrintable(error));
-    }
+    const QString started = startWithSchema(server);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
     const QString config = m_work.filePath(QStringLiteral("shared-config"));
     WriteTestFile(config + QStringLiteral("/Tutor/tutor.conf"), "[results]\nask_pupil=true\n");
     const QHash<QString, QString> env{{QStringLiteral("TUTOR_RESULTS_DB"), server.ConnInfo()},
@@ -651,13 +655,8 @@ void TestEndToEnd::labLogsInWithItsCertificate()
     tls.caFile = certs + QStringLiteral("/school.crt");
     tls.hba = {QStringLiteral("hostssl tutor lab 127.0.0.1/32 cert")};
     server.ListenWithTls(tls);
-    QVERIFY2(server.Start(), qPrintable(server.Error()));
-    {
-        TPgConnection db;
-        QVERIFY2(db.Open(server.ConnInfo()), qPrintable(db.Error()));
-        QString error;
-        QVERIFY2(InitResultsSchema(db, &error), qPrintable(error));
-    }
+    const QString started = startWithSchema(server);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
     QVERIFY2(server.Run(QStringLiteral("CREATE ROLE lab LOGIN; GRANT INSERT ON attempt, answer TO lab")), qPrintable(server.Error()));
 
     const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
