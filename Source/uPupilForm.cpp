@@ -4,7 +4,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
 #include <memory>
 
@@ -87,8 +86,6 @@ bool askInDialog(QWidget *owner, TPupil &pupil)
     layout->addRow(kNameHint, name);
     layout->addRow(kClassHint, grade);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    // Named as the message window's button, so a script presses it by the same name.
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("but_ok"));
     layout->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         if (!name->text().trimmed().isEmpty())

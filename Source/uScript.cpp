@@ -528,6 +528,7 @@ QStringList TScriptRunner::DumpWindow(QWidget *window)
     QStringList lines;
     if (!window)
         return lines;
+    NameStandardButtons(window);
     QList<QObject *> objects;
     objects.append(window->findChildren<QObject *>());
     for (QObject *object : objects) {

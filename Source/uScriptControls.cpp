@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -71,6 +73,20 @@ QString setNumber(Box &box, const QString &text, const QString &kind)
 
 } // namespace
 
+void NameStandardButtons(QWidget *window)
+{
+    if (!window)
+        return;
+    const QMetaEnum roles = QMetaEnum::fromType<QDialogButtonBox::StandardButtons>();
+    for (QDialogButtonBox *box : window->findChildren<QDialogButtonBox *>()) {
+        for (QAbstractButton *button : box->buttons()) {
+            const char *role = roles.valueToKey(box->standardButton(button));
+            if (button->objectName().isEmpty() && role && box->standardButton(button) != QDialogButtonBox::NoButton)
+                button->setObjectName(QStringLiteral("but_") + QString::fromLatin1(role).toLower());
+        }
+    }
+}
+
 bool IsProgramControl(const QObject *object)
 {
     if (!object || !object->isWidgetType() || SkObject(const_cast<QObject *>(object)))
@@ -90,6 +106,7 @@ QWidget *ScriptControl(QWidget *window, const QString &name)
 {
     if (!window || name.isEmpty())
         return nullptr;
+    NameStandardButtons(window);
     QWidget *own = nullptr;
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         if (widget->window() != window || widget->objectName().compare(name, Qt::CaseInsensitive) != 0)

@@ -7,6 +7,10 @@
 class QObject;
 class QWidget;
 
+// Gives the unnamed standard buttons of the window's button boxes (the plain dialogs, Qt's file
+// and print dialogs) names after their role, as the course's message window names its own:
+// but_ok, but_cancel, but_save, but_open ... A name already given stays.
+void NameStandardButtons(QWidget *window);
 // A control of the program's own making that takes typing or a press, named by the program.
 // Described objects and the parts of Qt's own widgets ("qt_..." names) are not among them.
 bool IsProgramControl(const QObject *object);

@@ -11,6 +11,8 @@
 #include "testsupport.h"
 #include "uPaths.h"
 #include "uPupilForm.h"
+#include "uScript.h"
+#include "uScriptControls.h"
 #include "uTextCodec.h"
 
 namespace {
@@ -116,6 +118,29 @@ private slots:
         QVERIFY(AskPupil(nullptr, pupil));
         QCOMPARE(pupil.Name, QStringLiteral("Кузнецова Мария"));
         QCOMPARE(pupil.ClassName, QStringLiteral("5В"));
+    }
+
+    // A script sees the plain dialog's fields and button as it sees the message window's, by the
+    // same names.
+    void plainDialogIsScriptable()
+    {
+        QFile::remove(m_dir.filePath("struct_message.txt"));
+        QString dumped;
+        whenModal({[&](QWidget *window) {
+            dumped = TScriptRunner::DumpWindow(window).join(u'\n');
+            QVERIFY(FillControl(ScriptControl(window, QStringLiteral("Edit_Name")), QStringLiteral("Орлов Иван")).isEmpty());
+            QVERIFY(FillControl(ScriptControl(window, QStringLiteral("edit_class")), QStringLiteral("6А")).isEmpty());
+            QWidget *ok = ScriptControl(window, QStringLiteral("but_ok"));
+            QVERIFY(ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }});
+        TPupil pupil;
+        QVERIFY(AskPupil(nullptr, pupil));
+        QCOMPARE(pupil.Name, QStringLiteral("Орлов Иван"));
+        QCOMPARE(pupil.ClassName, QStringLiteral("6А"));
+        for (const char *entry : {R"("name":"edit_name","parent":"page")", R"("name":"edit_class")", R"("name":"but_ok")",
+                                  R"("type":"button")"})
+            QVERIFY2(dumped.contains(QLatin1String(entry)), qPrintable(dumped));
     }
 
 private:
