@@ -34,8 +34,9 @@ public:
     }
     bool Ask(const QString &text) override
     {
-        QTextStream(stderr) << "tutor: question (answered no): " << text << "\n";
-        return false;
+        const bool yes = TScriptRunner::TakeQuestionAnswer();
+        QTextStream(stderr) << "tutor: question (answered " << (yes ? "yes" : "no") << "): " << text << "\n";
+        return yes;
     }
 };
 

@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 
 #include "gPack.h"
@@ -43,10 +45,12 @@ TfrmMain::TfrmMain(const QString &returnProgram, TAppWindows *windows, QWidget *
         return StartProgram(program, arguments);
     };
     FormCreate(windows);
+    GuardProgramEnd();
 }
 
 TfrmMain::~TfrmMain()
 {
+    SetProgramEndGuard({});
     // The engine saves the window's state while the archive is still open; the archive goes last,
     // after the windows that read through it.
     m_timer->Stop();
@@ -148,6 +152,30 @@ void TfrmMain::SetCountdownClock(TCountdownClock *clock)
     connect(m_timer, &TCountdownClock::tick, this, &TfrmMain::TimerTimer);
     if (active)
         m_timer->Start();
+}
+
+void TfrmMain::GuardProgramEnd()
+{
+    SetProgramEndGuard([this] { return MayDropTest(); });
+    // A logout or shutdown asks the running programs first; an answered test is asked about like
+    // any other way out, and "no" keeps the session from ending under the pupil.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (!TestOpen || !TestAnswered() || !manager.allowsInteraction())
+            return;
+        if (!MayDropTest())
+            manager.cancel();
+        manager.release();
+    });
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // The window manager's close button, Alt+F4 and the like end the program with this window.
+    if (!MayDropTest()) {
+        event->ignore();
+        return;
+    }
+    TSkForm::closeEvent(event);
 }
 
 bool TfrmMain::event(QEvent *event)

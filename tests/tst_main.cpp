@@ -118,6 +118,8 @@ private slots:
     void leavingTheTestKeepsTheAnswers();
     void countdownChecksTheAnswersFromAnotherPage();
     void destructiveStepsAskFirst();
+    void closingAnAnsweredTestAsks_data();
+    void closingAnAnsweredTestAsks();
     void rightAnswersOnlyDuringATest();
     void journalShowAndClear();
     void printFollowsThePrintMode();
@@ -546,6 +548,57 @@ void TestMain::destructiveStepsAskFirst()
     m_messages->answer = true;
     w.MainCommand({QStringLiteral("clear_diary")});
     QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 0);
+}
+
+void TestMain::closingAnAnsweredTestAsks_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("window manager's close") << false;
+    QTest::newRow("described close button") << true;
+}
+
+void TestMain::closingAnAnsweredTestAsks()
+{
+    QFETCH(bool, byButton);
+    struct ExitRecorder : TFormServices {
+        int exits = 0;
+        void Exit(int) override { ++exits; }
+    } services;
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    w.SetServices(&services);
+    const auto closeWindow = [&] {
+        if (byButton)
+            QTest::mouseClick(w.Button("btn_close"), Qt::LeftButton);
+        else
+            w.close();
+    };
+    const auto ended = [&] { return byButton ? services.exits > 0 : !w.isVisible(); };
+
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), twoRightOneWrong);
+    m_messages->answer = false;
+    closeWindow();
+    QCOMPARE(m_messages->questions.size(), 1);
+    QVERIFY(m_messages->questions.first().startsWith(QStringLiteral("Прервать тест?")));
+    QVERIFY(!ended());
+    QVERIFY(w.TestOpen);
+    QVERIFY(w.TestAnswered());
+    QVERIFY(journalText().isEmpty());
+
+    m_messages->answer = true;
+    closeWindow();
+    QCOMPARE(m_messages->questions.size(), 2);
+    QVERIFY(ended());
+    QVERIFY(journalText().isEmpty());
+
+    // Nothing to lose: the program ends without a question.
+    w.show();
+    w.ShowInstruction();
+    services.exits = 0;
+    closeWindow();
+    QCOMPARE(m_messages->questions.size(), 2);
+    QVERIFY(ended());
 }
 
 void TestMain::rightAnswersOnlyDuringATest()

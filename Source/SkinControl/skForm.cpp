@@ -149,6 +149,25 @@ TDriveKind TFormServices::ProgramDriveKind()
     return ::ProgramDriveKind();
 }
 
+namespace {
+std::function<bool()> &programEndGuard()
+{
+    static std::function<bool()> guard;
+    return guard;
+}
+} // namespace
+
+void SetProgramEndGuard(std::function<bool()> guard)
+{
+    programEndGuard() = std::move(guard);
+}
+
+bool MayEndProgram()
+{
+    const std::function<bool()> &guard = programEndGuard();
+    return !guard || guard();
+}
+
 TFormServices &TFormServices::System()
 {
     static TFormServices services;

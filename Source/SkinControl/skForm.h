@@ -33,6 +33,12 @@ public:
     static TFormServices &System();
 };
 
+// Every way out of the whole program (a bare form_close in any window, the main window closed by
+// the window manager, the end of the desktop session) asks the guard first, so that the pupil's
+// unsaved work is never dropped without a word. No guard: the program may always end.
+void SetProgramEndGuard(std::function<bool()> guard);
+bool MayEndProgram();
+
 class TSkForm : public QWidget {
     Q_OBJECT
 public:
