@@ -226,9 +226,12 @@ bool THtmlViewer::LoadFromFile(const QString &fileName)
         RunScript(ScrollToAnchorScript(anchor));
         return true;
     }
+    // A page loaded again stays where it was. While it is still loading, what shows is the page
+    // before it, whose place is not this page's: the load keeps the place it was asked with (the
+    // top for a page just opened).
     std::optional<QPoint> keep;
     if (same)
-        keep = m_pendingScroll ? *m_pendingScroll : ScrollPosition(); // a page loaded again stays where it was
+        keep = m_loading ? m_pendingScroll : std::optional<QPoint>(ScrollPosition());
     emit aboutToLeave();
     if (!same)
         pushHistory(resolved);
