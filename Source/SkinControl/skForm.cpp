@@ -6,9 +6,11 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QStackedWidget>
@@ -372,10 +374,48 @@ void TSkForm::handleWindowKeys(QKeyEvent *event, bool &handled)
             services.ShellOpen(ProgramPath(DescriptionFile), QStringLiteral("edit"));
         handled = true;
     }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == 0 && !handled)
+        handled = pressDefaultButton();
     if (key == Qt::Key_Space && modifiers == Qt::AltModifier && (HideCaption() || SystemMenu)) {
         ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
         handled = true;
     }
+}
+
+bool TSkForm::pressDefaultButton()
+{
+    // A control that takes Enter for itself (a text field, a list, a page) keeps it; Enter on a
+    // button presses that button, as Space does.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() == this && focus != this) {
+        if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
+            if (!button->isEnabled())
+                return false;
+            button->click();
+            return true;
+        }
+        if (!qobject_cast<QLabel *>(focus) && !qobject_cast<QStackedWidget *>(focus))
+            return false;
+    }
+    // Else the window's default button; a dialog with a single button (a message, an about box)
+    // has that one as its default.
+    QPushButton *only = nullptr;
+    int shown = 0;
+    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (!button->isVisible() || !button->isEnabled())
+            continue;
+        if (button->isDefault()) {
+            button->click();
+            return true;
+        }
+        ++shown;
+        only = button;
+    }
+    if (!IsDialog || shown != 1)
+        return false;
+    only->click();
+    return true;
 }
 
 void TSkForm::keyPressEvent(QKeyEvent *event)

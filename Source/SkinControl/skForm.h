@@ -130,6 +130,8 @@ protected:
 
 private:
     void handleWindowKeys(QKeyEvent *event, bool &handled);
+    // Enter: the focused button, else the default one; false when Enter belongs to the focus.
+    bool pressDefaultButton();
     void updateHelpButton();
     void updateSizeGrip();
     void placeCornerControls();
