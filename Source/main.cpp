@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 #include "uAppWindows.h"
@@ -49,6 +50,9 @@ int main(int argc, char *argv[])
         return RunWindowlessLine(argc, argv);
     // The engine reads its sandbox setting once, when it starts.
     DisableBrowserSandboxForRoot();
+    // The browser engine reports its whole configuration on every start, which tells a pupil
+    // nothing; QT_LOGGING_RULES, read after this rule, brings it back for whoever asks.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     // The browser engine is not loaded here: its module follows the first paint of the window.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tutor"));

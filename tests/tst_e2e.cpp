@@ -93,6 +93,8 @@ private slots:
     void shortTestFileCountsTheQuestionsGiven();
     void badLineStopsTheScript();
     void scriptAnswersTheCloseQuestion();
+    void engineDumpOnlyWhenAsked_data();
+    void engineDumpOnlyWhenAsked();
     void malformedOptionsEndTheStart();
     void badStartsSayItOnce_data();
     void badStartsSayItOnce();
@@ -374,6 +376,27 @@ void TestEndToEnd::scriptAnswersTheCloseQuestion()
     const TRun bad = runScript(QStringLiteral("answer maybe\n"));
     QCOMPARE(bad.exitCode, 1);
     QVERIFY2(bad.errors.contains(QStringLiteral("script line 1")), qPrintable(bad.errors));
+}
+
+void TestEndToEnd::engineDumpOnlyWhenAsked_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<bool>("dumped");
+    QTest::newRow("by default") << QString() << false;
+    QTest::newRow("asked for") << QStringLiteral("qt.webenginecontext.info=true") << true;
+}
+
+void TestEndToEnd::engineDumpOnlyWhenAsked()
+{
+    QFETCH(QString, rules);
+    QFETCH(bool, dumped);
+    QHash<QString, QString> extra;
+    if (!rules.isEmpty())
+        extra.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+    // A page on screen: the engine has started.
+    const TRun run = runScript(QStringLiteral("html_load*html*pages\\lesson1.htm\nquit\n"), {}, extra);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QCOMPARE(run.errors.contains(QStringLiteral("qt.webenginecontext")), dumped);
 }
 
 void TestEndToEnd::malformedOptionsEndTheStart()
