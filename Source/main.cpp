@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("tutor"));
     QApplication::setOrganizationName(QStringLiteral("Tutor"));
 
-    InstallQtTranslations(QLocale::system());
+    InstallProgramTranslations();
 
     const TCommandLine line = ParseCommandLine(app.arguments().mid(1));
     QTextStream err(stderr);

@@ -1,6 +1,9 @@
 // The program's message window (from struct_message.txt, else a plain message box), the frame
 // lines of generated pages and the busy cursor.
+#include <QFileDialog>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -206,6 +209,29 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QString("Сохранить как"));
         QVERIFY(!InstallQtTranslations(QLocale(QLocale::Kpelle)));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Отмена"));
+    }
+
+    // Whatever the machine's locale (the tests run under C), the save and print dialogs are Russian
+    // like the rest of the program.
+    void programDialogsRussianWhateverTheLocale()
+    {
+        QVERIFY(InstallProgramTranslations());
+        QFileDialog save(nullptr, QString(), m_dir.path());
+        save.setOption(QFileDialog::DontUseNativeDialog);
+        save.setAcceptMode(QFileDialog::AcceptSave);
+        QStringList texts;
+        for (const QAbstractButton *button : save.findChildren<QAbstractButton *>())
+            texts << button->text();
+        QVERIFY2(texts.contains("&Сохранить") || texts.contains("Сохранить"), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains("Отмена"), qPrintable(texts.join('|')));
+
+        QPrinter printer;
+        QPrintDialog print(&printer);
+        texts.clear();
+        for (const QAbstractButton *button : print.findChildren<QAbstractButton *>())
+            texts << button->text();
+        QVERIFY2(texts.contains("&Печать") || texts.contains("Печать"), qPrintable(texts.join('|')));
+        QVERIFY2(!texts.contains("Cancel") && !texts.contains("&Print"), qPrintable(texts.join('|')));
     }
 
     void htmlPageLines()
