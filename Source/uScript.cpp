@@ -444,7 +444,20 @@ bool TScriptRunner::runLink(const QString &text)
     if (!viewer)
         return refuse(QStringLiteral("the window shows no page"));
     WaitForPage(viewer);
-    const QVariantList place = viewer->RunScriptNow(linkPlaceScript(text), 10000).toList();
+    QVariantList place = viewer->RunScriptNow(linkPlaceScript(text), 10000).toList();
+    // A window of several pages (a gallery beside its tables): the link may be on another one.
+    if (place.size() != 2) {
+        for (THtmlViewer *other : TargetWindow()->findChildren<THtmlViewer *>()) {
+            if (other == viewer || !other->isVisibleTo(TargetWindow()))
+                continue;
+            WaitForPage(other);
+            place = other->RunScriptNow(linkPlaceScript(text), 10000).toList();
+            if (place.size() == 2) {
+                viewer = other;
+                break;
+            }
+        }
+    }
     if (place.size() != 2)
         return refuse(QStringLiteral("the page has no link \"%1\"").arg(text));
     QWidget *input = viewer->InputWidget();

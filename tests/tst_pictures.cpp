@@ -264,17 +264,46 @@ private slots:
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             const QSize chrome = window.size() - window.html->size();
-            QCOMPARE(window.minimumSize(), QSize(400 + 16 + 1, 300 + 16 + 1) + chrome);
+            // The description's min_width keeps its row of buttons whole.
+            QCOMPARE(window.minimumSize(), (QSize(400 + 16 + 1, 300 + 16 + 1) + chrome).expandedTo(QSize(520, 0)));
             QCOMPARE(sized, window.minimumSize());
             QVERIFY(!(window.windowState() & Qt::WindowMaximized));
+            QVERIFY(!window.Scaled);
         }
         {
-            // Larger than the screen: maximised, frameless and on top.
+            // Larger than the screen: scaled down into its free area, the aspect kept, in a window
+            // with its frame and buttons; the zoom shows it at its own size and back.
             TfrmViewPic window;
             window.ShowImage(base, QStringLiteral("../pics/huge.jpg"));
-            QVERIFY(window.windowState() & Qt::WindowMaximized);
-            QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
-            QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QRect free = window.screen()->availableGeometry();
+            QVERIFY2(free.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
+            QVERIFY(!(window.windowState() & Qt::WindowMaximized));
+            QVERIFY(!(window.windowFlags() & Qt::FramelessWindowHint));
+            QVERIFY(window.Scaled);
+            // 3000 x 2000 in the view less its margins: one side fills it, the other follows.
+            const QSize page = window.html->size() - QSize(16, 16);
+            const auto shown = [&] {
+                const QVariantList size = window.html->Viewer()
+                                              ->RunScriptNow(QStringLiteral("[document.images[0].width, document.images[0].height]"))
+                                              .toList();
+                return size.size() == 2 ? QSize(size.at(0).toInt(), size.at(1).toInt()) : QSize();
+            };
+            const auto fitted = [&] {
+                const QSize s = shown();
+                return s.width() <= page.width() && s.height() <= page.height()
+                       && (s.width() >= page.width() - 2 || s.height() >= page.height() - 2) && qAbs(s.width() * 2 - s.height() * 3) <= 3;
+            };
+            QTRY_VERIFY2(fitted(), qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(shown().width()).arg(shown().height())
+                                                  .arg(page.width()).arg(page.height())));
+            RHelpAction zoom;
+            zoom.Action = QStringLiteral("zoom");
+            window.ViewPicCommand(zoom);
+            QVERIFY(window.FullSize);
+            QTRY_COMPARE(shown(), QSize(3000, 2000));
+            window.ViewPicCommand(zoom);
+            QTRY_VERIFY(fitted());
         }
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u'\n')));
     }

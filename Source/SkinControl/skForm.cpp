@@ -492,20 +492,7 @@ void TSkForm::showEvent(QShowEvent *event)
                               size()),
                         true);
         }
-        if (screen && !isMaximized() && !isFullScreen()) {
-            // A window larger than the screen's free area is shrunk to it (never below its minimum)
-            // and placed inside it, so its caption and buttons can be reached.
-            const QRect area = screen->availableGeometry();
-            const QSize frame = frameGeometry().size() - size();
-            const QSize room = (area.size() - frame).expandedTo(minimumSize());
-            if (width() > room.width() || height() > room.height())
-                resize(size().boundedTo(room));
-            const QRect outer = frameGeometry();
-            const int left = qMax(area.left(), qMin(outer.left(), area.right() + 1 - outer.width()));
-            const int top = qMax(area.top(), qMin(outer.top(), area.bottom() + 1 - outer.height()));
-            if (left != outer.left() || top != outer.top())
-                PlaceWindow(QRect(QPoint(left, top), size()), true);
-        }
+        keepInsideFreeArea();
         if (m_placement.isNull())
             m_placement = geometry(); // the description's place
         else
@@ -513,6 +500,25 @@ void TSkForm::showEvent(QShowEvent *event)
     }
     placeCornerControls();
     showEffect();
+}
+
+void TSkForm::keepInsideFreeArea()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    // A window larger than the screen's free area is shrunk to it (never below its minimum) and
+    // placed inside it, its frame included, so its caption and buttons can be reached.
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = (area.size() - frame).expandedTo(minimumSize());
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+    const QRect outer = frameGeometry();
+    const int left = qMax(area.left(), qMin(outer.left(), area.right() + 1 - outer.width()));
+    const int top = qMax(area.top(), qMin(outer.top(), area.bottom() + 1 - outer.height()));
+    if (left != outer.left() || top != outer.top())
+        PlaceWindow(QRect(QPoint(left, top), size()), true);
 }
 
 void TSkForm::showEffect()
@@ -543,6 +549,15 @@ void TSkForm::PlaceWindow(const QRect &bounds, bool frame)
 bool TSkForm::event(QEvent *event)
 {
     const bool result = QWidget::event(event);
+    // A window manager tells the size of its frame only once it has framed the window, after the
+    // first show: the window is then fitted inside the free area again, frame and all, once.
+    // A manager that frames the window where it stands moves nothing, so its activation counts too.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) && m_shownOnce
+        && !m_framedFitted && isVisible() && frameGeometry().size() != size()) {
+        m_framedFitted = true;
+        keepInsideFreeArea();
+    }
     // A shown window gets a new native window when it first holds a view drawn by the GPU (the
     // browser engine's, which starts after the main window is on screen). The new one is created
     // from the place last reported, which under a window manager may still be the frame's place

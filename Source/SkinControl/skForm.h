@@ -136,6 +136,7 @@ private:
     void updateSizeGrip();
     void placeCornerControls();
     void showEffect();
+    void keepInsideFreeArea();
 
     class QEventLoop *m_modalLoop = nullptr;
     TFormServices *m_services = nullptr;
@@ -146,6 +147,7 @@ private:
     // with the size the description gave.
     QPoint m_createdAt;
     bool m_shownOnce = false;
+    bool m_framedFitted = false; // fitted again once the window manager's frame was known
     bool m_following = false; // the window follows the mouse (no system move available)
     QRect m_placement;
     bool m_placementIsFrame = false;
