@@ -162,13 +162,14 @@ void TfrmViewPic::SaveAs()
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // Pictures are saved where the user keeps pictures, not wherever the program was started.
-    dialog.setDirectory(SpecialFolder(SpecialFolderId::Pictures));
+    dialog.setDirectory(PictureSaveFolder());
     const QString ext = ExtractFileExt(PicFile);
     if (!ext.isEmpty())
         dialog.setDefaultSuffix(ext.mid(1));
     dialog.selectFile(ExtractFileName(PicFile));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        SaveTo(dialog.selectedFiles().constFirst());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+        && SaveTo(dialog.selectedFiles().constFirst()))
+        RememberPictureSaveFolder(dialog.selectedFiles().constFirst());
 }
 
 bool TfrmViewPic::SaveTo(const QString &target) const
