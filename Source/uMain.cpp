@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -93,6 +94,7 @@ void TfrmMain::FormCreate(TAppWindows *windows)
         connect(viewer, &THtmlViewer::loadProgress, this, [this](int percent) { ViewerProgress(1, percent); });
         // Whatever takes the test page's place, the answers given on it stay.
         connect(viewer, &THtmlViewer::aboutToLeave, this, &TfrmMain::KeepTestAnswers);
+        connect(viewer, &THtmlViewer::loadFinished, this, &TfrmMain::UpdateInstructionButton);
     }
     if (m_html)
         m_html->HistoryStepHandler = [this](int delta) { return HistoryStep(delta); };
@@ -376,6 +378,19 @@ void TfrmMain::ShowInstruction()
     // A course without an instruction page keeps whatever the view shows.
     if (m_html && !Options.before_test.isEmpty())
         m_html->LoadPage(Options.before_test);
+}
+
+void TfrmMain::UpdateInstructionButton()
+{
+    // «Инструкция» leads back to the instruction from wherever the pupil went (a lesson, a search,
+    // the test); only while the instruction itself is shown is there nothing to go back to.
+    const THtmlViewer *viewer = Viewer();
+    if (!viewer || Options.before_test.isEmpty())
+        return;
+    const auto normal = [](QString path) { return QDir::cleanPath(path.replace(u'\\', u'/')).toLower(); };
+    const bool shown = !viewer->CurrentFile().isEmpty()
+                       && normal(viewer->CurrentFile()) == normal(ResolvePath(Options.before_test, ProgramFolder()));
+    SetButtonEnabled(QStringLiteral("but_instruction"), !shown);
 }
 
 void TfrmMain::ShowReading(const QString &fileName)

@@ -145,6 +145,7 @@ protected:
 
 private:
     void GuardProgramEnd();
+    void UpdateInstructionButton();
     void FormCreate(TAppWindows *windows);
     void FormActivate();
     void moveUpOnce();

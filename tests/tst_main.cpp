@@ -105,6 +105,7 @@ private slots:
     void cleanup();
 
     void startsOnTheInstruction();
+    void historyNamesPagesByTitle();
     void activationMovesUpOnce();
     void activationStaysInsideTheScreen_data();
     void activationStaysInsideTheScreen();
@@ -213,6 +214,13 @@ void TestMain::startsOnTheInstruction()
     QVERIFY(w.Button("but_print")->isEnabled());
     QVERIFY(!w.Button("but_instruction")->isEnabled());
     QVERIFY(!w.Button("but_diary")->isEnabled()); // no journal yet
+    // From any other page the pupil can go back to the instruction.
+    QVERIFY(w.Viewer()->LoadFromFile(QStringLiteral("pages\\lesson1.htm")));
+    WaitForPage(w.Viewer());
+    QVERIFY(w.Button("but_instruction")->isEnabled());
+    w.MainCommand({QStringLiteral("act_instruction")});
+    WaitForPage(w.Viewer());
+    QVERIFY(!w.Button("but_instruction")->isEnabled());
     QVERIFY(!w.Button("but_test_go")->isHidden());
     QVERIFY(w.Button("but_test_examen")->isHidden());
     QVERIFY(w.Button("but_no_test")->isHidden());
@@ -222,6 +230,19 @@ void TestMain::startsOnTheInstruction()
     QVERIFY(w.SoundWindow());
     QVERIFY(w.ProgressWindow() && !w.ProgressWindow()->isVisible());
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QStringLiteral(" | "))));
+}
+
+void TestMain::historyNamesPagesByTitle()
+{
+    // Every page of the history is named by its title, the first one of the start included (its
+    // load is overtaken by the instruction's before it finishes).
+    m_owned = makeMain();
+    QVERIFY(m_main->Html()->Viewer()->LoadFromFile(QStringLiteral("pages\\lesson1.htm")));
+    WaitForPage(m_main->Viewer());
+    TSkHtml *html = m_main->Html();
+    QVERIFY(html->HistoryCount() >= 2);
+    for (int i = 0; i < html->HistoryCount(); ++i)
+        QVERIFY2(!html->HistoryTitle(i).isEmpty(), qPrintable(html->HistoryFile(i)));
 }
 
 void TestMain::activationMovesUpOnce()
