@@ -248,31 +248,46 @@ void TSkForm::MoveMouseDown(QMouseEvent *event)
         return;
     }
     event->accept();
-    m_placement = QRect(); // from now on the window is where the user puts it
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    // Without a window manager that moves windows (a bare X server, say) the window follows
-    // the mouse itself.
-    m_following = true;
-    m_grabOffset = event->globalPosition().toPoint() - pos();
+    // Nothing moves yet: a click is no drag. The move starts with the first movement made while
+    // the button is still held, and ends with its release.
+    m_pressed = true;
+    m_following = false;
+    m_pressAt = event->globalPosition().toPoint();
+    m_grabOffset = m_pressAt - pos();
 }
 
 bool TSkForm::MoveMouseMove(QMouseEvent *event)
 {
-    if (!m_following)
+    if (!m_pressed && !m_following)
         return false;
     if (!(event->buttons() & Qt::LeftButton)) {
+        m_pressed = false;
         m_following = false;
         return false;
     }
-    move(event->globalPosition().toPoint() - m_grabOffset);
+    const QPoint at = event->globalPosition().toPoint();
+    if (m_pressed) {
+        if ((at - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        m_pressed = false;
+        m_placement = QRect(); // from now on the window is where the user puts it
+        // A window system's own move, asked for by message, may reach the window manager after
+        // the button is up, which then moves the window with no button held until the next
+        // click: the window follows the mouse itself wherever it can place itself.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()
+            && windowHandle()->startSystemMove())
+            return true;
+        m_following = true;
+    }
+    move(at - m_grabOffset);
     return true;
 }
 
 bool TSkForm::MoveMouseUp(QMouseEvent *event)
 {
-    if (!m_following || event->button() != Qt::LeftButton)
+    if ((!m_pressed && !m_following) || event->button() != Qt::LeftButton)
         return false;
+    m_pressed = false;
     m_following = false;
     return true;
 }

@@ -76,8 +76,8 @@ public:
     bool HideCaption() const;
     void AddHotKey(const QString &text);
 
-    // Starts a move of the window when dragging by content is on: the window system's own move
-    // where it offers one, else the window follows the mouse until the button is released.
+    // Prepares a move of the window when dragging by content is on: the first movement with the
+    // button held starts it, and the window follows the mouse until the button is released.
     virtual void MoveMouseDown(QMouseEvent *event);
     // A move or release of the mouse while the window follows it; true when it was taken.
     bool MoveMouseMove(QMouseEvent *event);
@@ -148,7 +148,9 @@ private:
     QPoint m_createdAt;
     bool m_shownOnce = false;
     bool m_framedFitted = false; // fitted again once the window manager's frame was known
-    bool m_following = false; // the window follows the mouse (no system move available)
+    bool m_pressed = false;   // pressed to drag, not yet moved
+    bool m_following = false; // the window follows the mouse while the button is held
+    QPoint m_pressAt;
     QRect m_placement;
     bool m_placementIsFrame = false;
     QPoint m_grabOffset;
