@@ -269,12 +269,12 @@ void TestDisplay::pictureWindowComesAtOnceSizedToThePicture()
     TDump picture;
     QVERIFY(picture.read(onPicture));
     // The 320 x 180 picture and the page's margins fit the view; the buttons keep their row below,
-    // which the description's min_width of 400 keeps whole.
+    // which the description's min_width of 520 keeps whole.
     const QRect page = picture.inWindow(QStringLiteral("html"));
-    QVERIFY2(page.width() >= 320 + 16 && page.width() <= 400 && page.height() >= 180 + 16 && page.height() <= 180 + 16 + 40,
+    QVERIFY2(page.width() >= 320 + 16 && page.width() <= 520 && page.height() >= 180 + 16 && page.height() <= 180 + 16 + 40,
              qPrintable(QStringLiteral("view %1x%2").arg(page.width()).arg(page.height())));
     QRect buttons;
-    for (const char *name : {"btn_save", "btn_wallpaper", "btn_close"}) {
+    for (const char *name : {"btn_save", "btn_wallpaper", "btn_zoom", "btn_close"}) {
         const QRect button = picture.inWindow(QString::fromLatin1(name));
         QVERIFY2(!button.intersects(buttons) && QRect(QPoint(0, 0), window.size()).contains(button), name);
         buttons |= button;

@@ -15,6 +15,7 @@
 #include <QSizeGrip>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -508,6 +509,8 @@ void TSkForm::showEvent(QShowEvent *event)
                         true);
         }
         keepInsideFreeArea();
+        for (const int ms : {150, 500, 1500})
+            QTimer::singleShot(ms, this, &TSkForm::fitFramedOnce);
         if (m_placement.isNull())
             m_placement = geometry(); // the description's place
         else
@@ -534,6 +537,14 @@ void TSkForm::keepInsideFreeArea()
     const int top = qMax(area.top(), qMin(outer.top(), area.bottom() + 1 - outer.height()));
     if (left != outer.left() || top != outer.top())
         PlaceWindow(QRect(QPoint(left, top), size()), true);
+}
+
+void TSkForm::fitFramedOnce()
+{
+    if (!m_shownOnce || m_framedFitted || !isVisible() || frameGeometry().size() == size())
+        return;
+    m_framedFitted = true;
+    keepInsideFreeArea();
 }
 
 void TSkForm::showEffect()
@@ -566,13 +577,11 @@ bool TSkForm::event(QEvent *event)
     const bool result = QWidget::event(event);
     // A window manager tells the size of its frame only once it has framed the window, after the
     // first show: the window is then fitted inside the free area again, frame and all, once.
-    // A manager that frames the window where it stands moves nothing, so its activation counts too.
+    // A manager that frames the window where it stands moves nothing, so its activation counts
+    // too, and so do a few looks after the first show.
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) && m_shownOnce
-        && !m_framedFitted && isVisible() && frameGeometry().size() != size()) {
-        m_framedFitted = true;
-        keepInsideFreeArea();
-    }
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)
+        fitFramedOnce();
     // A shown window gets a new native window when it first holds a view drawn by the GPU (the
     // browser engine's, which starts after the main window is on screen). The new one is created
     // from the place last reported, which under a window manager may still be the frame's place

@@ -137,6 +137,7 @@ private:
     void placeCornerControls();
     void showEffect();
     void keepInsideFreeArea();
+    void fitFramedOnce(); // once the window manager's frame is known
 
     class QEventLoop *m_modalLoop = nullptr;
     TFormServices *m_services = nullptr;
