@@ -53,7 +53,11 @@ QString PdfFileFor(const QString &documentName)
     name = name.simplified();
     if (name.isEmpty())
         name = QStringLiteral("Страницы");
-    return QDir(SpecialFolder(SpecialFolderId::Documents)).filePath(name + QStringLiteral(".pdf"));
+    // A file proposed in a folder that does not exist could not be written.
+    QString folder = SpecialFolder(SpecialFolderId::Documents);
+    if (!QDir().mkpath(folder))
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
 std::optional<TPageRangeChoice> AskPageRange(QWidget *parent, int fromPage, int toPage, int maxPage, int minPage,
