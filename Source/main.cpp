@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 #include "uAppWindows.h"
@@ -34,8 +35,9 @@ public:
     }
     bool Ask(const QString &text) override
     {
-        QTextStream(stderr) << "tutor: question (answered no): " << text << "\n";
-        return false;
+        const bool yes = TScriptRunner::TakeQuestionAnswer();
+        QTextStream(stderr) << "tutor: question (answered " << (yes ? "yes" : "no") << "): " << text << "\n";
+        return yes;
     }
 };
 
@@ -48,12 +50,15 @@ int main(int argc, char *argv[])
         return RunWindowlessLine(argc, argv);
     // The engine reads its sandbox setting once, when it starts.
     DisableBrowserSandboxForRoot();
+    // The browser engine reports its whole configuration on every start, which tells a pupil
+    // nothing; QT_LOGGING_RULES, read after this rule, brings it back for whoever asks.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     // The browser engine is not loaded here: its module follows the first paint of the window.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tutor"));
     QApplication::setOrganizationName(QStringLiteral("Tutor"));
 
-    InstallQtTranslations(QLocale::system());
+    InstallProgramTranslations();
 
     const TCommandLine line = ParseCommandLine(app.arguments().mid(1));
     QTextStream err(stderr);

@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 
 #include "gPack.h"
@@ -43,10 +46,12 @@ TfrmMain::TfrmMain(const QString &returnProgram, TAppWindows *windows, QWidget *
         return StartProgram(program, arguments);
     };
     FormCreate(windows);
+    GuardProgramEnd();
 }
 
 TfrmMain::~TfrmMain()
 {
+    SetProgramEndGuard({});
     // The engine saves the window's state while the archive is still open; the archive goes last,
     // after the windows that read through it.
     m_timer->Stop();
@@ -89,6 +94,7 @@ void TfrmMain::FormCreate(TAppWindows *windows)
         connect(viewer, &THtmlViewer::loadProgress, this, [this](int percent) { ViewerProgress(1, percent); });
         // Whatever takes the test page's place, the answers given on it stay.
         connect(viewer, &THtmlViewer::aboutToLeave, this, &TfrmMain::KeepTestAnswers);
+        connect(viewer, &THtmlViewer::loadFinished, this, &TfrmMain::UpdateInstructionButton);
     }
     if (m_html)
         m_html->HistoryStepHandler = [this](int delta) { return HistoryStep(delta); };
@@ -148,6 +154,30 @@ void TfrmMain::SetCountdownClock(TCountdownClock *clock)
     connect(m_timer, &TCountdownClock::tick, this, &TfrmMain::TimerTimer);
     if (active)
         m_timer->Start();
+}
+
+void TfrmMain::GuardProgramEnd()
+{
+    SetProgramEndGuard([this] { return MayDropTest(); });
+    // A logout or shutdown asks the running programs first; an answered test is asked about like
+    // any other way out, and "no" keeps the session from ending under the pupil.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (!TestOpen || !TestAnswered() || !manager.allowsInteraction())
+            return;
+        if (!MayDropTest())
+            manager.cancel();
+        manager.release();
+    });
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // The window manager's close button, Alt+F4 and the like end the program with this window.
+    if (!MayDropTest()) {
+        event->ignore();
+        return;
+    }
+    TSkForm::closeEvent(event);
 }
 
 bool TfrmMain::event(QEvent *event)
@@ -348,6 +378,19 @@ void TfrmMain::ShowInstruction()
     // A course without an instruction page keeps whatever the view shows.
     if (m_html && !Options.before_test.isEmpty())
         m_html->LoadPage(Options.before_test);
+}
+
+void TfrmMain::UpdateInstructionButton()
+{
+    // «Инструкция» leads back to the instruction from wherever the pupil went (a lesson, a search,
+    // the test); only while the instruction itself is shown is there nothing to go back to.
+    const THtmlViewer *viewer = Viewer();
+    if (!viewer || Options.before_test.isEmpty())
+        return;
+    const auto normal = [](QString path) { return QDir::cleanPath(path.replace(u'\\', u'/')).toLower(); };
+    const bool shown = !viewer->CurrentFile().isEmpty()
+                       && normal(viewer->CurrentFile()) == normal(ResolvePath(Options.before_test, ProgramFolder()));
+    SetButtonEnabled(QStringLiteral("but_instruction"), !shown);
 }
 
 void TfrmMain::ShowReading(const QString &fileName)

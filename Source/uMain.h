@@ -141,8 +141,11 @@ public:
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void GuardProgramEnd();
+    void UpdateInstructionButton();
     void FormCreate(TAppWindows *windows);
     void FormActivate();
     void moveUpOnce();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTextStream>
+#include <utility>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -226,6 +227,26 @@ void TScriptRunner::AnswerMessageBoxes()
     }
 }
 
+namespace {
+bool nextQuestionAnswer = false;
+} // namespace
+
+bool TScriptRunner::TakeQuestionAnswer()
+{
+    return std::exchange(nextQuestionAnswer, false);
+}
+
+bool TScriptRunner::runAnswer(const QString &text)
+{
+    if (text == QLatin1String("yes"))
+        nextQuestionAnswer = true;
+    else if (text == QLatin1String("no"))
+        nextQuestionAnswer = false;
+    else
+        return refuse(QStringLiteral("answer needs yes or no"));
+    return true;
+}
+
 TScriptRunner::TScriptRunner(TfrmMain *main, const QStringList &lines, QObject *parent)
     : QObject(parent), m_main(main), m_lines(lines)
 {
@@ -390,6 +411,8 @@ bool TScriptRunner::runLine(const QString &line, int &delayMs)
         return runDump(rest);
     if (word == QLatin1String("screenshot"))
         return runScreenshot(rest);
+    if (word == QLatin1String("answer"))
+        return runAnswer(rest);
     if (blank >= 0 && !line.left(blank).contains(QLatin1Char('*')))
         return refuse(QStringLiteral("unknown script word \"%1\"").arg(word));
     // A command goes to the engine of the window on top, as a control of that window would send it.
@@ -430,7 +453,20 @@ bool TScriptRunner::runLink(const QString &text)
     if (!viewer)
         return refuse(QStringLiteral("the window shows no page"));
     WaitForPage(viewer);
-    const QVariantList place = viewer->RunScriptNow(linkPlaceScript(text), 10000).toList();
+    QVariantList place = viewer->RunScriptNow(linkPlaceScript(text), 10000).toList();
+    // A window of several pages (a gallery beside its tables): the link may be on another one.
+    if (place.size() != 2) {
+        for (THtmlViewer *other : TargetWindow()->findChildren<THtmlViewer *>()) {
+            if (other == viewer || !other->isVisibleTo(TargetWindow()))
+                continue;
+            WaitForPage(other);
+            place = other->RunScriptNow(linkPlaceScript(text), 10000).toList();
+            if (place.size() == 2) {
+                viewer = other;
+                break;
+            }
+        }
+    }
     if (place.size() != 2)
         return refuse(QStringLiteral("the page has no link \"%1\"").arg(text));
     QWidget *input = viewer->InputWidget();

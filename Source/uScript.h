@@ -31,6 +31,9 @@ public:
     // From now on every message box that opens is written to standard error and answered with its
     // default button, so nothing waits for a click.
     static void AnswerMessageBoxes();
+    // The answer a script gives the next question the program asks: "yes" only when a line
+    // `answer yes` came before it; each question takes the answer once, then "no" again.
+    static bool TakeQuestionAnswer();
 
 signals:
     // exitCode 0 after quit; 1 when a line failed. Not sent when the script simply ran out.
@@ -49,6 +52,7 @@ private:
     bool runLink(const QString &text);
     bool runDump(const QString &fileName);
     bool runScreenshot(const QString &fileName);
+    bool runAnswer(const QString &text);
     // Sets m_error and gives false: a line's way of saying what is wrong with it.
     bool refuse(const QString &reason);
     void fail(const QString &reason);

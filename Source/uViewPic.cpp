@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QPushButton>
 #include <QScreen>
 #include <QVariant>
 
@@ -81,11 +82,32 @@ void TfrmViewPic::ShowImage(const QString &basePath, const QString &link)
     const QString base = basePath.isEmpty() ? ProgramFolder() : basePath;
     PicFile = link;
     BasePath = base;
-    ResolvedPicture = html ? html->ShowPicture(base, link) : ResolvePath(link, ExtractFolder(base));
+    ResolvedPicture = html ? html->ShowPicture(base, link, !FullSize) : ResolvePath(link, ExtractFolder(base));
     const QString caption = PictureCaption(ResolvedPicture);
     if (!caption.isEmpty())
         setWindowTitle(caption);
     fitToPicture();
+}
+
+void TfrmViewPic::SetFullSize(bool on)
+{
+    FullSize = on;
+    if (html && !ResolvedPicture.isEmpty())
+        html->ShowPicture(BasePath, PicFile, !FullSize);
+    updateZoomButton();
+}
+
+QSize TfrmViewPic::FreeArea() const
+{
+    const QScreen *screen = this->screen() ? this->screen() : QApplication::primaryScreen();
+    if (!screen)
+        return {};
+    // The frame is the window manager's and known only once the window is on screen; until then
+    // the frame of the window that opens this one stands in for it.
+    QSize frame;
+    if (const QWidget *owner = parentWidget(); owner && owner->isVisible())
+        frame = owner->frameGeometry().size() - owner->size();
+    return screen->availableGeometry().size() - frame;
 }
 
 void TfrmViewPic::fitToPicture()
@@ -95,21 +117,31 @@ void TfrmViewPic::fitToPicture()
     const QSize picture = pictureSize(ResolvedPicture);
     if (picture.isEmpty())
         return; // not a picture that can be read: the page says so, at the window's own size
-    const QSize page = picture + QSize(2 * pageMargin, 2 * pageMargin);
-    const int needWidth = page.width() + width() - html->width() + 1;
-    const int needHeight = page.height() + height() - html->height() + 1;
-    const QScreen *screen = this->screen() ? this->screen() : QApplication::primaryScreen();
-    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, needWidth, needHeight);
-    if (needWidth <= work.width() && needHeight <= work.height()) {
-        setWindowState(Qt::WindowNoState);
-        // The description's own minimum (room for its buttons) still holds.
-        setMinimumSize(minimumSize().expandedTo(QSize(needWidth, needHeight)));
-        resize(minimumSize().expandedTo(QSize(needWidth, needHeight)));
-    } else {
-        SetHideCaption(true);
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        setWindowState(Qt::WindowMaximized);
-    }
+    // What the window needs around the page: its buttons, its border, one pixel the view keeps.
+    const QSize chrome(width() - html->width() + 1, height() - html->height() + 1);
+    const QSize margins(2 * pageMargin, 2 * pageMargin);
+    const QSize room = FreeArea() - chrome - margins;
+    // A picture larger than the screen is shown scaled down into it, its aspect kept; the zoom
+    // button shows it at its own size, to be dragged about.
+    Scaled = room.isValid() && (picture.width() > room.width() || picture.height() > room.height());
+    const QSize shown = Scaled ? picture.scaled(room, Qt::KeepAspectRatio) : picture;
+    const QSize need = shown + margins + chrome;
+    setWindowState(Qt::WindowNoState);
+    // The description's own minimum (room for its buttons) still holds. A whole picture makes the
+    // window no smaller than itself; a scaled one follows the window's size.
+    if (!Scaled)
+        setMinimumSize(minimumSize().expandedTo(need));
+    resize(minimumSize().expandedTo(need));
+    updateZoomButton();
+}
+
+void TfrmViewPic::updateZoomButton()
+{
+    auto *zoom = m_engine ? qobject_cast<QPushButton *>(m_engine->FindControl(QStringLiteral("btn_zoom"))) : nullptr;
+    if (!zoom)
+        return;
+    zoom->setEnabled(Scaled);
+    zoom->setText(FullSize ? QStringLiteral("Вписать в окно") : QStringLiteral("Полный размер"));
 }
 
 void TfrmViewPic::ViewPicCommand(const RHelpAction &action)
@@ -119,6 +151,8 @@ void TfrmViewPic::ViewPicCommand(const RHelpAction &action)
         SaveAs();
     else if (word == QLatin1String("wallpaper"))
         MakeWallpaper();
+    else if (word == QLatin1String("zoom"))
+        SetFullSize(!FullSize);
     else
         ShowMessage(word);
 }
@@ -128,13 +162,14 @@ void TfrmViewPic::SaveAs()
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // Pictures are saved where the user keeps pictures, not wherever the program was started.
-    dialog.setDirectory(SpecialFolder(SpecialFolderId::Pictures));
+    dialog.setDirectory(PictureSaveFolder());
     const QString ext = ExtractFileExt(PicFile);
     if (!ext.isEmpty())
         dialog.setDefaultSuffix(ext.mid(1));
     dialog.selectFile(ExtractFileName(PicFile));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        SaveTo(dialog.selectedFiles().constFirst());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+        && SaveTo(dialog.selectedFiles().constFirst()))
+        RememberPictureSaveFolder(dialog.selectedFiles().constFirst());
 }
 
 bool TfrmViewPic::SaveTo(const QString &target) const

@@ -21,7 +21,15 @@ public:
     // Shows the link resolved against the folder of the base path (the program folder when the
     // base is empty), takes the caption of its ".cap" file and sizes the window to the picture.
     void ShowImage(const QString &basePath, const QString &link);
-    // "save_as" and "wallpaper" of the description; any other word is shown as a message.
+    // A picture larger than the screen's free area is shown scaled down into the window; the full
+    // size shows it as it is, in a view the pupil drags about.
+    void SetFullSize(bool on);
+    bool FullSize = false;
+    bool Scaled = false; // the picture is larger than the window can show
+    // The screen's free area less the window manager's frame.
+    QSize FreeArea() const;
+    // "save_as", "wallpaper" and "zoom" (full size or fitted) of the description; any other word
+    // is shown as a message.
     void ViewPicCommand(const RHelpAction &action);
     void SaveAs();
     bool SaveTo(const QString &target) const; // the archived file byte for byte; false after a message
@@ -38,6 +46,7 @@ public:
 private:
     void FormCreate(TAppWindows *windows);
     void fitToPicture();
+    void updateZoomButton();
 
     std::unique_ptr<TSkStract> m_engine;
 };

@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QMargins>
+#include <QJsonObject>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -72,6 +76,28 @@ int ballPixels(const QImage &image, const QRect &area)
     return colourPixels(image, area, 0xD9482B, 40);
 }
 
+// The window manager's frame round a window of the process (left, top, right, bottom); none
+// without a window manager.
+QMargins frameOf(const TDisplay &display, qint64 pid, const QString &titlePattern)
+{
+    const QStringList ids = display.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                    QStringLiteral("--pid"), QString::number(pid)})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    const QRegularExpression title(titlePattern);
+    for (const QString &id : ids) {
+        if (!title.match(QString::fromUtf8(display.runBytes(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id})).trimmed())
+                 .hasMatch())
+            continue;
+        // "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 5": left, right, top, bottom.
+        const QString extents = display.run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+        const QStringList values = extents.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+        if (values.size() == 4)
+            return QMargins(values.at(0).trimmed().toInt(), values.at(2).trimmed().toInt(), values.at(1).trimmed().toInt(),
+                            values.at(3).trimmed().toInt());
+    }
+    return {};
+}
+
 } // namespace
 
 class TestDisplay : public QObject {
@@ -93,6 +119,8 @@ private slots:
     void placeIsKeptBetweenSessions();
     void demoClickedThrough_data() { rows(); }
     void demoClickedThrough();
+    void everyWindowFitsTheSmallestScreen_data() { rows(); }
+    void everyWindowFitsTheSmallestScreen();
     void startsAsRoot();
 
 private:
@@ -241,12 +269,12 @@ void TestDisplay::pictureWindowComesAtOnceSizedToThePicture()
     TDump picture;
     QVERIFY(picture.read(onPicture));
     // The 320 x 180 picture and the page's margins fit the view; the buttons keep their row below,
-    // which the description's min_width of 400 keeps whole.
+    // which the description's min_width of 520 keeps whole.
     const QRect page = picture.inWindow(QStringLiteral("html"));
-    QVERIFY2(page.width() >= 320 + 16 && page.width() <= 400 && page.height() >= 180 + 16 && page.height() <= 180 + 16 + 40,
+    QVERIFY2(page.width() >= 320 + 16 && page.width() <= 520 && page.height() >= 180 + 16 && page.height() <= 180 + 16 + 40,
              qPrintable(QStringLiteral("view %1x%2").arg(page.width()).arg(page.height())));
     QRect buttons;
-    for (const char *name : {"btn_save", "btn_wallpaper", "btn_close"}) {
+    for (const char *name : {"btn_save", "btn_wallpaper", "btn_zoom", "btn_close"}) {
         const QRect button = picture.inWindow(QString::fromLatin1(name));
         QVERIFY2(!button.intersects(buttons) && QRect(QPoint(0, 0), window.size()).contains(button), name);
         buttons |= button;
@@ -537,6 +565,96 @@ void TestDisplay::demoClickedThrough()
     const QStringList said = m_output.split(u'\n').filter(QStringLiteral("tutor: "));
     const QStringList messages = said.filter(QRegularExpression(QStringLiteral("tutor: (message|question)|script line")));
     QCOMPARE(messages, QStringList{QStringLiteral("tutor: message (warning): Количество прослушиваний закончилось")});
+}
+
+void TestDisplay::everyWindowFitsTheSmallestScreen()
+{
+    // 800 x 600 is the smallest screen the course is made for: every window of the demo opens on
+    // it whole, its frame included, with every control it shows inside it; the gallery's big
+    // picture opens scaled into the screen, whole.
+    const QSize screenSize(800, 600);
+    TDisplay display;
+    QVERIFY(startDisplay(display, screenSize));
+    struct TStop {
+        QString dump;
+        QString title;
+        QString opens;
+        QString closes;
+    };
+    const QList<TStop> stops{
+        {QStringLiteral("main"), QStringLiteral("Репетитор"), QString(), QString()},
+        {QStringLiteral("media"), QStringLiteral("Звук, видео, анимация и Flash"), QStringLiteral("click btn_media"),
+         QStringLiteral("click btn_close")},
+        {QStringLiteral("gallery"), QStringLiteral("Галерея и таблицы"), QStringLiteral("click btn_gallery"), QString()},
+        {QStringLiteral("big"), QStringLiteral("Большая гора"), QStringLiteral("link ../pics/big.jpg"),
+         QStringLiteral("click btn_close\nclick btn_close")},
+        {QStringLiteral("about"), QStringLiteral("О программе"), QStringLiteral("key F1"), QStringLiteral("click but_about_ok")},
+        {QStringLiteral("picture"), pictureTitle, QStringLiteral("html_load*html*pages\\lesson1.htm\nlink pic/counting.jpg"),
+         QStringLiteral("click btn_close")},
+        {QStringLiteral("reading"), readingTitle, QStringLiteral("key Ctrl+1\nlink Прочитать текст к заданию"),
+         QStringLiteral("click but_read_close")},
+        {QStringLiteral("sound"), QStringLiteral("Прослушивание"), QStringLiteral("link Прослушать запись (не более двух раз)"),
+         QStringLiteral("click but_sound_close")},
+        // No print queue here: the pupil takes the offer of a PDF file, and the preview opens.
+        {QStringLiteral("preview"), QStringLiteral("Предварительный просмотр"),
+         QStringLiteral("click but_test_examen\nclick but_diary\nanswer yes\nclick but_print\nwait 6000"),
+         QStringLiteral("click but_close")},
+    };
+    QString script;
+    for (const TStop &stop : stops) {
+        if (!stop.opens.isEmpty())
+            script += stop.opens + u'\n';
+        script += QStringLiteral("dump %1\nwait 8000\n").arg(path(QStringLiteral("small-%1.jsonl").arg(stop.dump)));
+        if (!stop.closes.isEmpty())
+            script += stop.closes + u'\n';
+    }
+    script += QStringLiteral("quit\n");
+    for (const QString &name : QDir(m_work.path()).entryList({QStringLiteral("small-*.jsonl")}))
+        QFile::remove(path(name));
+    QProcess tutor;
+    startTutor(tutor, display, script);
+    const QRect screen(QPoint(0, 0), screenSize);
+    for (const TStop &stop : stops) {
+        const QString file = path(QStringLiteral("small-%1.jsonl").arg(stop.dump));
+        QVERIFY2(waitForFile(file, 60000, &tutor), qPrintable(stop.dump + u' ' + QString::fromUtf8(tutor.readAllStandardError())));
+        TDump shown;
+        QVERIFY(shown.read(file));
+        const QRect window = display.waitForWindow(tutor.processId(), stop.title, 5000);
+        QVERIFY2(!window.isNull(), qPrintable(stop.dump + QStringLiteral(": no window on the screen")));
+        // The window manager frames the window a moment after it maps it; the place is judged then.
+        QTest::qWait(1000);
+        const QRect client = display.window(tutor.processId(), stop.title);
+        const QRect framed = client.marginsAdded(frameOf(display, tutor.processId(), stop.title));
+        display.grab().save(shotFile(QStringLiteral("small-") + stop.dump));
+        QVERIFY2(screen.contains(framed), qPrintable(QStringLiteral("%1: %2,%3 %4x%5 framed")
+                                                          .arg(stop.dump).arg(framed.x()).arg(framed.y())
+                                                          .arg(framed.width()).arg(framed.height())));
+        // Every control shown lies inside the window's client area.
+        QFile lines(file);
+        QVERIFY(lines.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : lines.readAll().split('\n')) {
+            const QJsonObject object = QJsonDocument::fromJson(line).object();
+            const QString name = object.value(QStringLiteral("name")).toString();
+            const QString type = object.value(QStringLiteral("type")).toString();
+            if (name.isEmpty() || !object.value(QStringLiteral("visible")).toBool() || type == QLatin1String("pop_menu")
+                || type == QLatin1String("hot_key") || type == QLatin1String("none"))
+                continue;
+            const QRect place = shown.inWindow(name);
+            if (place.isEmpty())
+                continue;
+            QVERIFY2(QRect(QPoint(0, 0), client.size()).contains(place),
+                     qPrintable(QStringLiteral("%1: %2 at %3,%4 %5x%6 in %7x%8").arg(stop.dump, name).arg(place.x()).arg(place.y())
+                                    .arg(place.width()).arg(place.height()).arg(client.width()).arg(client.height())));
+        }
+        if (stop.dump == QLatin1String("big")) {
+            // Scaled into the view, the picture shows whole: its page holds the fitting style.
+            const QString page = shown.object(QStringLiteral("html")).value(QStringLiteral("text")).toString();
+            QVERIFY2(page.contains(QStringLiteral("max-width")), qPrintable(page));
+            const QRect view = shown.inWindow(QStringLiteral("html")).translated(client.topLeft());
+            QVERIFY(inkPixels(display.grab(), view) > 1000);
+        }
+    }
+    QCOMPARE(finish(tutor, 120000), 0);
 }
 
 void TestDisplay::startsAsRoot()

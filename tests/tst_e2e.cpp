@@ -154,6 +154,9 @@ private slots:
     void scriptReachesEveryWindow();
     void shortTestFileCountsTheQuestionsGiven();
     void badLineStopsTheScript();
+    void scriptAnswersTheCloseQuestion();
+    void engineDumpOnlyWhenAsked_data();
+    void engineDumpOnlyWhenAsked();
     void malformedOptionsEndTheStart();
     void badStartsSayItOnce_data();
     void badStartsSayItOnce();
@@ -416,6 +419,50 @@ void TestEndToEnd::badLineStopsTheScript()
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY2(unknown.errors.contains(QStringLiteral("script line 1")), qPrintable(unknown.errors));
     }
+}
+
+void TestEndToEnd::scriptAnswersTheCloseQuestion()
+{
+    // The close button during an answered test asks; a script answers "no" unless it says
+    // otherwise for the next question, and "no" keeps the program going with its test.
+    const QString dump = m_work.filePath(QStringLiteral("kept.jsonl"));
+    const QString journal = m_data + QStringLiteral("/Tutor Demo/Journal.htm");
+    QFile::remove(journal);
+    const TRun run = runScript(QStringLiteral("key Ctrl+1\ncheck 1\nclick btn_close\ndump %1\n"
+                                              "answer yes\nclick btn_close\nwait 3000\ndump %1.after\n")
+                                   .arg(dump));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QCOMPARE(run.errors.count(QStringLiteral("tutor: question (answered no): Прервать тест?")), 1);
+    QCOMPARE(run.errors.count(QStringLiteral("tutor: question (answered yes): Прервать тест?")), 1);
+    QVERIFY(readDump(dump).value(QStringLiteral("but_test_examen")).value(QStringLiteral("visible")).toBool());
+    // "yes" ended the program before the lines after it, and the dropped test wrote no row.
+    QVERIFY(!QFile::exists(dump + QStringLiteral(".after")));
+    QVERIFY(!QFile::exists(journal));
+
+    const TRun bad = runScript(QStringLiteral("answer maybe\n"));
+    QCOMPARE(bad.exitCode, 1);
+    QVERIFY2(bad.errors.contains(QStringLiteral("script line 1")), qPrintable(bad.errors));
+}
+
+void TestEndToEnd::engineDumpOnlyWhenAsked_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<bool>("dumped");
+    QTest::newRow("by default") << QString() << false;
+    QTest::newRow("asked for") << QStringLiteral("qt.webenginecontext.info=true") << true;
+}
+
+void TestEndToEnd::engineDumpOnlyWhenAsked()
+{
+    QFETCH(QString, rules);
+    QFETCH(bool, dumped);
+    QHash<QString, QString> extra;
+    if (!rules.isEmpty())
+        extra.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+    // A page on screen: the engine has started.
+    const TRun run = runScript(QStringLiteral("html_load*html*pages\\lesson1.htm\nquit\n"), {}, extra);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QCOMPARE(run.errors.contains(QStringLiteral("qt.webenginecontext")), dumped);
 }
 
 void TestEndToEnd::malformedOptionsEndTheStart()

@@ -322,6 +322,15 @@ private slots:
         QTest::mouseMove(panel, QPoint(60, 40));
         QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(60, 40));
         QCOMPARE(f.form->pos() - before, shift);
+
+        // A click without movement is no drag: a movement after the release, even one that
+        // reports a button held (pressed elsewhere), leaves the window where it is.
+        const QPoint placed = f.form->pos();
+        QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(10, 10));
+        QMouseEvent held(QEvent::MouseMove, QPointF(95, 75), panel->mapToGlobal(QPointF(95, 75)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel, &held);
+        QCOMPARE(f.form->pos(), placed);
     }
 
     void resizingKeepsProportionsTheUserSet()

@@ -118,6 +118,7 @@ private slots:
     void typedTextReachesSnapshot();
     void scrollAndDocumentSize();
     void anchorsAndPositions();
+    void openedPageStartsAtTheTop();
     void historyKeepsTwentyPages();
     void selectionCopyAndNoSelect();
     void contextMenuHook();
@@ -153,6 +154,9 @@ void TestHtmlViewer::initTestCase()
         {QStringLiteral("pages\\long.htm"),
          page1251(QStringLiteral("<html><head><title>Длинная</title></head><body>") + longBody(150)
                   + QStringLiteral("<a name=\"part3\">part3</a>") + longBody(150) + QStringLiteral("</body></html>"))},
+        {QStringLiteral("pages\\long2.htm"),
+         page1251(QStringLiteral("<html><head><title>Вторая</title></head><body>") + longBody(150)
+                  + QStringLiteral("<a name=\"end\">end</a>") + longBody(150) + QStringLiteral("</body></html>"))},
     };
     for (int i = 0; i <= 20; ++i)
         files.append({QStringLiteral("pages\\h%1.htm").arg(i),
@@ -558,6 +562,38 @@ void TestHtmlViewer::anchorsAndPositions()
     QVERIFY(loaded(*m_viewer, [&] { m_viewer->SetHistoryIndex(1); }));
     QCOMPARE(m_viewer->CurrentFile(), ProgramFolder() + QStringLiteral("pages\\long.htm"));
     QTRY_COMPARE_WITH_TIMEOUT(m_viewer->Position(), atAnchor, loadTimeout);
+}
+
+void TestHtmlViewer::openedPageStartsAtTheTop()
+{
+    // A link followed from far down a page opens the next one at its top, even when the page is
+    // asked for again while it loads (the contents tree does so when it selects the page's item);
+    // an anchor places it there instead. Back and Forward return where the pupil was.
+    QVERIFY(loadFile(*m_viewer, QStringLiteral("pages\\long.htm")));
+    m_viewer->SetPosition(900);
+    QTRY_COMPARE_WITH_TIMEOUT(m_viewer->Position(), 900, loadTimeout);
+    QVERIFY(loaded(*m_viewer, [&] {
+        m_viewer->LoadFromFile(QStringLiteral("long2.htm"));
+        m_viewer->LoadFromFile(QStringLiteral("long2.htm"));
+    }));
+    QTest::qWait(300);
+    QCOMPARE(m_viewer->Position(), 0);
+    m_viewer->SetPosition(400);
+    QTRY_COMPARE_WITH_TIMEOUT(m_viewer->Position(), 400, loadTimeout);
+
+    QVERIFY(loaded(*m_viewer, [&] { m_viewer->SetHistoryIndex(1); }));
+    QTRY_COMPARE_WITH_TIMEOUT(m_viewer->Position(), 900, loadTimeout);
+    QVERIFY(loaded(*m_viewer, [&] { m_viewer->SetHistoryIndex(0); }));
+    QTRY_COMPARE_WITH_TIMEOUT(m_viewer->Position(), 400, loadTimeout);
+
+    QVERIFY(loadFile(*m_viewer, QStringLiteral("long.htm")));
+    m_viewer->SetPosition(0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_viewer->Position(), 0, loadTimeout);
+    QVERIFY(loaded(*m_viewer, [&] {
+        m_viewer->LoadFromFile(QStringLiteral("long2.htm#end"));
+        m_viewer->LoadFromFile(QStringLiteral("long2.htm#end"));
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(m_viewer->Position() > 1000, loadTimeout);
 }
 
 void TestHtmlViewer::historyKeepsTwentyPages()

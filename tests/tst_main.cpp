@@ -105,6 +105,7 @@ private slots:
     void cleanup();
 
     void startsOnTheInstruction();
+    void historyNamesPagesByTitle();
     void activationMovesUpOnce();
     void activationStaysInsideTheScreen_data();
     void activationStaysInsideTheScreen();
@@ -118,6 +119,8 @@ private slots:
     void leavingTheTestKeepsTheAnswers();
     void countdownChecksTheAnswersFromAnotherPage();
     void destructiveStepsAskFirst();
+    void closingAnAnsweredTestAsks_data();
+    void closingAnAnsweredTestAsks();
     void rightAnswersOnlyDuringATest();
     void journalShowAndClear();
     void printFollowsThePrintMode();
@@ -211,6 +214,13 @@ void TestMain::startsOnTheInstruction()
     QVERIFY(w.Button("but_print")->isEnabled());
     QVERIFY(!w.Button("but_instruction")->isEnabled());
     QVERIFY(!w.Button("but_diary")->isEnabled()); // no journal yet
+    // From any other page the pupil can go back to the instruction.
+    QVERIFY(w.Viewer()->LoadFromFile(QStringLiteral("pages\\lesson1.htm")));
+    WaitForPage(w.Viewer());
+    QVERIFY(w.Button("but_instruction")->isEnabled());
+    w.MainCommand({QStringLiteral("act_instruction")});
+    WaitForPage(w.Viewer());
+    QVERIFY(!w.Button("but_instruction")->isEnabled());
     QVERIFY(!w.Button("but_test_go")->isHidden());
     QVERIFY(w.Button("but_test_examen")->isHidden());
     QVERIFY(w.Button("but_no_test")->isHidden());
@@ -220,6 +230,19 @@ void TestMain::startsOnTheInstruction()
     QVERIFY(w.SoundWindow());
     QVERIFY(w.ProgressWindow() && !w.ProgressWindow()->isVisible());
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QStringLiteral(" | "))));
+}
+
+void TestMain::historyNamesPagesByTitle()
+{
+    // Every page of the history is named by its title, the first one of the start included (its
+    // load is overtaken by the instruction's before it finishes).
+    m_owned = makeMain();
+    QVERIFY(m_main->Html()->Viewer()->LoadFromFile(QStringLiteral("pages\\lesson1.htm")));
+    WaitForPage(m_main->Viewer());
+    TSkHtml *html = m_main->Html();
+    QVERIFY(html->HistoryCount() >= 2);
+    for (int i = 0; i < html->HistoryCount(); ++i)
+        QVERIFY2(!html->HistoryTitle(i).isEmpty(), qPrintable(html->HistoryFile(i)));
 }
 
 void TestMain::activationMovesUpOnce()
@@ -546,6 +569,57 @@ void TestMain::destructiveStepsAskFirst()
     m_messages->answer = true;
     w.MainCommand({QStringLiteral("clear_diary")});
     QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 0);
+}
+
+void TestMain::closingAnAnsweredTestAsks_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("window manager's close") << false;
+    QTest::newRow("described close button") << true;
+}
+
+void TestMain::closingAnAnsweredTestAsks()
+{
+    QFETCH(bool, byButton);
+    struct ExitRecorder : TFormServices {
+        int exits = 0;
+        void Exit(int) override { ++exits; }
+    } services;
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    w.SetServices(&services);
+    const auto closeWindow = [&] {
+        if (byButton)
+            QTest::mouseClick(w.Button("btn_close"), Qt::LeftButton);
+        else
+            w.close();
+    };
+    const auto ended = [&] { return byButton ? services.exits > 0 : !w.isVisible(); };
+
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), twoRightOneWrong);
+    m_messages->answer = false;
+    closeWindow();
+    QCOMPARE(m_messages->questions.size(), 1);
+    QVERIFY(m_messages->questions.first().startsWith(QStringLiteral("Прервать тест?")));
+    QVERIFY(!ended());
+    QVERIFY(w.TestOpen);
+    QVERIFY(w.TestAnswered());
+    QVERIFY(journalText().isEmpty());
+
+    m_messages->answer = true;
+    closeWindow();
+    QCOMPARE(m_messages->questions.size(), 2);
+    QVERIFY(ended());
+    QVERIFY(journalText().isEmpty());
+
+    // Nothing to lose: the program ends without a question.
+    w.show();
+    w.ShowInstruction();
+    services.exits = 0;
+    closeWindow();
+    QCOMPARE(m_messages->questions.size(), 2);
+    QVERIFY(ended());
 }
 
 void TestMain::rightAnswersOnlyDuringATest()

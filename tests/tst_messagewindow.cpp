@@ -1,6 +1,9 @@
 // The program's message window (from struct_message.txt, else a plain message box), the frame
 // lines of generated pages and the busy cursor.
+#include <QFileDialog>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -85,6 +88,7 @@ private slots:
         QTest::newRow("yes") << "but_yes" << true;
         QTest::newRow("no") << "but_no" << false;
         QTest::newRow("Enter, the default") << "Enter" << false;
+        QTest::newRow("keypad Enter") << "keypad Enter" << false;
         QTest::newRow("window closed") << "close" << false;
     }
 
@@ -97,7 +101,7 @@ private slots:
                                  + "[but_yes]\ntype=button\ncaption=Да\nleft=40\ntop=110\nwidth=80\nheight=28\naction=form_close*1\n"
                                    "[but_no]\ntype=button\ncaption=Нет\nleft=240\ntop=110\nwidth=80\nheight=28\naction=form_close*2\n"));
         QString shown;
-        bool okShown = true, yesShown = false, noShown = false;
+        bool okShown = true, yesShown = false, noShown = false, byKey = !press.endsWith("Enter");
         whenModal([&](QWidget *window) {
             shown = window->findChild<TSkLabel *>("label_messge")->FullText;
             okShown = window->findChild<TSkButton *>("but_ok")->isVisible();
@@ -105,12 +109,17 @@ private slots:
             noShown = window->findChild<TSkButton *>("but_no")->isVisible();
             if (press == "close")
                 window->close();
-            else if (press == "Enter")
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Return);
-            else
+            else if (press.endsWith("Enter")) {
+                const bool keypad = press.startsWith("keypad");
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                                keypad ? Qt::Key_Enter : Qt::Key_Return, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+                // The key itself answered, not the test's time limit.
+                byKey = !window->isVisible() && static_cast<TSkForm *>(window)->ModalResult == 2;
+            } else
                 QTest::mouseClick(window->findChild<TSkButton *>(press), Qt::LeftButton);
         });
         QCOMPARE(AskMessageWindow("Очистить журнал?"), answer);
+        QVERIFY(byKey);
         QCOMPARE(shown, QString("Очистить журнал?"));
         QVERIFY(!okShown);
         QVERIFY(yesShown && noShown);
@@ -124,6 +133,35 @@ private slots:
         ShowMessageWindow("Готово");
         QVERIFY(okShown);
         QVERIFY(!yesShown);
+    }
+
+    // Enter presses OK in a message, and the only button of a dialog that names no default.
+    void enterPressesTheDefault_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("key");
+        QTest::newRow("message, Enter") << messageDescription << int(Qt::Key_Return);
+        QTest::newRow("message, keypad Enter") << messageDescription << int(Qt::Key_Enter);
+        QTest::newRow("dialog's only button") << QString("[frmAbout]\ntype=form\nwidth=300\nheight=120\ndialog=1\n"
+                                                         "[label_messge]\ntype=label\nleft=8\ntop=8\nwidth=200\nheight=20\n"
+                                                         "[about_ok]\ntype=button\ncaption=OK\nleft=100\ntop=60\nwidth=80\n"
+                                                         "height=28\naction=form_close*1\n")
+                                              << int(Qt::Key_Return);
+    }
+
+    void enterPressesTheDefault()
+    {
+        QFETCH(QString, description);
+        QFETCH(int, key);
+        WriteTestFile(m_dir.filePath("struct_message.txt"), EncodeText(description));
+        bool byKey = false;
+        whenModal([&](QWidget *window) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key(key),
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            byKey = !window->isVisible() && static_cast<TSkForm *>(window)->ModalResult == 1;
+        });
+        ShowMessageWindow("Поиск во время теста недоступен");
+        QVERIFY(byKey);
     }
 
     void questionWithoutAnswerButtons()
@@ -171,6 +209,29 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QString("Сохранить как"));
         QVERIFY(!InstallQtTranslations(QLocale(QLocale::Kpelle)));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Отмена"));
+    }
+
+    // Whatever the machine's locale (the tests run under C), the save and print dialogs are Russian
+    // like the rest of the program.
+    void programDialogsRussianWhateverTheLocale()
+    {
+        QVERIFY(InstallProgramTranslations());
+        QFileDialog save(nullptr, QString(), m_dir.path());
+        save.setOption(QFileDialog::DontUseNativeDialog);
+        save.setAcceptMode(QFileDialog::AcceptSave);
+        QStringList texts;
+        for (const QAbstractButton *button : save.findChildren<QAbstractButton *>())
+            texts << button->text();
+        QVERIFY2(texts.contains("&Сохранить") || texts.contains("Сохранить"), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains("Отмена"), qPrintable(texts.join('|')));
+
+        QPrinter printer;
+        QPrintDialog print(&printer);
+        texts.clear();
+        for (const QAbstractButton *button : print.findChildren<QAbstractButton *>())
+            texts << button->text();
+        QVERIFY2(texts.contains("&Печать") || texts.contains("Печать"), qPrintable(texts.join('|')));
+        QVERIFY2(!texts.contains("Cancel") && !texts.contains("&Print"), qPrintable(texts.join('|')));
     }
 
     void htmlPageLines()

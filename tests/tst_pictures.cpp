@@ -2,6 +2,7 @@
 // printing, the picture window's caption and saving, and the image strip's page, selection,
 // hints and thumbnails served from the archive.
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +18,7 @@
 #include "gPack.h"
 #include "uHtmlViewer.h"
 #include "uPaths.h"
+#include "uSettings.h"
 #include "uPicture.h"
 #include "uSchemeHandler.h"
 #include "uTextCodec.h"
@@ -196,27 +198,70 @@ private slots:
         QCOMPARE(messages.texts.size(), 1);
     }
 
+    void wallpaperSaysWhenTheDesktopCannotBeSet_data()
+    {
+        QTest::addColumn<QByteArray>("toolExit");
+        QTest::addColumn<QByteArray>("desktop");
+        QTest::newRow("the desktop refuses") << QByteArray("1") << QByteArray("GNOME");
+        // The tool stores the key, but no desktop that draws it runs.
+        QTest::newRow("bare window manager") << QByteArray("0") << QByteArray("openbox");
+    }
+
     void wallpaperSaysWhenTheDesktopCannotBeSet()
     {
+        QFETCH(QByteArray, toolExit);
+        QFETCH(QByteArray, desktop);
         Fixture f;
-        // The desktop's settings tool is one of the test's own, and it refuses.
+        // The desktop's settings tool is one of the test's own.
         const QString tools = f.dir.filePath(QStringLiteral("tools"));
         QVERIFY(QDir().mkpath(tools));
         const QString tool = QDir(tools).filePath(QStringLiteral("gsettings"));
-        WriteTestFile(tool, "#!/bin/sh\nexit 1\n");
+        WriteTestFile(tool, "#!/bin/sh\nexit " + toolExit + "\n");
         QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QByteArray path = qgetenv("PATH");
+        const QByteArray oldDesktop = qgetenv("XDG_CURRENT_DESKTOP");
         qputenv("PATH", QFile::encodeName(tools));
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
         MessageCapture messages;
         const bool installed = InstallWallpaper(QStringLiteral("pics\\big.jpg"), QStringLiteral("wallp.bmp"));
         qputenv("PATH", path);
+        qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
         QVERIFY(!installed);
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY(messages.texts.first().contains(QStringLiteral("фоном рабочего стола")));
         // Kept in the per-user data folder all the same.
         const QString kept = AddBackslash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + QStringLiteral("wallp.bmp");
         QVERIFY2(QFile::exists(kept), qPrintable(messages.texts.first()));
+        QVERIFY(messages.texts.first().contains(kept));
         QFile::remove(kept);
+    }
+
+    // Saving a picture starts in the user's pictures folder, made when missing, then where the
+    // pupil saved last; never in the program's folder.
+    void pictureSaveFolder()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        SetSettingsFile(home.filePath(QStringLiteral("settings.ini")));
+        const QString first = PictureSaveFolder();
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        const QString saved = home.filePath(QStringLiteral("work/mountain.jpg"));
+        QDir().mkpath(home.filePath(QStringLiteral("work")));
+        RememberPictureSaveFolder(saved);
+        const QString next = PictureSaveFolder();
+        QDir(home.filePath(QStringLiteral("work"))).removeRecursively();
+        const QString gone = PictureSaveFolder(); // the folder saved into last is no more
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        SetSettingsFile(QString());
+        QVERIFY(pictures.startsWith(home.path()));
+        QCOMPARE(QDir(first).absolutePath(), QDir(pictures).absolutePath());
+        QVERIFY(QFileInfo(pictures).isDir());
+        QCOMPARE(QDir(next).absolutePath(), QDir(home.filePath(QStringLiteral("work"))).absolutePath());
+        QCOMPARE(QDir(gone).absolutePath(), QDir(pictures).absolutePath());
     }
 
     void pictureWindowCaptionAndSaving()
@@ -264,17 +309,46 @@ private slots:
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             const QSize chrome = window.size() - window.html->size();
-            QCOMPARE(window.minimumSize(), QSize(400 + 16 + 1, 300 + 16 + 1) + chrome);
+            // The description's min_width keeps its row of buttons whole.
+            QCOMPARE(window.minimumSize(), (QSize(400 + 16 + 1, 300 + 16 + 1) + chrome).expandedTo(QSize(520, 0)));
             QCOMPARE(sized, window.minimumSize());
             QVERIFY(!(window.windowState() & Qt::WindowMaximized));
+            QVERIFY(!window.Scaled);
         }
         {
-            // Larger than the screen: maximised, frameless and on top.
+            // Larger than the screen: scaled down into its free area, the aspect kept, in a window
+            // with its frame and buttons; the zoom shows it at its own size and back.
             TfrmViewPic window;
             window.ShowImage(base, QStringLiteral("../pics/huge.jpg"));
-            QVERIFY(window.windowState() & Qt::WindowMaximized);
-            QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
-            QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QRect free = window.screen()->availableGeometry();
+            QVERIFY2(free.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
+            QVERIFY(!(window.windowState() & Qt::WindowMaximized));
+            QVERIFY(!(window.windowFlags() & Qt::FramelessWindowHint));
+            QVERIFY(window.Scaled);
+            // 3000 x 2000 in the view less its margins: one side fills it, the other follows.
+            const QSize page = window.html->size() - QSize(16, 16);
+            const auto shown = [&] {
+                const QVariantList size = window.html->Viewer()
+                                              ->RunScriptNow(QStringLiteral("[document.images[0].width, document.images[0].height]"))
+                                              .toList();
+                return size.size() == 2 ? QSize(size.at(0).toInt(), size.at(1).toInt()) : QSize();
+            };
+            const auto fitted = [&] {
+                const QSize s = shown();
+                return s.width() <= page.width() && s.height() <= page.height()
+                       && (s.width() >= page.width() - 2 || s.height() >= page.height() - 2) && qAbs(s.width() * 2 - s.height() * 3) <= 3;
+            };
+            QTRY_VERIFY2(fitted(), qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(shown().width()).arg(shown().height())
+                                                  .arg(page.width()).arg(page.height())));
+            RHelpAction zoom;
+            zoom.Action = QStringLiteral("zoom");
+            window.ViewPicCommand(zoom);
+            QVERIFY(window.FullSize);
+            QTRY_COMPARE(shown(), QSize(3000, 2000));
+            window.ViewPicCommand(zoom);
+            QTRY_VERIFY(fitted());
         }
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u'\n')));
     }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPdfDocument>
 #include <QPrintDialog>
@@ -203,7 +204,7 @@ private slots:
     void failedJobWaitsForTheUser();
     void unknownCommandShowsItsActionString();
     void missingObjectsAreSkipped();
-    void noPrinterMeansNoPreview();
+    void noPrinterOffersAPdfFile();
     void printsToRealQueue();
 };
 
@@ -828,41 +829,59 @@ void TestPreview::missingObjectsAreSkipped()
     QVERIFY2(messages.texts.at(0).contains(QStringLiteral("ScrollBox")), qPrintable(messages.texts.at(0)));
 }
 
-void TestPreview::noPrinterMeansNoPreview()
+void TestPreview::noPrinterOffersAPdfFile()
 {
     // A print server of the program's own with no printer, whatever printers the machine has.
     TPrintServer server;
     if (!server.cupsd.isEmpty())
         QVERIFY2(server.start(), qPrintable(server.error));
     QVERIFY(!HasDefaultPrinter());
-    QVERIFY(show(brokenPage(2)));
-    recordJobs();
-    QStringList shown;
-    const auto answer = [&shown] {
-        return whenModal<QWidget>([&shown](QWidget *window) {
-            if (auto *box = qobject_cast<QMessageBox *>(window))
-                shown << box->text();
-            else if (auto *label = window->findChild<TSkLabel *>(QStringLiteral("label_messge")))
-                shown << label->FullText;
-            else
-                shown << QString::fromLatin1(window->metaObject()->className());
-            window->close();
-        });
-    };
-    answer();
+    QVERIFY(show(brokenPage(2, QStringLiteral("Урок: дроби"))));
+    MessageCapture messages;
+
+    // "No", the default answer: nothing opens and nothing is written.
+    messages.answer = false;
+    bool opened = false;
+    QPointer<QTimer> watch = whenModal<QWidget>([&opened](QWidget *window) {
+        opened = true;
+        window->close();
+    });
     PreviewHtml(nullptr, m_viewer.get());
-    answer();
     TSkGrid grid(nullptr);
     PreviewPage(&grid, {QStringLiteral("<p>grid</p>")});
-    // Printing without preview ends quietly: no dialog, no message.
-    QPointer<QTimer> watch = answer();
     PrintHtml(m_viewer.get());
     QTest::qWait(200);
     delete watch.data();
-    QCOMPARE(shown, (QStringList{QStringLiteral("Принтер не найден"), QStringLiteral("Принтер не найден")}));
-    QVERIFY(m_jobs.isEmpty());
-    for (QWidget *window : QApplication::topLevelWidgets())
-        QVERIFY(!qobject_cast<TfrmPreviewForm *>(window));
+    QVERIFY(!opened);
+    QCOMPARE(messages.questions.size(), 3);
+    for (const QString &question : std::as_const(messages.questions))
+        QVERIFY2(question.startsWith(QStringLiteral("Принтер не найден")), qPrintable(question));
+
+    // "Yes": the preview opens, and its print dialog proposes a PDF file named after the page in
+    // the user's documents; the pages go there.
+    messages.answer = true;
+    const QString target = m_dir.filePath(QStringLiteral("урок.pdf"));
+    QFile::remove(target);
+    QString proposed;
+    bool named = false;
+    whenModal<TfrmPreviewForm>([&](TfrmPreviewForm *preview) {
+        whenModal<QPrintDialog>([&](QPrintDialog *dialog) {
+            proposed = dialog->printer()->outputFileName();
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"))) {
+                name->setText(target);
+                named = true;
+            }
+            dialog->accept();
+        });
+        preview->PrintSelect();
+        preview->close();
+    });
+    PreviewHtml(nullptr, m_viewer.get());
+    QCOMPARE(proposed, PdfFileFor(QStringLiteral("Урок: дроби")));
+    QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Урок дроби.pdf"));
+    QVERIFY(named);
+    QCOMPARE(pdfPageCount(target), 2);
+    QCOMPARE(messages.texts, QStringList());
 }
 
 void TestPreview::printsToRealQueue()

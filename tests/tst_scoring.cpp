@@ -155,6 +155,17 @@ void TestScoring::resultMarkers()
     const TChecked onlyA = check({radio("1", "1", true)}, "[<result_mark_b>]<result_mark>");
     QCOMPARE(onlyA.result.Report, QString("[]5"));
     QCOMPARE(ResultTitle(onlyA.result), QString("Оценка: 5 (часть A: 5)"));
+
+    // In a table, as the demo's report shows the marks, the part's row goes; the others stay.
+    const TChecked table = check({radio("1", "1", true)},
+                                 "<table><tr><td>Часть А</td><td><result_mark_a></td></tr>\r\n"
+                                 "<TR class=\"b\"><td>Часть В</td><td>оценка <b><result_mark_b></b></td></TR>\r\n"
+                                 "<tr><td>Итог</td><td><result_mark></td></tr></table>");
+    QCOMPARE(table.result.Report, QString("<table><tr><td>Часть А</td><td>5</td></tr>\r\n\r\n"
+                                          "<tr><td>Итог</td><td>5</td></tr></table>"));
+    // A row already closed before the marker is not its row.
+    const TChecked after = check({radio("1", "1", true)}, "<tr><td>A</td></tr> B: <result_mark_b>.");
+    QCOMPARE(after.result.Report, QString("<tr><td>A</td></tr> B: ."));
 }
 
 void TestScoring::typedAnswer_data()

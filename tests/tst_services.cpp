@@ -163,14 +163,23 @@ void TestServices::wallpaper()
     writeScript(QDir(tools).filePath(QStringLiteral("gsettings")), "echo \"$@\" >> \"" + log.toUtf8() + "\"\n");
 
     const QByteArray path = qgetenv("PATH");
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
     qputenv("PATH", tools.toLocal8Bit());
+    // A bare window manager draws no background the tool sets: not set, and the tool not asked.
+    qputenv("XDG_CURRENT_DESKTOP", "openbox");
+    const bool underWindowManager = SetWallpaper(picture, true);
+    const bool toolAsked = QFile::exists(log);
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
     const bool tiled = SetWallpaper(picture, true);
     const QString tile = ReadSetting(QStringLiteral("Control Panel\\Desktop"), QStringLiteral("TileWallpaper")).toString();
     const bool zoomed = SetWallpaper(m_dir.path() + QStringLiteral("/ОБОИ.BMP"), false);
     qputenv("PATH", m_dir.filePath(QStringLiteral("empty")).toLocal8Bit());
     const bool withoutTool = SetWallpaper(picture, false);
     qputenv("PATH", path);
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
 
+    QVERIFY(!underWindowManager);
+    QVERIFY(!toolAsked);
     QVERIFY(tiled);
     QVERIFY(zoomed);
     QVERIFY(!withoutTool);

@@ -47,13 +47,16 @@ void resumeImages(E &e)
 
 void formClose(E &e, C &c)
 {
-    suspendImages(e);
     if (c.P0.isEmpty()) {
-        // Whichever window this is, the whole program ends here.
+        // Whichever window this is, the whole program ends here, unless the pupil keeps it.
         c.Stop = true;
-        QCoreApplication::exit(0);
+        if (!MayEndProgram())
+            return;
+        suspendImages(e);
+        e.Window()->Services().Exit(0);
         return;
     }
+    suspendImages(e);
     const int code = StrToInt(c.P0);
     e.Window()->Tag = code;
     e.Window()->CloseWithResult(code);

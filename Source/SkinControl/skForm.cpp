@@ -6,13 +6,16 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -149,6 +152,25 @@ TDriveKind TFormServices::ProgramDriveKind()
     return ::ProgramDriveKind();
 }
 
+namespace {
+std::function<bool()> &programEndGuard()
+{
+    static std::function<bool()> guard;
+    return guard;
+}
+} // namespace
+
+void SetProgramEndGuard(std::function<bool()> guard)
+{
+    programEndGuard() = std::move(guard);
+}
+
+bool MayEndProgram()
+{
+    const std::function<bool()> &guard = programEndGuard();
+    return !guard || guard();
+}
+
 TFormServices &TFormServices::System()
 {
     static TFormServices services;
@@ -227,31 +249,46 @@ void TSkForm::MoveMouseDown(QMouseEvent *event)
         return;
     }
     event->accept();
-    m_placement = QRect(); // from now on the window is where the user puts it
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    // Without a window manager that moves windows (a bare X server, say) the window follows
-    // the mouse itself.
-    m_following = true;
-    m_grabOffset = event->globalPosition().toPoint() - pos();
+    // Nothing moves yet: a click is no drag. The move starts with the first movement made while
+    // the button is still held, and ends with its release.
+    m_pressed = true;
+    m_following = false;
+    m_pressAt = event->globalPosition().toPoint();
+    m_grabOffset = m_pressAt - pos();
 }
 
 bool TSkForm::MoveMouseMove(QMouseEvent *event)
 {
-    if (!m_following)
+    if (!m_pressed && !m_following)
         return false;
     if (!(event->buttons() & Qt::LeftButton)) {
+        m_pressed = false;
         m_following = false;
         return false;
     }
-    move(event->globalPosition().toPoint() - m_grabOffset);
+    const QPoint at = event->globalPosition().toPoint();
+    if (m_pressed) {
+        if ((at - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        m_pressed = false;
+        m_placement = QRect(); // from now on the window is where the user puts it
+        // A window system's own move, asked for by message, may reach the window manager after
+        // the button is up, which then moves the window with no button held until the next
+        // click: the window follows the mouse itself wherever it can place itself.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()
+            && windowHandle()->startSystemMove())
+            return true;
+        m_following = true;
+    }
+    move(at - m_grabOffset);
     return true;
 }
 
 bool TSkForm::MoveMouseUp(QMouseEvent *event)
 {
-    if (!m_following || event->button() != Qt::LeftButton)
+    if ((!m_pressed && !m_following) || event->button() != Qt::LeftButton)
         return false;
+    m_pressed = false;
     m_following = false;
     return true;
 }
@@ -353,10 +390,48 @@ void TSkForm::handleWindowKeys(QKeyEvent *event, bool &handled)
             services.ShellOpen(ProgramPath(DescriptionFile), QStringLiteral("edit"));
         handled = true;
     }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == 0 && !handled)
+        handled = pressDefaultButton();
     if (key == Qt::Key_Space && modifiers == Qt::AltModifier && (HideCaption() || SystemMenu)) {
         ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
         handled = true;
     }
+}
+
+bool TSkForm::pressDefaultButton()
+{
+    // A control that takes Enter for itself (a text field, a list, a page) keeps it; Enter on a
+    // button presses that button, as Space does.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() == this && focus != this) {
+        if (auto *button = qobject_cast<QAbstractButton *>(focus)) {
+            if (!button->isEnabled())
+                return false;
+            button->click();
+            return true;
+        }
+        if (!qobject_cast<QLabel *>(focus) && !qobject_cast<QStackedWidget *>(focus))
+            return false;
+    }
+    // Else the window's default button; a dialog with a single button (a message, an about box)
+    // has that one as its default.
+    QPushButton *only = nullptr;
+    int shown = 0;
+    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (!button->isVisible() || !button->isEnabled())
+            continue;
+        if (button->isDefault()) {
+            button->click();
+            return true;
+        }
+        ++shown;
+        only = button;
+    }
+    if (!IsDialog || shown != 1)
+        return false;
+    only->click();
+    return true;
 }
 
 void TSkForm::keyPressEvent(QKeyEvent *event)
@@ -433,20 +508,9 @@ void TSkForm::showEvent(QShowEvent *event)
                               size()),
                         true);
         }
-        if (screen && !isMaximized() && !isFullScreen()) {
-            // A window larger than the screen's free area is shrunk to it (never below its minimum)
-            // and placed inside it, so its caption and buttons can be reached.
-            const QRect area = screen->availableGeometry();
-            const QSize frame = frameGeometry().size() - size();
-            const QSize room = (area.size() - frame).expandedTo(minimumSize());
-            if (width() > room.width() || height() > room.height())
-                resize(size().boundedTo(room));
-            const QRect outer = frameGeometry();
-            const int left = qMax(area.left(), qMin(outer.left(), area.right() + 1 - outer.width()));
-            const int top = qMax(area.top(), qMin(outer.top(), area.bottom() + 1 - outer.height()));
-            if (left != outer.left() || top != outer.top())
-                PlaceWindow(QRect(QPoint(left, top), size()), true);
-        }
+        keepInsideFreeArea();
+        for (const int ms : {150, 500, 1500})
+            QTimer::singleShot(ms, this, &TSkForm::fitFramedOnce);
         if (m_placement.isNull())
             m_placement = geometry(); // the description's place
         else
@@ -454,6 +518,33 @@ void TSkForm::showEvent(QShowEvent *event)
     }
     placeCornerControls();
     showEffect();
+}
+
+void TSkForm::keepInsideFreeArea()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    // A window larger than the screen's free area is shrunk to it (never below its minimum) and
+    // placed inside it, its frame included, so its caption and buttons can be reached.
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = (area.size() - frame).expandedTo(minimumSize());
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+    const QRect outer = frameGeometry();
+    const int left = qMax(area.left(), qMin(outer.left(), area.right() + 1 - outer.width()));
+    const int top = qMax(area.top(), qMin(outer.top(), area.bottom() + 1 - outer.height()));
+    if (left != outer.left() || top != outer.top())
+        PlaceWindow(QRect(QPoint(left, top), size()), true);
+}
+
+void TSkForm::fitFramedOnce()
+{
+    if (!m_shownOnce || m_framedFitted || !isVisible() || frameGeometry().size() == size())
+        return;
+    m_framedFitted = true;
+    keepInsideFreeArea();
 }
 
 void TSkForm::showEffect()
@@ -484,6 +575,13 @@ void TSkForm::PlaceWindow(const QRect &bounds, bool frame)
 bool TSkForm::event(QEvent *event)
 {
     const bool result = QWidget::event(event);
+    // A window manager tells the size of its frame only once it has framed the window, after the
+    // first show: the window is then fitted inside the free area again, frame and all, once.
+    // A manager that frames the window where it stands moves nothing, so its activation counts
+    // too, and so do a few looks after the first show.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)
+        fitFramedOnce();
     // A shown window gets a new native window when it first holds a view drawn by the GPU (the
     // browser engine's, which starts after the main window is on screen). The new one is created
     // from the place last reported, which under a window manager may still be the frame's place

@@ -33,6 +33,12 @@ public:
     static TFormServices &System();
 };
 
+// Every way out of the whole program (a bare form_close in any window, the main window closed by
+// the window manager, the end of the desktop session) asks the guard first, so that the pupil's
+// unsaved work is never dropped without a word. No guard: the program may always end.
+void SetProgramEndGuard(std::function<bool()> guard);
+bool MayEndProgram();
+
 class TSkForm : public QWidget {
     Q_OBJECT
 public:
@@ -70,8 +76,8 @@ public:
     bool HideCaption() const;
     void AddHotKey(const QString &text);
 
-    // Starts a move of the window when dragging by content is on: the window system's own move
-    // where it offers one, else the window follows the mouse until the button is released.
+    // Prepares a move of the window when dragging by content is on: the first movement with the
+    // button held starts it, and the window follows the mouse until the button is released.
     virtual void MoveMouseDown(QMouseEvent *event);
     // A move or release of the mouse while the window follows it; true when it was taken.
     bool MoveMouseMove(QMouseEvent *event);
@@ -124,10 +130,14 @@ protected:
 
 private:
     void handleWindowKeys(QKeyEvent *event, bool &handled);
+    // Enter: the focused button, else the default one; false when Enter belongs to the focus.
+    bool pressDefaultButton();
     void updateHelpButton();
     void updateSizeGrip();
     void placeCornerControls();
     void showEffect();
+    void keepInsideFreeArea();
+    void fitFramedOnce(); // once the window manager's frame is known
 
     class QEventLoop *m_modalLoop = nullptr;
     TFormServices *m_services = nullptr;
@@ -138,7 +148,10 @@ private:
     // with the size the description gave.
     QPoint m_createdAt;
     bool m_shownOnce = false;
-    bool m_following = false; // the window follows the mouse (no system move available)
+    bool m_framedFitted = false; // fitted again once the window manager's frame was known
+    bool m_pressed = false;   // pressed to drag, not yet moved
+    bool m_following = false; // the window follows the mouse while the button is held
+    QPoint m_pressAt;
     QRect m_placement;
     bool m_placementIsFrame = false;
     QPoint m_grabOffset;

@@ -247,12 +247,15 @@ void TSkHtml::linkClicked(const QString &link, const QUrl &url)
         LoadPage(link);
 }
 
-QString TSkHtml::ShowPicture(const QString &basePage, const QString &picture)
+QString TSkHtml::ShowPicture(const QString &basePage, const QString &picture, bool fitToView)
 {
     const QString resolved = ResolvePath(picture, ExtractFolder(basePage));
+    // The page keeps the browser's body margin of 8 pixels on every side, inside the view.
+    const QString fit = fitToView ? QStringLiteral(" style=\"max-width:calc(100vw - 16px);max-height:calc(100vh - 16px)\"")
+                                  : QString();
     // Pictures reach the view only through the page scheme, whatever folder they lie in.
-    LoadLines({QStringLiteral("<img src=\"") + QString::fromLatin1(ContentUrl(resolved).toEncoded())
-               + QStringLiteral("\">")});
+    LoadLines({QStringLiteral("<img src=\"") + QString::fromLatin1(ContentUrl(resolved).toEncoded()) + QLatin1Char('"')
+               + fit + QLatin1Char('>')});
     return resolved;
 }
 

@@ -46,7 +46,8 @@ public:
     // What a click on a link does; handled: the view must not follow the link.
     void LinkClick(const QString &link, bool &handled);
     // Shows the picture alone, its name resolved against the folder of basePage; returns that name.
-    QString ShowPicture(const QString &basePage, const QString &picture);
+    // fitToView: a picture larger than the view is shown scaled down into it, its aspect kept.
+    QString ShowPicture(const QString &basePage, const QString &picture, bool fitToView = false);
 
     // With panning on, text cannot be selected.
     void SetMoveCursor(bool value);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "uMessages.h"
 #include "uPaths.h"
 #include "uPicture.h"
+#include "uSettings.h"
 #include "uValues.h"
 #include "uWallpaper.h"
 
@@ -53,6 +55,29 @@ bool InstallWallpaper(const QString &pictureFile, const QString &bitmapName)
         return false;
     }
     return true;
+}
+
+namespace {
+const QString saveFolderKey = QStringLiteral("Software\\Tutor\\Pictures");
+const QString saveFolderName = QStringLiteral("SaveFolder");
+} // namespace
+
+QString PictureSaveFolder()
+{
+    const QString last = ReadSetting(saveFolderKey, saveFolderName).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    // A dialog given a folder that does not exist opens in the working folder, which for the
+    // program is often its own (a build folder, a disc): the pictures folder is made first.
+    const QString pictures = SpecialFolder(SpecialFolderId::Pictures);
+    if (QDir().mkpath(pictures))
+        return pictures;
+    return QDir::homePath();
+}
+
+void RememberPictureSaveFolder(const QString &savedFile)
+{
+    WriteSetting(saveFolderKey, saveFolderName, QFileInfo(savedFile).absolutePath());
 }
 
 TSkImage::TSkImage(QWidget *parent)
@@ -231,12 +256,13 @@ void TSkImage::SaveAsJpeg()
     QFileDialog dialog(parentWidget());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // Pictures are saved where the user keeps pictures, not wherever the program was started.
-    dialog.setDirectory(SpecialFolder(SpecialFolderId::Pictures));
+    dialog.setDirectory(PictureSaveFolder());
     dialog.setNameFilters({QStringLiteral("*.jpg"), QStringLiteral("*.*")});
     dialog.setDefaultSuffix(QStringLiteral("jpg"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    SaveJpegTo(dialog.selectedFiles().constFirst());
+    if (SaveJpegTo(dialog.selectedFiles().constFirst()))
+        RememberPictureSaveFolder(dialog.selectedFiles().constFirst());
 }
 
 bool TSkImage::SaveJpegTo(const QString &target)

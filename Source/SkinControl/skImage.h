@@ -17,6 +17,11 @@ QImage LoadPictureOrSay(const QString &fileName);
 // Writes the picture as the bitmap file of that name in the folder for wallpapers and makes it
 // the desktop wallpaper, not tiled; says what failed, including a desktop that cannot be set.
 bool InstallWallpaper(const QString &pictureFile, const QString &bitmapName);
+// Where a dialog that saves a picture opens: the folder the pupil saved into last, else the
+// user's pictures folder (made when missing), never the program's own folder.
+QString PictureSaveFolder();
+// Remembers the folder of a picture just saved, for the next dialog (in this run and the next).
+void RememberPictureSaveFolder(const QString &savedFile);
 
 class TSkImage : public QLabel, public TSkObject {
     Q_OBJECT

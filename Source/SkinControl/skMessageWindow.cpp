@@ -83,6 +83,11 @@ bool showDescribedWindow(const QString &text)
     engine.ActivateForm();
     label->setText(text);
     label->SetText(text);
+    if (QWidget *ok = describedButton(engine, okButton)) {
+        if (auto *button = qobject_cast<QPushButton *>(ok))
+            button->setDefault(true);
+        ok->setFocus();
+    }
     window->ShowModal();
     return true;
 }

@@ -347,8 +347,45 @@ TCheckResult CheckAnswerPage(const QList<THtmlControl> &controls, const QString 
     return result;
 }
 
+namespace {
+
+// Where a table row of the report starts: "<tr>" or "<tr " (not "<track").
+qsizetype rowStartBefore(const QString &report, qsizetype from)
+{
+    for (qsizetype at = report.lastIndexOf(QLatin1String("<tr"), from, Qt::CaseInsensitive); at >= 0;
+         at = at == 0 ? -1 : report.lastIndexOf(QLatin1String("<tr"), at - 1, Qt::CaseInsensitive)) {
+        const QChar next = at + 3 < report.size() ? report.at(at + 3) : QChar();
+        if (next == u'>' || next.isSpace())
+            return at;
+    }
+    return -1;
+}
+
+// A part without questions has no mark: the table row that would show it («Часть В: оценка»)
+// goes, rather than stand there empty. Outside a row the marker is only emptied.
+void dropMarkRows(QString &report, QLatin1String marker)
+{
+    for (qsizetype at = report.indexOf(marker); at >= 0; at = report.indexOf(marker, at)) {
+        const qsizetype start = rowStartBefore(report, at);
+        const qsizetype closedBefore = report.lastIndexOf(QLatin1String("</tr"), at, Qt::CaseInsensitive);
+        const qsizetype end = report.indexOf(QLatin1String("</tr>"), at, Qt::CaseInsensitive);
+        if (start < 0 || closedBefore > start || end < 0) {
+            report.remove(at, marker.size());
+            continue;
+        }
+        report.remove(start, end + 5 - start);
+        at = start;
+    }
+}
+
+} // namespace
+
 void FillResultMarkers(QString &report, const TCheckResult &result, int questionCount)
 {
+    if (result.MarkA.isEmpty())
+        dropMarkRows(report, QLatin1String("<result_mark_a>"));
+    if (result.MarkB.isEmpty())
+        dropMarkRows(report, QLatin1String("<result_mark_b>"));
     report.replace(QLatin1String("<result_mark>"), result.Mark);
     report.replace(QLatin1String("<result_mark_a>"), result.MarkA);
     report.replace(QLatin1String("<result_mark_b>"), result.MarkB);

@@ -56,7 +56,8 @@ TCheckResult CheckAnswerPage(const QList<THtmlControl> &controls, const QString 
                              int questionCount, const std::function<void()> &progress = {});
 
 // The markers a report template may carry for the result: <result_mark> (overall), <result_mark_a>,
-// <result_mark_b> (empty for a part without questions), <result_right> and <result_total>.
+// <result_mark_b> (empty for a part without questions, whose table row, where the marker is in
+// one, is left out), <result_right> and <result_total>.
 void FillResultMarkers(QString &report, const TCheckResult &result, int questionCount);
 
 // The line the title label shows over a checked report, e.g. "Оценка: 4 (часть A: 4, часть B: 5)".

@@ -7,6 +7,8 @@
 #include <QPageLayout>
 #include <QPalette>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -27,6 +29,21 @@
 namespace {
 
 const QString noSelectScriptName = QStringLiteral("tutor-noselect");
+
+// The <title> a page file holds, as the history names it before the page has loaded (and if its
+// load is overtaken by another, when it never reports one).
+QString fileTitle(const QString &file)
+{
+    if (!PackFileExists(file))
+        return {};
+    const QByteArray bytes = TPack(file).bytes().left(64 * 1024);
+    QStringDecoder decoder(HtmlCharset(bytes).constData());
+    const QString text = decoder.isValid() ? decoder.decode(bytes) : DecodeText(bytes);
+    static const QRegularExpression title(QStringLiteral("<title[^>]*>(.*?)</title>"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
+    return title.match(text).captured(1).simplified();
+}
 
 bool sameFile(const QString &a, const QString &b)
 {
@@ -226,9 +243,12 @@ bool THtmlViewer::LoadFromFile(const QString &fileName)
         RunScript(ScrollToAnchorScript(anchor));
         return true;
     }
+    // A page loaded again stays where it was. While it is still loading, what shows is the page
+    // before it, whose place is not this page's: the load keeps the place it was asked with (the
+    // top for a page just opened).
     std::optional<QPoint> keep;
     if (same)
-        keep = m_pendingScroll ? *m_pendingScroll : ScrollPosition(); // a page loaded again stays where it was
+        keep = m_loading ? m_pendingScroll : std::optional<QPoint>(ScrollPosition());
     emit aboutToLeave();
     if (!same)
         pushHistory(resolved);
@@ -571,7 +591,7 @@ void THtmlViewer::pushHistory(const QString &file)
         m_history.erase(m_history.begin(), m_history.begin() + m_historyIndex);
     m_historyIndex = 0;
     if (m_history.isEmpty() || !sameFile(m_history.constFirst().file, file)) {
-        m_history.prepend({file, QString(), QPoint()});
+        m_history.prepend({file, fileTitle(file), QPoint()});
         while (m_history.size() > HistoryMaxCount)
             m_history.removeLast();
     }

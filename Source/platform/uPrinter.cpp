@@ -2,16 +2,19 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <memory>
 
 #include "uHtmlViewer.h"
+#include "uFolders.h"
 #include "uPdfJob.h"
 
 namespace {
@@ -41,9 +44,30 @@ bool HasDefaultPrinter()
     return !QPrinterInfo::defaultPrinter().isNull();
 }
 
-std::optional<TPageRangeChoice> AskPageRange(QWidget *parent, int fromPage, int toPage, int maxPage, int minPage)
+QString PdfFileFor(const QString &documentName)
+{
+    // A title may hold what no file name can.
+    QString name = documentName.simplified();
+    static const QRegularExpression unfit(QStringLiteral("[\\\\/:*?\"<>|]"));
+    name.replace(unfit, QStringLiteral(" "));
+    name = name.simplified();
+    if (name.isEmpty())
+        name = QStringLiteral("Страницы");
+    // A file proposed in a folder that does not exist could not be written.
+    QString folder = SpecialFolder(SpecialFolderId::Documents);
+    if (!QDir().mkpath(folder))
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+std::optional<TPageRangeChoice> AskPageRange(QWidget *parent, int fromPage, int toPage, int maxPage, int minPage,
+                                             const QString &documentName)
 {
     QPrinter printer(QPrinter::HighResolution);
+    if (!HasDefaultPrinter()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PdfFileFor(documentName));
+    }
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     maxPage = std::max(maxPage, minPage);

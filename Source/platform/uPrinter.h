@@ -34,8 +34,12 @@ enum class TPrintResult { Printed, Cancelled, Failed, NoPages };
 
 bool HasDefaultPrinter();
 
-// The print dialog with the page-range choice offered; empty when the user cancels it.
-std::optional<TPageRangeChoice> AskPageRange(QWidget *parent, int fromPage, int toPage, int maxPage, int minPage = 1);
+// The print dialog with the page-range choice offered; empty when the user cancels it. Without a
+// print queue it opens on a PDF file named after the document in the user's documents folder.
+std::optional<TPageRangeChoice> AskPageRange(QWidget *parent, int fromPage, int toPage, int maxPage, int minPage = 1,
+                                             const QString &documentName = {});
+// Where the pages of a document go as PDF when there is no print queue.
+QString PdfFileFor(const QString &documentName);
 
 // Prints pages fromPage to toPage (1-based; AllPages or anything past the end: to the end) of the
 // recorder, laying the document out first when it has not been. pageEvent runs with 0 first and

@@ -29,8 +29,24 @@ bool runTool(const QString &program, const QStringList &arguments)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// The desktops that draw the background named under org.gnome.desktop.background. Elsewhere
+// (a bare window manager, another desktop) the tool stores the key and nothing changes on screen,
+// which must not pass for a wallpaper set.
+bool desktopReadsGnomeBackground()
+{
+    static const QStringList readers{QStringLiteral("gnome"), QStringLiteral("unity"), QStringLiteral("budgie"),
+                                     QStringLiteral("pantheon"), QStringLiteral("ubuntu")};
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower().split(u':', Qt::SkipEmptyParts);
+    for (const QString &desktop : desktops)
+        if (readers.contains(desktop.trimmed()))
+            return true;
+    return false;
+}
+
 bool setDesktopBackground(const QString &path, bool tile)
 {
+    if (!desktopReadsGnomeBackground())
+        return false;
     const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     if (gsettings.isEmpty())
         return false;

@@ -693,7 +693,8 @@ void TfrmPreviewForm::PrintSelect()
 {
     if (!MFPrinter)
         return;
-    const std::optional<TPageRangeChoice> choice = AskPageRange(this, 1, PageCount(), AllPages);
+    const std::optional<TPageRangeChoice> choice =
+        AskPageRange(this, 1, PageCount(), AllPages, 1, Viewer ? Viewer->DocumentTitle() : QString());
     if (!choice)
         return;
     TPrnStatusForm status(this);
@@ -731,14 +732,21 @@ void TfrmPreviewForm::printEveryOther(int firstPage)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Without a print queue the pages can still be kept as a PDF file: the pupil is asked, and the
+// print dialog then opens on a file. False: nothing is to be printed.
+bool printerOrPdfFile()
+{
+    return HasDefaultPrinter() || AskQuestion(QStringLiteral("Принтер не найден. Сохранить страницы в файл PDF?"));
+}
+
+} // namespace
+
 void PreviewHtml(QWidget *owner, THtmlViewer *viewer)
 {
-    if (!viewer)
+    if (!viewer || !printerOrPdfFile())
         return;
-    if (!HasDefaultPrinter()) {
-        ShowMessageWindow(QStringLiteral("Принтер не найден"));
-        return;
-    }
     bool cancelled = false;
     TfrmPreviewForm preview(owner, viewer, cancelled);
     if (cancelled)
@@ -749,9 +757,7 @@ void PreviewHtml(QWidget *owner, THtmlViewer *viewer)
 
 void PrintHtml(THtmlViewer *viewer)
 {
-    // Without a printer the pages cannot be counted for the dialog; like every error here, that
-    // ends the print quietly.
-    if (!viewer || !HasDefaultPrinter())
+    if (!viewer || !printerOrPdfFile())
         return;
     try {
         TPageRecorder recorder(viewer);
@@ -761,7 +767,7 @@ void PrintHtml(THtmlViewer *viewer)
         if (laidOut != TPageRecorder::Done)
             return;
         const int count = recorder.PageCount();
-        const std::optional<TPageRangeChoice> choice = AskPageRange(viewer, 1, count, count);
+        const std::optional<TPageRangeChoice> choice = AskPageRange(viewer, 1, count, count, 1, viewer->DocumentTitle());
         if (!choice)
             return;
         const int from = choice->pageRange ? choice->fromPage : 1;
@@ -777,10 +783,6 @@ namespace {
 // Grids and pictures print as a page of their own in a hidden viewer on the control's parent.
 void previewLines(QWidget *owner, const QStringList &page, const QFont *font)
 {
-    if (!HasDefaultPrinter()) {
-        ShowMessageWindow(QStringLiteral("Принтер не найден"));
-        return;
-    }
     THtmlViewer viewer(owner);
     viewer.hide();
     if (font)

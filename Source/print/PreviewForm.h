@@ -117,8 +117,8 @@ private:
     bool m_closed = false;
 };
 
-// Opens the print preview of the viewer's document, owned by owner, after making sure there is a
-// printer ("Принтер не найден" otherwise).
+// Opens the print preview of the viewer's document, owned by owner, where there is a printer;
+// without one the pupil is asked whether to save the pages as a PDF file instead.
 void PreviewHtml(QWidget *owner, THtmlViewer *viewer);
 // Prints the document through the print dialog, without preview; errors end it quietly.
 void PrintHtml(THtmlViewer *viewer);

@@ -124,7 +124,8 @@ void TPrnStatusForm::runJob(TJob job)
     if (Cancelled) {
         done(QDialog::Rejected);
     } else if (failed) {
-        showFailure(!HasDefaultPrinter() ? QStringLiteral("Принтер не доступен")
+        showFailure(!Target.outputFile.isEmpty() ? QStringLiteral("Не удалось записать файл ") + Target.outputFile
+                    : !HasDefaultPrinter()       ? QStringLiteral("Принтер не доступен")
                     : job == TJob::Preview ? QStringLiteral("Не удалось разбить документ на страницы")
                                            : QStringLiteral("Ошибка печати"));
     } else {

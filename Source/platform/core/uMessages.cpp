@@ -85,3 +85,8 @@ bool InstallQtTranslations(const QLocale &locale)
     QCoreApplication::installTranslator(installed);
     return true;
 }
+
+bool InstallProgramTranslations()
+{
+    return InstallQtTranslations(QLocale(QLocale::Russian, QLocale::Russia));
+}

@@ -47,3 +47,6 @@ class QLocale;
 // locale's language, from the translations the system ships with Qt. False when it has none for
 // that language.
 bool InstallQtTranslations(const QLocale &locale);
+// Qt's own texts in Russian, the language of every other text of the program, whatever the
+// machine's locale (C.UTF-8 on many machines and in every container).
+bool InstallProgramTranslations();
