@@ -20,6 +20,7 @@
 #include "skUseStract.h"
 #include "uCountdown.h"
 #include "uCourseIndex.h"
+#include "uExamSession.h"
 #include "uHtmlViewer.h"
 #include "uJournal.h"
 #include "uMessages.h"
@@ -54,7 +55,7 @@ TfrmMain::~TfrmMain()
     SetProgramEndGuard({});
     // The engine saves the window's state while the archive is still open; the archive goes last,
     // after the windows that read through it.
-    m_timer->Stop();
+    m_session->StopCountdown();
     m_engine.reset();
     m_search.reset();
     delete m_sound;
@@ -65,8 +66,9 @@ TfrmMain::~TfrmMain()
 void TfrmMain::FormCreate(TAppWindows *windows)
 {
     m_activated = false;
-    m_timer = new TTimerClock(this);
-    connect(m_timer, &TCountdownClock::tick, this, &TfrmMain::TimerTimer);
+    m_session = new TExamSession(this);
+    connect(m_session, &TExamSession::countdownTick, this, &TfrmMain::TimerTimer);
+    connect(m_session, &TExamSession::countdownExpired, this, &TfrmMain::TimerTimer);
     CreateActions();
 
     // Without an archive every file comes from the program's folder, so the result is not needed.
@@ -77,11 +79,7 @@ void TfrmMain::FormCreate(TAppWindows *windows)
 
     RegisterFlashControl();
 
-    TTutorOptions read = ReadOptions();
-    Options = read.Options;
-    TimerMinutes = read.TimerMinutes;
-    Tests = read.Tests;
-    SearchInTest = read.SearchInTest;
+    m_session->SetCourse(ReadOptions());
 
     m_engine = std::make_unique<TSkStract>(this, QStringLiteral("struct_main.txt"));
     m_engine->SetAppWindows(windows);
@@ -143,17 +141,14 @@ THtmlViewer *TfrmMain::Viewer() const
     return ViewerOf(m_html);
 }
 
+TCountdownClock *TfrmMain::Timer() const
+{
+    return m_session->Clock();
+}
+
 void TfrmMain::SetCountdownClock(TCountdownClock *clock)
 {
-    if (!clock || clock == m_timer)
-        return;
-    const bool active = m_timer->Active();
-    delete m_timer;
-    m_timer = clock;
-    m_timer->setParent(this);
-    connect(m_timer, &TCountdownClock::tick, this, &TfrmMain::TimerTimer);
-    if (active)
-        m_timer->Start();
+    m_session->SetClock(clock);
 }
 
 void TfrmMain::GuardProgramEnd()
@@ -162,7 +157,7 @@ void TfrmMain::GuardProgramEnd()
     // A logout or shutdown asks the running programs first; an answered test is asked about like
     // any other way out, and "no" keeps the session from ending under the pupil.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
-        if (!TestOpen || !TestAnswered() || !manager.allowsInteraction())
+        if (!m_session->TestOpen() || !TestAnswered() || !manager.allowsInteraction())
             return;
         if (!MayDropTest())
             manager.cancel();
@@ -286,7 +281,6 @@ const QHash<QString, TMainHandler> &mainCommands()
         {QStringLiteral("act_instruction"), [](TfrmMain &w, const QString &) {
              if (!w.MayDropTest())
                  return;
-             w.TestRunning = false;
              w.ShowInstruction();
          }},
         {QStringLiteral("play"), [](TfrmMain &w, const QString &p) { w.PlaySound(p); }},
@@ -332,7 +326,7 @@ void TfrmMain::MainCommand(const RHelpAction &action)
 
 bool TfrmMain::MayDropTest()
 {
-    if (!TestOpen || !TestAnswered())
+    if (!m_session->TestOpen() || !TestAnswered())
         return true;
     return AskQuestion(QStringLiteral("Прервать тест? Данные ответы не будут проверены и пропадут."));
 }
@@ -342,7 +336,7 @@ void TfrmMain::GotoMainPage()
     m_engine->ActivateForm();
     // "Back to the test": while a test is open elsewhere, its page with the answers given. On the
     // test page itself the button leads to the instruction, which drops the test.
-    if (TestOpen && !m_testShown) {
+    if (m_session->State() == TExamSession::TState::Open) {
         ReturnToTest();
         return;
     }
@@ -355,12 +349,10 @@ void TfrmMain::GotoMainPage()
 void TfrmMain::ShowInstruction()
 {
     // The test, if one was open, is dropped here: its answers are not kept for a return.
-    TestOpen = false;
-    m_testShown = false;
-    TestRunning = false;
+    m_session->Drop();
     if (m_html)
         m_html->PopupMenu = nullptr;
-    m_timer->Stop();
+    m_session->StopCountdown();
     if (TimerLabel)
         TimerLabel->setVisible(false);
     HideTitle();
@@ -376,8 +368,8 @@ void TfrmMain::ShowInstruction()
     UpdateJournalButton();
     SetPrintMode(2);
     // A course without an instruction page keeps whatever the view shows.
-    if (m_html && !Options.before_test.isEmpty())
-        m_html->LoadPage(Options.before_test);
+    if (m_html && !m_session->Options().before_test.isEmpty())
+        m_html->LoadPage(m_session->Options().before_test);
 }
 
 void TfrmMain::UpdateInstructionButton()
@@ -385,11 +377,12 @@ void TfrmMain::UpdateInstructionButton()
     // «Инструкция» leads back to the instruction from wherever the pupil went (a lesson, a search,
     // the test); only while the instruction itself is shown is there nothing to go back to.
     const THtmlViewer *viewer = Viewer();
-    if (!viewer || Options.before_test.isEmpty())
+    if (!viewer || m_session->Options().before_test.isEmpty())
         return;
     const auto normal = [](QString path) { return QDir::cleanPath(path.replace(u'\\', u'/')).toLower(); };
     const bool shown = !viewer->CurrentFile().isEmpty()
-                       && normal(viewer->CurrentFile()) == normal(ResolvePath(Options.before_test, ProgramFolder()));
+                       && normal(viewer->CurrentFile())
+                              == normal(ResolvePath(m_session->Options().before_test, ProgramFolder()));
     SetButtonEnabled(QStringLiteral("but_instruction"), !shown);
 }
 
@@ -450,7 +443,7 @@ void TfrmMain::SetPrintMode(int mode)
 
 bool TfrmMain::UpdateJournalButton()
 {
-    const bool exists = JournalExists(Options.dir_journal);
+    const bool exists = JournalExists(m_session->Options().dir_journal);
     SetButtonEnabled(QStringLiteral("but_diary"), exists);
     return exists;
 }

@@ -23,7 +23,8 @@ class QAction;
 class QLineEdit;
 class TCountdownClock;
 class TResultsStore;
-struct TCheckResult;
+class TExamSession;
+struct TSessionResult;
 class TCourseSearch;
 class TfrmProgress;
 class TfrmSound;
@@ -53,45 +54,18 @@ public:
 
     // The tutor's state, shared by the screens.
     QString ReturnProgram;
-    TDate Options;
-    int TimerMinutes = 0;
-    TArrayInt Tests;
-    bool TestRunning = false; // the test page is shown and not yet checked
-    // A test is built and neither checked nor dropped, whatever page is shown; its answers are
-    // kept while the pupil looks elsewhere.
-    bool TestOpen = false;
-    bool SearchInTest = false; // options.txt lets the pupil search while a test is open
-    bool VariantMode = false;
-    int Variant = 0;
-    QStringList TextIds;
-    QStringList TextAnswers;
     QMap<QString, int> SoundCounts; // listenings left per sound, by lower-case name
-    int SecondsLeft = 0;
-    int ElementId = 0;
     int PrintMode = 0;
-    TDatGenQuest Templates;
-    int CountA = 0;
-    int CountB = 0;
-    int QuestionCount = 0;
-    TArrayStr QuestionPage;
-    TArrayStr ReportPage;
-    int RightCount = 0;
-    QString MarkA, MarkB, Mark; // of the last check
     TSkLabel *TimerLabel = nullptr;
     TSkPopMenu *HtmlMenu = nullptr;
-    // What the school's results store gets of the test on screen.
-    QDateTime TestStarted;
-    int TestVariant = 0; // the variant the test was built from; 0 when drawn at random
-    QList<TQuestionInfo> TestQuestions;
-    QHash<int, QString> AnswerTexts;
-    // Who sits the tests: the account's names, or what the pupil gave where computers share a login.
-    QString PupilLogin, PupilName, PupilClass;
 
+    // The test the pupil sits, its answers, countdown and results; the window only shows it.
+    TExamSession &Session() const { return *m_session; }
     TSkHtml *Html() const { return m_html; }
     THtmlViewer *Viewer() const;
     TfrmSound *SoundWindow() const { return m_sound; }
     TfrmProgress *ProgressWindow() const { return m_progress; }
-    TCountdownClock *Timer() const { return m_timer; }
+    TCountdownClock *Timer() const;
     TResultsStore *Results() const { return m_results; } // null without a results store
     // The countdown's tick source; the window takes it over. Tests drive a manual clock.
     void SetCountdownClock(TCountdownClock *clock);
@@ -125,7 +99,7 @@ public:
     TCourseSearch *CourseSearch() const { return m_search.get(); }
     // The test page again, with the answers given on it (the "back to the test" button, Back).
     void ReturnToTest();
-    bool TestPageShown() const { return m_testShown; }
+    bool TestPageShown() const;
     // Whether the answers differ from the blank test page, as shown or as kept.
     bool TestAnswered() const;
     // True when no answered test is open, or the pupil agrees to drop it.
@@ -165,7 +139,7 @@ private:
     void ShowTestScreen();
     void StartResults();
     bool AskPupilOnce();
-    void SubmitResults(const TCheckResult &result, int secondsUsed);
+    void SubmitResults(TSessionResult result);
     void ShowResultsWaiting(int count);
 
     std::unique_ptr<TSkStract> m_engine;
@@ -174,18 +148,15 @@ private:
     TSkHtml *m_html = nullptr;
     TfrmSound *m_sound = nullptr;
     TfrmProgress *m_progress = nullptr;
-    TCountdownClock *m_timer = nullptr;
+    TExamSession *m_session = nullptr;
     QList<QAction *> m_variantActions;
     QAction *m_setAnswersAction = nullptr;
     QHash<QString, QPointer<QObject>> m_objects; // looked up once by name
     bool m_activated = false;
     bool m_movedUp = false;
-    bool m_testShown = false;      // the view shows the open test's page
     bool m_keepingAnswers = false; // reading the answers of the test page being left
     bool m_testAhead = false;      // left with Back: Forward from m_aheadIndex returns
     int m_aheadIndex = -1;
-    QList<THtmlControl> m_keptAnswers; // the test page's controls when it was left
-    QList<THtmlControl> m_blankAnswers; // the same, as the page was built
     TResultsStore *m_results = nullptr;
     bool m_askPupil = false;
     QString m_statusCaption; // the status line's own text, back once nothing waits

@@ -12,6 +12,7 @@
 #include "skSpeedButton.h"
 #include "skTreeViewEx.h"
 #include "uCountdown.h"
+#include "uExamSession.h"
 #include "uHtmlViewer.h"
 #include "uJournal.h"
 #include "uMessages.h"
@@ -24,8 +25,7 @@
 
 void TfrmMain::ActionVariantExecute(int tag)
 {
-    VariantMode = true;
-    Variant = tag;
+    m_session->ChooseVariant(tag);
     BuildTest();
 }
 
@@ -34,17 +34,12 @@ void TfrmMain::BuildTest()
     if (!AskPupilOnce())
         return;
     // The page about to go is the old test's, whose answers no longer count.
-    m_testShown = false;
-    TestOpen = true;
-    TestRunning = true;
+    m_session->Open();
     SetButtonDown(QStringLiteral("but_examen"), true);
-    TextIds.clear();
-    TextAnswers.clear();
     ShowProgress();
 
-    m_timer->Stop();
-    SecondsLeft = TimerMinutes * 60 + 1;
-    TimerTimer();
+    m_session->RestartCountdown();
+    const int timerMinutes = m_session->Course().TimerMinutes;
 
     HideTitle();
     SetButtonEnabled(QStringLiteral("but_examen"), true);
@@ -52,38 +47,25 @@ void TfrmMain::BuildTest()
     SetButtonVisible(QStringLiteral("but_rep_test"), false);
     SetButtonVisible(QStringLiteral("but_test_go"), false);
     if (TimerLabel)
-        TimerLabel->setVisible(TimerMinutes > 0);
+        TimerLabel->setVisible(timerMinutes > 0);
     SetNoSelect();
 
-    TBuiltTest built = AssembleTest(Options, Tests, VariantMode ? Variant : 0, TRandom::Program(),
+    const int variant = m_session->TakeVariant();
+    TBuiltTest built = AssembleTest(m_session->Options(), m_session->Course().Tests, variant, TRandom::Program(),
                                     [this] { RefreshProgress(); });
-    QuestionPage = built.QuestionPage;
-    ReportPage = built.ReportPage;
-    ElementId = built.Ids.ElementId;
-    TextIds = built.Ids.TextIds;
-    TextAnswers = built.Ids.TextAnswers;
-    Templates = built.Templates;
-    QuestionCount = built.QuestionCount;
-    TestQuestions = built.Questions;
-    AnswerTexts = built.Ids.AnswerTexts;
-    TestVariant = VariantMode ? Variant : 0;
-    // A chosen variant serves one test only.
-    VariantMode = false;
+    m_session->SetTest(std::move(built), variant);
 
-    ShowGeneratedPage(QuestionPage.GetText());
-    TestStarted = QDateTime::currentDateTimeUtc();
-    m_timer->Start();
+    ShowGeneratedPage(m_session->Test().QuestionPage.GetText());
+    m_session->StartCountdown();
     HideProgress();
-    CountA = built.CountA;
-    CountB = built.CountB;
 
     // A page shown anew must not keep a choice the browser remembered.
-    m_blankAnswers.clear();
+    QList<THtmlControl> blank;
     if (THtmlViewer *viewer = Viewer()) {
         WaitForPage(viewer);
         QList<THtmlControlChange> changes;
-        m_blankAnswers = viewer->FormControlsNow();
-        for (THtmlControl &control : m_blankAnswers) {
+        blank = viewer->FormControlsNow();
+        for (THtmlControl &control : blank) {
             if (control.kind == THtmlControl::Radio && control.checked) {
                 THtmlControlChange change;
                 change.index = control.index;
@@ -95,8 +77,8 @@ void TfrmMain::BuildTest()
         if (!changes.isEmpty())
             viewer->ApplyControlsNow(changes);
     }
-    m_keptAnswers = m_blankAnswers;
-    m_testShown = true;
+    m_session->SetBlankAnswers(blank);
+    m_session->SetShown();
     m_testAhead = false;
     SetButtonVisible(QStringLiteral("but_test_examen"), true);
     SetButtonVisible(QStringLiteral("but_no_test"), true);
@@ -107,7 +89,7 @@ void TfrmMain::BuildTest()
 void TfrmMain::ShowGeneratedPage(const QString &text)
 {
     if (THtmlViewer *viewer = Viewer())
-        viewer->LoadFromString(text, TestBaseFolder(Options));
+        viewer->LoadFromString(text, TestBaseFolder(m_session->Options()));
     // A test, a report or the journal is no lesson: the contents must not keep pointing at the one
     // shown before. Quietly, since a selection change would load that lesson.
     if (m_html && m_html->LinkedTreeEx) {
@@ -120,11 +102,9 @@ void TfrmMain::ShowGeneratedPage(const QString &text)
 
 void TfrmMain::TimerTimer()
 {
-    --SecondsLeft;
-    // A course without a time limit counts the time used and never checks on its own.
-    if (TimerMinutes <= 0)
-        return;
-    if (SecondsLeft == 0) {
+    // The session ticks only under a time limit: a course without one never checks on its own.
+    const int secondsLeft = m_session->SecondsLeft();
+    if (secondsLeft == 0) {
         // Not in the middle of keeping the answers of a page being left: just after it.
         if (m_keepingAnswers)
             QTimer::singleShot(0, this, &TfrmMain::CheckAnswers);
@@ -133,15 +113,14 @@ void TfrmMain::TimerTimer()
         return;
     }
     if (TimerLabel)
-        TimerLabel->SetText(FormatSeconds(SecondsLeft));
+        TimerLabel->SetText(FormatSeconds(secondsLeft));
 }
 
 void TfrmMain::KeepTestAnswers()
 {
-    if (!TestOpen || !m_testShown)
+    if (m_session->State() != TExamSession::TState::Shown)
         return;
-    m_testShown = false;
-    TestRunning = false;
+    m_session->Leave();
     m_testAhead = false;
     THtmlViewer *viewer = Viewer();
     if (!viewer || viewer->IsLoading())
@@ -149,27 +128,22 @@ void TfrmMain::KeepTestAnswers()
     m_keepingAnswers = true;
     const QList<THtmlControl> answers = viewer->FormControlsNow(5000);
     m_keepingAnswers = false;
-    // A page that did not answer in time leaves the answers kept before.
-    if (!answers.isEmpty())
-        m_keptAnswers = answers;
+    m_session->KeepAnswers(answers);
 }
 
 bool TfrmMain::TestAnswered() const
 {
-    QList<THtmlControl> now = m_keptAnswers;
-    if (m_testShown) {
+    QList<THtmlControl> now = m_session->KeptAnswers();
+    if (TestPageShown()) {
         if (THtmlViewer *viewer = Viewer())
             now = viewer->FormControlsNow(5000);
     }
-    if (now.size() != m_blankAnswers.size())
-        return !now.isEmpty();
-    for (qsizetype i = 0; i < now.size(); ++i) {
-        const THtmlControl &given = now.at(i);
-        const THtmlControl &blank = m_blankAnswers.at(i);
-        if (given.checked != blank.checked || given.text != blank.text)
-            return true;
-    }
-    return false;
+    return m_session->Answered(now);
+}
+
+bool TfrmMain::TestPageShown() const
+{
+    return m_session->State() == TExamSession::TState::Shown;
 }
 
 void TfrmMain::ShowTestScreen()
@@ -183,7 +157,7 @@ void TfrmMain::ShowTestScreen()
     SetButtonVisible(QStringLiteral("but_no_test"), true);
     HideTitle();
     if (TimerLabel)
-        TimerLabel->setVisible(TimerMinutes > 0);
+        TimerLabel->setVisible(m_session->Course().TimerMinutes > 0);
     if (m_html)
         m_html->PopupMenu = nullptr;
     SetNoSelect();
@@ -191,19 +165,19 @@ void TfrmMain::ShowTestScreen()
 
 void TfrmMain::ReturnToTest()
 {
-    if (!TestOpen)
+    if (!m_session->TestOpen())
         return;
     ShowTestScreen();
-    if (m_testShown)
+    if (TestPageShown())
         return;
     THtmlViewer *viewer = Viewer();
     if (!viewer)
         return;
-    ShowGeneratedPage(QuestionPage.GetText());
+    ShowGeneratedPage(m_session->Test().QuestionPage.GetText());
     WaitForPage(viewer);
     // The page is built from the same text, so the kept answers belong to the same places.
     QList<THtmlControlChange> changes;
-    for (const THtmlControl &kept : m_keptAnswers) {
+    for (const THtmlControl &kept : m_session->KeptAnswers()) {
         THtmlControlChange change;
         change.index = kept.index;
         if (kept.kind == THtmlControl::Radio)
@@ -216,15 +190,14 @@ void TfrmMain::ReturnToTest()
     }
     if (!changes.isEmpty())
         viewer->ApplyControlsNow(changes);
-    m_testShown = true;
-    TestRunning = true;
+    m_session->SetShown();
 }
 
 bool TfrmMain::HistoryStep(int delta)
 {
-    if (!TestOpen || !m_html)
+    if (!m_session->TestOpen() || !m_html)
         return false;
-    if (m_testShown) {
+    if (TestPageShown()) {
         // Back from the test goes to the page shown before it, which the test stands in front of.
         if (delta < 0 || m_html->HistoryCount() == 0)
             return false;
@@ -254,14 +227,10 @@ bool TfrmMain::HistoryStep(int delta)
 void TfrmMain::CheckAnswers()
 {
     // Only a test's own answers are judged: with no test open there is nothing to write down.
-    if (!TestOpen)
+    if (!m_session->TestOpen())
         return;
-    const bool onTestPage = m_testShown;
-    TestOpen = false;
-    m_testShown = false;
-    TestRunning = false;
-    RightCount = 0;
-    m_timer->Stop();
+    const bool onTestPage = TestPageShown();
+    m_session->Close();
     ShowProgress();
 
     if (TimerLabel)
@@ -272,19 +241,15 @@ void TfrmMain::CheckAnswers()
 
     // The answers on the test page when it is shown, else those kept when the pupil left it.
     THtmlViewer *viewer = Viewer();
-    QList<THtmlControl> controls = m_keptAnswers;
+    QList<THtmlControl> controls = m_session->KeptAnswers();
     if (viewer && onTestPage) {
         WaitForPage(viewer);
         controls = viewer->FormControlsNow();
     }
-    const TCheckResult result = CheckAnswerPage(controls, ReportPage.GetText(), Options, TextIds, TextAnswers, CountA,
-                                                CountB, QuestionCount, [this] { RefreshProgress(); });
+    const TSessionResult checked = m_session->Check(controls, [this] { RefreshProgress(); });
+    const TCheckResult &result = checked.Check;
     if (viewer && onTestPage && !result.Edits.isEmpty())
         viewer->ApplyControlsNow(result.Edits);
-    RightCount = result.RightCount;
-    MarkA = result.MarkA;
-    MarkB = result.MarkB;
-    Mark = result.Mark;
 
     ShowGeneratedPage(result.Report);
     if (m_html) {
@@ -297,12 +262,8 @@ void TfrmMain::CheckAnswers()
         title->setVisible(true);
     }
 
-    // Without a time limit the count has run on below zero, so this is the time used all the same.
-    const int used = TimerMinutes * 60 - SecondsLeft;
-    // The questions the pupil was given: a short or broken test file gives fewer than count_test.
-    AppendJournal(Options.dir_journal, JournalRow(RightCount, QuestionCount, Mark,
-                                                  JournalDate(QDate::currentDate()), FormatSeconds(used)));
-    SubmitResults(result, used);
+    AppendJournal(m_session->Options().dir_journal, checked.JournalRow);
+    SubmitResults(checked);
 
     SetPrintMode(0);
     HideProgress();
@@ -313,7 +274,7 @@ void TfrmMain::CheckAnswers()
 
 void TfrmMain::ActionSetAnversExecute()
 {
-    if (TestRunning)
+    if (m_session->TestRunning())
         FillRightAnswers();
 }
 
@@ -324,16 +285,16 @@ void TfrmMain::FillRightAnswers()
         return;
     WaitForPage(viewer);
     QStringList typed;
-    for (const QString &answer : TextAnswers)
+    const TQuestionIds &ids = m_session->Test().Ids;
+    for (const QString &answer : ids.TextAnswers)
         typed.append(TypedAnswer(answer));
-    const QList<THtmlControlChange> changes = ::FillRightAnswers(viewer->FormControlsNow(), TextIds, typed);
+    const QList<THtmlControlChange> changes = ::FillRightAnswers(viewer->FormControlsNow(), ids.TextIds, typed);
     if (!changes.isEmpty())
         viewer->ApplyControlsNow(changes);
 }
 
 void TfrmMain::ShowJournal()
 {
-    TestRunning = false;
     SetButtonEnabled(QStringLiteral("but_instruction"), true);
     if (m_html)
         m_html->PopupMenu = HtmlMenu;
@@ -348,7 +309,7 @@ void TfrmMain::ShowJournal()
     SetPrintMode(2);
 
     QStringList lines;
-    if (!JournalPageLines(Options.dir_journal, lines))
+    if (!JournalPageLines(m_session->Options().dir_journal, lines))
         return;
     if (THtmlViewer *viewer = Viewer())
         viewer->LoadStrings(lines);
@@ -358,7 +319,7 @@ void TfrmMain::ClearJournal()
 {
     if (!AskQuestion(QStringLiteral("Очистить журнал? Все записи о проверках будут удалены.")))
         return;
-    ResetJournal(Options.dir_journal);
+    ResetJournal(m_session->Options().dir_journal);
     UpdateJournalButton();
     ShowJournal();
 }

@@ -2,51 +2,24 @@
 // over after each check, and the status line while results wait to be sent.
 #include "uMain.h"
 
-#include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
-#include <QSysInfo>
 #include <cstdio>
 
-#include "gPack.h"
 #include "skLabel.h"
 #include "skUseStract.h"
-#include "uAttemptRecord.h"
+#include "uExamSession.h"
 #include "uPupilForm.h"
 #include "uResultsConfig.h"
 #include "uResultsStore.h"
-#include "uScoring.h"
 #include "uUserInfo.h"
 
 namespace {
-// The archive's bytes name the course's edition; loose files are named by the options and the
-// test files they list, the files a result depends on.
-QString courseHash(const TArrayInt &tests)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QFile archive(ArchiveName());
-    if (!ArchiveName().isEmpty() && archive.open(QIODevice::ReadOnly)) {
-        hash.addData(&archive);
-        return QString::fromLatin1(hash.result().toHex());
-    }
-    QByteArray bytes;
-    LoadPackFile(bytes, QStringLiteral("options.txt"));
-    hash.addData(bytes);
-    for (int i = 0; i < tests.Size(); ++i) {
-        LoadPackFile(bytes, tests.FileNameAt(i));
-        hash.addData(bytes);
-    }
-    return QString::fromLatin1(hash.result().toHex());
-}
-
 const QString kWaiting = QStringLiteral("Результаты ждут отправки на сервер: %1");
 } // namespace
 
 void TfrmMain::StartResults()
 {
     const TResultsConfig config = ReadResultsConfig();
-    PupilLogin = LoginName();
-    PupilName = FullUserName();
+    m_session->SetPupil({LoginName(), FullUserName(), QString()});
     if (config.Connection.isEmpty())
         return;
     if (config.PasswordRemoved)
@@ -56,6 +29,7 @@ void TfrmMain::StartResults()
                      qPrintable(config.SslModeRaised));
     m_askPupil = config.AskPupil;
     m_results = new TResultsStore(config.Connection, DefaultSpoolFolder(), this);
+    m_session->SetRecordAttempts(true);
     m_results->SetRetryInterval(config.RetrySeconds * 1000);
     connect(m_results, &TResultsStore::PendingChanged, this, &TfrmMain::ShowResultsWaiting);
     ShowResultsWaiting(m_results->Pending());
@@ -67,37 +41,23 @@ bool TfrmMain::AskPupilOnce()
 {
     if (!m_askPupil)
         return true;
-    TPupil pupil{PupilName == FullUserName() ? QString() : PupilName, PupilClass};
+    TSessionPupil sitting = m_session->Pupil();
+    TPupil pupil{sitting.Name == FullUserName() ? QString() : sitting.Name, sitting.ClassName};
     if (!AskPupil(this, pupil))
         return false;
-    PupilName = pupil.Name;
-    PupilClass = pupil.ClassName;
+    sitting.Name = pupil.Name;
+    sitting.ClassName = pupil.ClassName;
+    m_session->SetPupil(sitting);
     m_askPupil = false;
     return true;
 }
 
-void TfrmMain::SubmitResults(const TCheckResult &result, int secondsUsed)
+void TfrmMain::SubmitResults(TSessionResult result)
 {
     if (!m_results)
         return;
-    TAttempt attempt;
-    attempt.Id = NewAttemptId();
-    attempt.Login = PupilLogin;
-    attempt.FullName = PupilName;
-    attempt.ClassName = PupilClass;
-    attempt.CourseArchive = ArchiveName().isEmpty() ? ArchiveFolder() : ArchiveName();
-    attempt.CourseTitle = windowTitle();
-    attempt.CourseHash = courseHash(Tests);
-    attempt.Tests = AttemptTests(Tests);
-    attempt.Variant = TestVariant;
-    attempt.Finished = QDateTime::currentDateTimeUtc();
-    attempt.Started = TestStarted.isValid() ? TestStarted : attempt.Finished;
-    attempt.SecondsUsed = secondsUsed;
-    FillAttemptResult(attempt, result, CountA, CountB, QuestionCount);
-    attempt.Answers = AttemptAnswers(TestQuestions, AnswerTexts, result);
-    attempt.Computer = QSysInfo::machineHostName();
-    attempt.ProgramVersion = QStringLiteral(TUTOR_VERSION);
-    m_results->Submit(attempt);
+    result.Attempt.CourseTitle = windowTitle();
+    m_results->Submit(result.Attempt);
 }
 
 void TfrmMain::ShowResultsWaiting(int count)

@@ -10,6 +10,7 @@
 #include "skTreeViewEx.h"
 #include "skUseStract.h"
 #include "uCourseIndex.h"
+#include "uExamSession.h"
 #include "uHtmlViewer.h"
 #include "uMessages.h"
 #include "uPaths.h"
@@ -33,7 +34,7 @@ QStringList itemPath(const QTreeWidgetItem *item)
 
 void TfrmMain::SearchCourse(const QString &viewName, const QString &query)
 {
-    if (TestOpen && !SearchInTest) {
+    if (m_session->TestOpen() && !m_session->Course().SearchInTest) {
         ShowMessage(QStringLiteral("Во время теста поиск по курсу недоступен."));
         return;
     }
@@ -42,7 +43,7 @@ void TfrmMain::SearchCourse(const QString &viewName, const QString &query)
         return;
 
     if (!m_search)
-        m_search = std::make_unique<TCourseSearch>(Options.dir_test);
+        m_search = std::make_unique<TCourseSearch>(m_session->Options().dir_test);
     if (!m_search->IsOpen()) {
         bool shown = false;
         const bool opened = m_search->Open([this, &shown](int percent) {

@@ -22,6 +22,7 @@
 #include "wavwriter.h"
 #include "uCommandLine.h"
 #include "uCountdown.h"
+#include "uExamSession.h"
 #include "uCourseIndex.h"
 #include "uHtmlViewer.h"
 #include "uJournal.h"
@@ -209,7 +210,7 @@ void TestMain::startsOnTheInstruction()
     QVERIFY(w.Viewer());
     QVERIFY(w.Viewer()->CurrentFile().endsWith(QStringLiteral("instruction.htm"), Qt::CaseInsensitive));
     QVERIFY(w.ReturnProgram.isEmpty());
-    QCOMPARE(w.TestRunning, false);
+    QCOMPARE(w.Session().TestRunning(), false);
     QCOMPARE(w.PrintMode, 2);
     QVERIFY(w.Button("but_print")->isEnabled());
     QVERIFY(!w.Button("but_instruction")->isEnabled());
@@ -325,7 +326,7 @@ void TestMain::unknownWordsShowThemselves()
     m_messages->clear();
     m_main->MainCommand({command});
     QCOMPARE(m_messages->texts, QStringList{message});
-    QCOMPARE(m_main->TestRunning, false);
+    QCOMPARE(m_main->Session().TestRunning(), false);
 }
 
 void TestMain::onlyTheFirstCommandRuns()
@@ -333,7 +334,7 @@ void TestMain::onlyTheFirstCommandRuns()
     m_owned = makeMain();
     m_main->MainCommand({QStringLiteral("go_examen//html_load*html*pages\\start.htm")});
     WaitForPage(m_main->Viewer());
-    QVERIFY(m_main->TestRunning);
+    QVERIFY(m_main->Session().TestRunning());
     // The test page is built in memory; the chained page load would have named a file.
     QVERIFY(m_main->Viewer()->CurrentFile().isEmpty());
     QVERIFY(!m_main->Viewer()->FormControlsNow().isEmpty());
@@ -347,7 +348,7 @@ void TestMain::gotoTwoShowsTheMainPage()
     m_main->MainCommand({QStringLiteral("go_examen")});
     m_main->MainCommand({QStringLiteral("goto*2")});
     WaitForPage(m_main->Viewer());
-    QCOMPARE(m_main->TestRunning, false);
+    QCOMPARE(m_main->Session().TestRunning(), false);
     QVERIFY(!m_main->Button("but_examen")->isChecked());
     QVERIFY(m_main->Viewer()->CurrentFile().endsWith(QStringLiteral("instruction.htm"), Qt::CaseInsensitive));
     QVERIFY(!m_main->Timer()->Active());
@@ -360,10 +361,10 @@ void TestMain::testScreenThenReport()
     m_owned = makeMain();
     TfrmMain &w = *m_main;
     w.VariantActions().at(0)->trigger(); // Ctrl+1
-    QVERIFY(w.TestRunning);
-    QCOMPARE(w.VariantMode, false); // a chosen variant serves one test
-    QCOMPARE(w.CountA, 6);
-    QCOMPARE(w.CountB, 4);
+    QVERIFY(w.Session().TestRunning());
+    QCOMPARE(w.Session().ChosenVariant(), 0); // a chosen variant serves one test
+    QCOMPARE(w.Session().Test().CountA, 6);
+    QCOMPARE(w.Session().Test().CountB, 4);
     QCOMPARE(w.TimerLabel->text(), QStringLiteral("00:20:00"));
     QVERIFY(!w.TimerLabel->isHidden());
     QVERIFY(w.Timer()->Active());
@@ -386,20 +387,20 @@ void TestMain::testScreenThenReport()
     QCOMPARE(radios, 16);
     QCOMPARE(selects, 2);
     QCOMPARE(texts, 4);
-    QCOMPARE(w.TextIds, (QStringList{"27", "28", "29", "30"}));
+    QCOMPARE(w.Session().Test().Ids.TextIds, (QStringList{"27", "28", "29", "30"}));
 
     // The key itself, as the pupil's teacher presses it.
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(w.windowHandle(), Qt::Key_O, Qt::ControlModifier);
     w.MainCommand({QStringLiteral("test_examen")});
-    QCOMPARE(w.TestRunning, false);
+    QCOMPARE(w.Session().TestRunning(), false);
     // Ctrl+O types the free answers as a pupil would ("$1" lists by their first alternative), so
     // every answer passes.
-    QCOMPARE(w.RightCount, 10);
-    QCOMPARE(w.MarkA, QStringLiteral("5"));
-    QCOMPARE(w.MarkB, QStringLiteral("5"));
-    QCOMPARE(w.Mark, QStringLiteral("5"));
+    QCOMPARE(w.Session().LastResult().Check.RightCount, 10);
+    QCOMPARE(w.Session().LastResult().Check.MarkA, QStringLiteral("5"));
+    QCOMPARE(w.Session().LastResult().Check.MarkB, QStringLiteral("5"));
+    QCOMPARE(w.Session().LastResult().Check.Mark, QStringLiteral("5"));
     QVERIFY(!w.Timer()->Active());
     QVERIFY(w.TimerLabel->isHidden());
     QVERIFY(w.Button("but_test_examen")->isHidden());
@@ -427,7 +428,7 @@ void TestMain::testScreenThenReport()
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QStringLiteral(" | "))));
 
     w.MainCommand({QStringLiteral("test_rep")});
-    QVERIFY(w.TestRunning);
+    QVERIFY(w.Session().TestRunning());
     QVERIFY(w.Button("but_rep_test")->isHidden());
 }
 
@@ -437,10 +438,10 @@ void TestMain::secondCheckWritesNoRow()
     TfrmMain &w = *m_main;
     w.ActionVariantExecute(2);
     w.CheckAnswers(); // nothing answered
-    QCOMPARE(w.RightCount, 0);
-    QCOMPARE(w.Mark, QStringLiteral("2"));
+    QCOMPARE(w.Session().LastResult().Check.RightCount, 0);
+    QCOMPARE(w.Session().LastResult().Check.Mark, QStringLiteral("2"));
     // The text fields answered wrong left the free-answer list.
-    QVERIFY(w.TextIds.isEmpty());
+    QVERIFY(w.Session().Test().Ids.TextIds.isEmpty());
     QVERIFY(journalText().contains(QStringLiteral("<td>0/10</td> <td>2</td>")));
     // A check on the report page has no test answers to judge, so it writes nothing. Pages are
     // read once loaded: the report is compared with itself, not with a page on its way.
@@ -480,14 +481,14 @@ void TestMain::leavingTheTestKeepsTheAnswers()
     w.Engine()->ExecuteCommandString(leave);
     WaitForPage(w.Viewer());
     QVERIFY(!w.TestPageShown());
-    QVERIFY(w.TestOpen);
+    QVERIFY(w.Session().TestOpen());
     QVERIFY(w.Viewer()->FormControlsNow().isEmpty());
 
     if (!back.isEmpty()) {
         w.Engine()->ExecuteCommandString(back);
         WaitForPage(w.Viewer());
         QVERIFY(w.TestPageShown());
-        QVERIFY(w.TestRunning);
+        QVERIFY(w.Session().TestRunning());
         QVERIFY(!w.Button("but_test_examen")->isHidden());
         QVERIFY(!w.Button("but_no_test")->isHidden());
         QVERIFY(w.Button("but_examen")->isChecked());
@@ -503,8 +504,8 @@ void TestMain::leavingTheTestKeepsTheAnswers()
 
     // The check judges the test's answers whatever page is shown, and shows the report.
     w.MainCommand({QStringLiteral("test_examen")});
-    QVERIFY(!w.TestOpen);
-    QCOMPARE(w.RightCount, 2);
+    QVERIFY(!w.Session().TestOpen());
+    QCOMPARE(w.Session().LastResult().Check.RightCount, 2);
     QVERIFY2(journalText().contains(QStringLiteral("<td>2/10</td>")), qPrintable(journalText()));
     WaitForPage(w.Viewer());
     QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.title")).toString(), QStringLiteral("Результаты теста"));
@@ -526,8 +527,8 @@ void TestMain::countdownChecksTheAnswersFromAnotherPage()
     w.MainCommand({QStringLiteral("go_diary")});
     WaitForPage(w.Viewer());
     clock->Advance(60);
-    QVERIFY(!w.TestOpen);
-    QCOMPARE(w.RightCount, 2);
+    QVERIFY(!w.Session().TestOpen());
+    QCOMPARE(w.Session().LastResult().Check.RightCount, 2);
     QVERIFY(journalText().contains(QStringLiteral("<td>2/10</td>")));
     QVERIFY(journalText().contains(QStringLiteral("<td>00:01:00</td> </tr>")));
     WaitForPage(w.Viewer());
@@ -541,7 +542,7 @@ void TestMain::destructiveStepsAskFirst()
     // A test without answers goes without a question.
     w.ActionVariantExecute(1);
     w.MainCommand({QStringLiteral("act_instruction")});
-    QVERIFY(!w.TestOpen);
+    QVERIFY(!w.Session().TestOpen());
     QVERIFY(m_messages->questions.isEmpty());
 
     // An answered one is asked about; "no", the default, keeps it with its answers.
@@ -550,13 +551,13 @@ void TestMain::destructiveStepsAskFirst()
     m_messages->answer = false;
     w.MainCommand({QStringLiteral("act_instruction")});
     QCOMPARE(m_messages->questions.size(), 1);
-    QVERIFY(w.TestOpen);
+    QVERIFY(w.Session().TestOpen());
     QVERIFY(w.TestPageShown());
     QVERIFY(!w.Button("but_test_examen")->isHidden());
     m_messages->answer = true;
     w.MainCommand({QStringLiteral("act_instruction")});
     QCOMPARE(m_messages->questions.size(), 2);
-    QVERIFY(!w.TestOpen);
+    QVERIFY(!w.Session().TestOpen());
     QVERIFY(!w.Button("but_test_go")->isHidden());
 
     // Clearing the journal asks too; "no" keeps every row.
@@ -603,7 +604,7 @@ void TestMain::closingAnAnsweredTestAsks()
     QCOMPARE(m_messages->questions.size(), 1);
     QVERIFY(m_messages->questions.first().startsWith(QStringLiteral("Прервать тест?")));
     QVERIFY(!ended());
-    QVERIFY(w.TestOpen);
+    QVERIFY(w.Session().TestOpen());
     QVERIFY(w.TestAnswered());
     QVERIFY(journalText().isEmpty());
 
@@ -676,7 +677,7 @@ void TestMain::journalShowAndClear()
     w.ActionVariantExecute(1);
     w.MainCommand({QStringLiteral("go_diary")});
     QVERIFY(w.Timer()->Active());
-    QCOMPARE(w.TestRunning, false);
+    QCOMPARE(w.Session().TestRunning(), false);
 
     m_messages->answer = true;
     w.MainCommand({QStringLiteral("clear_diary")});
@@ -740,9 +741,9 @@ void TestMain::countdownReachesZero()
     QVERIFY(clock->Active());
     QCOMPARE(clock->Advance(59), 59);
     QCOMPARE(w.TimerLabel->text(), QStringLiteral("00:00:01"));
-    QVERIFY(w.TestRunning);
+    QVERIFY(w.Session().TestRunning());
     QCOMPARE(clock->Advance(5), 1); // the check at zero stops the clock
-    QCOMPARE(w.TestRunning, false);
+    QCOMPARE(w.Session().TestRunning(), false);
     QVERIFY(w.TimerLabel->isHidden());
     QVERIFY(journalText().contains(QStringLiteral("<td>00:01:00</td> </tr>")));
 }
@@ -772,7 +773,7 @@ void TestMain::newTestRestartsTheCountdown()
     QCOMPARE(m_main->TimerLabel->text(), QStringLiteral("01:28:20"));
     m_main->BuildTest();
     QCOMPARE(m_main->TimerLabel->text(), QStringLiteral("01:30:00"));
-    QCOMPARE(m_main->SecondsLeft, 90 * 60);
+    QCOMPARE(m_main->Session().SecondsLeft(), 90 * 60);
 }
 
 void TestMain::noTimeLimitWithoutTimer()
@@ -782,10 +783,10 @@ void TestMain::noTimeLimitWithoutTimer()
     auto *clock = new TManualClock;
     m_main->SetCountdownClock(clock);
     m_main->ActionVariantExecute(1);
-    QVERIFY(m_main->TestRunning);
+    QVERIFY(m_main->Session().TestRunning());
     QVERIFY(m_main->TimerLabel->isHidden());
     QCOMPARE(clock->Advance(100), 100);
-    QVERIFY(m_main->TestRunning);
+    QVERIFY(m_main->Session().TestRunning());
     m_main->CheckAnswers();
     QVERIFY(journalText().contains(QStringLiteral("<td>00:01:40</td> </tr>")));
 }
@@ -982,7 +983,7 @@ void TestMain::noSearchDuringATest()
     m_owned = makeMain(options);
     TfrmMain &w = *m_main;
     w.ActionVariantExecute(1);
-    QVERIFY(w.TestRunning);
+    QVERIFY(w.Session().TestRunning());
     w.MainCommand({QStringLiteral("search*html*дроби")});
     QVERIFY(WaitForPage(w.Viewer()));
     const bool shown = w.Viewer()->DocumentTitle().startsWith(QStringLiteral("Поиск"));

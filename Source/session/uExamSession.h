@@ -1,0 +1,126 @@
+#pragma once
+// TExamSession, the test a pupil sits: the built test kept whole, the answers of its page while the
+// pupil looks elsewhere, where the test stands, who sits it and its countdown. The window shows
+// what the session holds; checking gives the marks, the journal row and the school's attempt at once.
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "uAttempt.h"
+#include "uHtmlControls.h"
+#include "uOptions.h"
+#include "uScoring.h"
+#include "uTestBuild.h"
+
+class TCountdownClock;
+
+// Who sits the tests: the account's names, or what the pupil gave where computers share a login.
+struct TSessionPupil {
+    QString Login;
+    QString Name;
+    QString ClassName;
+};
+
+// What one check gives: the judgement, the journal's row and, where a results store is kept, the
+// attempt for it (all but the course's title, which is the window's).
+struct TSessionResult {
+    TCheckResult Check;
+    QString JournalRow;
+    int SecondsUsed = 0;
+    TAttempt Attempt;
+};
+
+class TExamSession : public QObject {
+    Q_OBJECT
+public:
+    // None: no test, or it was dropped. Open: built, its page not on screen (being shown, or left
+    // with its answers kept). Shown: its page is on screen. Checked: judged, nothing left to judge.
+    enum class TState { None, Open, Shown, Checked };
+
+    explicit TExamSession(QObject *parent = nullptr);
+    ~TExamSession() override;
+
+    // The course's exam settings, read once from its options.
+    void SetCourse(const TTutorOptions &course) { m_course = course; }
+    const TTutorOptions &Course() const { return m_course; }
+    const TDate &Options() const { return m_course.Options; }
+
+    TState State() const { return m_state; }
+    // Built and neither checked nor dropped, whatever page is shown.
+    bool TestOpen() const { return m_state == TState::Open || m_state == TState::Shown; }
+    // The test page is on screen and not yet checked.
+    bool TestRunning() const { return m_state == TState::Shown; }
+
+    // Ctrl+1..9: the next test is built from that variant; it serves one test only.
+    void ChooseVariant(int variant) { m_chosenVariant = variant; }
+    int ChosenVariant() const { return m_chosenVariant; }
+    int TakeVariant();
+
+    // A new test begins: whatever was built before no longer counts.
+    void Open();
+    // The test as assembled, from `variant` (0 when drawn at random); the time starts now.
+    void SetTest(TBuiltTest built, int variant);
+    const TBuiltTest &Test() const { return m_test; }
+    int Variant() const { return m_variant; }
+    QDateTime Started() const { return m_started; }
+
+    // The page's controls as it was built; they are the kept answers until the pupil leaves it.
+    void SetBlankAnswers(const QList<THtmlControl> &blank);
+    void SetShown();
+    // The page goes off screen; its answers, when it gave them, are kept for a return.
+    void Leave();
+    void KeepAnswers(const QList<THtmlControl> &answers);
+    const QList<THtmlControl> &KeptAnswers() const { return m_kept; }
+    // Whether `now` (the page's controls, or the kept ones) differ from the blank page.
+    bool Answered(const QList<THtmlControl> &now) const;
+    void Drop();
+
+    // The test takes no more answers: the countdown stops, and a check started while its answers
+    // are read finds nothing open.
+    void Close();
+    // Judges `controls` (the page's, or the kept answers), ends the test and remembers the result.
+    // The free-answer ids answered wrong leave the test's lists, as the judging does.
+    TSessionResult Check(const QList<THtmlControl> &controls, const std::function<void()> &progress = {});
+    const TSessionResult &LastResult() const { return m_last; }
+    // Whether checks fill in the attempt (a results store takes it); the course hash reads the
+    // whole archive, so it is only worked out when something needs it.
+    void SetRecordAttempts(bool record) { m_recordAttempts = record; }
+
+    void SetPupil(const TSessionPupil &pupil) { m_pupil = pupil; }
+    const TSessionPupil &Pupil() const { return m_pupil; }
+
+    // The countdown: a course without a time limit counts the time used and never expires.
+    TCountdownClock *Clock() const { return m_clock; }
+    // The tick source; the session takes it over. Tests drive a manual clock.
+    void SetClock(TCountdownClock *clock);
+    void RestartCountdown();
+    void StartCountdown();
+    void StopCountdown();
+    int SecondsLeft() const { return m_secondsLeft; }
+    // Without a time limit the count has run on below zero, so this is the time used all the same.
+    int SecondsUsed() const { return m_course.TimerMinutes * 60 - m_secondsLeft; }
+
+signals:
+    void countdownTick(int secondsLeft); // only under a time limit, before zero
+    void countdownExpired();
+
+private:
+    void tick();
+    TAttempt attemptOf(const TCheckResult &result, int secondsUsed) const;
+
+    TTutorOptions m_course;
+    TState m_state = TState::None;
+    int m_chosenVariant = 0;
+    TBuiltTest m_test;
+    int m_variant = 0;
+    QDateTime m_started;
+    QList<THtmlControl> m_kept;
+    QList<THtmlControl> m_blank;
+    TSessionResult m_last;
+    bool m_recordAttempts = false;
+    TSessionPupil m_pupil;
+    TCountdownClock *m_clock = nullptr;
+    int m_secondsLeft = 0;
+};
