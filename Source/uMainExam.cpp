@@ -53,6 +53,8 @@ void TfrmMain::BuildTest()
     const int variant = m_session->TakeVariant();
     TBuiltTest built = AssembleTest(m_session->Options(), m_session->Course().Tests, variant, TRandom::Program(),
                                     [this] { RefreshProgress(); });
+    for (const TOutcome &message : built.Messages)
+        ShowOutcome(message);
     m_session->SetTest(std::move(built), variant);
 
     ShowGeneratedPage(m_session->Test().QuestionPage.GetText());
@@ -262,7 +264,7 @@ void TfrmMain::CheckAnswers()
         title->setVisible(true);
     }
 
-    AppendJournal(m_session->Options().dir_journal, checked.JournalRow);
+    ShowOutcome(AppendJournal(m_session->Options().dir_journal, checked.JournalRow));
     SubmitResults(checked);
 
     SetPrintMode(0);
@@ -309,7 +311,7 @@ void TfrmMain::ShowJournal()
     SetPrintMode(2);
 
     QStringList lines;
-    if (!JournalPageLines(m_session->Options().dir_journal, lines))
+    if (!ShowOutcome(JournalPageLines(m_session->Options().dir_journal, lines)))
         return;
     if (THtmlViewer *viewer = Viewer())
         viewer->LoadStrings(lines);
@@ -319,7 +321,7 @@ void TfrmMain::ClearJournal()
 {
     if (!AskQuestion(QStringLiteral("Очистить журнал? Все записи о проверках будут удалены.")))
         return;
-    ResetJournal(m_session->Options().dir_journal);
+    ShowOutcome(ResetJournal(m_session->Options().dir_journal));
     UpdateJournalButton();
     ShowJournal();
 }

@@ -147,9 +147,11 @@ void TestJournal::missingTemplate()
 
     messages.clear();
     QStringList lines{"old"};
-    QVERIFY(!JournalPageLines(m_dir, lines));
+    const TOutcome read = JournalPageLines(m_dir, lines);
+    QVERIFY(!read);
     QCOMPARE(lines, QStringList({"old"}));
-    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(read.Message.contains("Journal.htm"));
+    QVERIFY(messages.texts.isEmpty()); // the caller shows it
 }
 
 void TestJournal::utf8TemplateStaysUtf8()
@@ -167,10 +169,9 @@ void TestJournal::unwritableFolder()
 {
     // A file where the journal's folder should be.
     WriteTestFile(JournalFolder(m_dir).chopped(1), "in the way");
-    MessageCapture messages;
-    QVERIFY(!AppendJournal(m_dir, row(1)));
-    QCOMPARE(messages.texts.size(), 1);
-    QVERIFY(messages.texts.first().contains(JournalFileName(m_dir)));
+    const TOutcome appended = AppendJournal(m_dir, row(1));
+    QVERIFY(!appended);
+    QVERIFY(appended.Message.contains(JournalFileName(m_dir)));
 }
 
 void TestJournal::concurrentAppendsLoseNoRow()
@@ -205,12 +206,11 @@ void TestJournal::heldLockLeavesJournal()
     const QByteArray before = fileBytes(JournalFileName(m_dir));
     QLockFile other(JournalFileName(m_dir) + ".lock");
     QVERIFY(other.tryLock(0));
-    MessageCapture messages;
-    QVERIFY(!AppendJournal(m_dir, row(2)));
+    const TOutcome appended = AppendJournal(m_dir, row(2));
+    QVERIFY(!appended);
     QCOMPARE(fileBytes(JournalFileName(m_dir)), before);
-    QCOMPARE(messages.texts.size(), 1);
-    QVERIFY(messages.texts.first().contains("Журнал занят"));
-    QVERIFY(messages.texts.first().contains(JournalFileName(m_dir)));
+    QVERIFY(appended.Message.contains("Журнал занят"));
+    QVERIFY(appended.Message.contains(JournalFileName(m_dir)));
 }
 
 void TestJournal::folderStaysInsideDataFolder_data()

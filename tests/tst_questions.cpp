@@ -59,15 +59,16 @@ struct TFilled {
     QString q;
     QString r;
     TQuestionIds ids;
+    TOutcome outcome;
 };
 
 TFilled fill(const QString &xml, const QString &q, const QString &r, int testType = 0, quint32 seed = 1,
              const TDate &options = {})
 {
     TQuestionXml question(xml);
-    TFilled filled{q, r, {}};
+    TFilled filled{q, r, {}, {}};
     TRandom random(seed);
-    BuildQuestion(question.node(), filled.q, filled.r, options, testType, filled.ids, random);
+    filled.outcome = BuildQuestion(question.node(), filled.q, filled.r, options, testType, filled.ids, random);
     return filled;
 }
 } // namespace
@@ -306,12 +307,14 @@ void TestQuestions::missingBlocks()
 {
     MessageCapture messages;
     TFilled filled = fill("<QUESTBLOCK2/>", "<quest>", "<quest>");
-    QCOMPARE(messages.texts, QStringList({"Не найдена нода QUESTBLOCK1"}));
+    QVERIFY(!filled.outcome);
+    QCOMPARE(filled.outcome.Message, QString("Не найдена нода QUESTBLOCK1"));
     QCOMPARE(filled.q, QString("<quest>"));
 
-    messages.clear();
     filled = fill("<QUESTBLOCK1><TEXT>Что?</TEXT></QUESTBLOCK1>", "<quest><answer1>", "<quest>");
-    QCOMPARE(messages.texts, QStringList({"Не найдена нода QUESTBLOCK2"}));
+    QVERIFY(!filled.outcome);
+    QCOMPARE(filled.outcome.Message, QString("Не найдена нода QUESTBLOCK2"));
+    QVERIFY(messages.texts.isEmpty()); // the caller shows them
     QCOMPARE(filled.q, QString("Что?<answer1>"));
     QCOMPARE(filled.ids.ElementId, 0);
 

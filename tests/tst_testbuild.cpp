@@ -160,6 +160,7 @@ void TestTestBuild::variantChosen()
     QCOMPARE(built.ReportPage.Count(), 2);
     QCOMPARE(built.CountA, 0);
     QVERIFY(messages.texts.isEmpty());
+    QVERIFY(built.Messages.isEmpty());
 }
 
 void TestTestBuild::randomDrawNoRepeats()
@@ -282,13 +283,19 @@ void TestTestBuild::badFilesContributeNothing()
         {"count_test=1;1;1;1;1;1", "file_test=test\\missing.xml;test\\nolist.xml;test\\broken.xml;;" + kTestA});
     MessageCapture messages;
     const TBuiltTest built = assemble(options);
-    // Each bad entry is named once; the good entry is still assembled.
-    QCOMPARE(messages.texts.size(), 5);
-    QCOMPARE(messages.texts.at(0), QString("Не найден файл \r\ntest\\missing.xml"));
-    QVERIFY(messages.texts.at(1).contains("LISTDATA") && messages.texts.at(1).contains("test\\nolist.xml"));
-    QVERIFY(messages.texts.at(2).contains("test\\broken.xml"));
-    QVERIFY(messages.texts.at(3).contains("№ 4"));
-    QVERIFY(messages.texts.at(4).contains("№ 6"));
+    // Each bad entry is named once, for the caller to show; the good entry is still assembled.
+    QVERIFY(messages.texts.isEmpty());
+    QStringList texts;
+    for (const TOutcome &message : built.Messages) {
+        QCOMPARE(message.Kind, MessageKind::Error);
+        texts << message.Message;
+    }
+    QCOMPARE(texts.size(), 5);
+    QCOMPARE(texts.at(0), QString("Не найден файл \r\ntest\\missing.xml"));
+    QVERIFY(texts.at(1).contains("LISTDATA") && texts.at(1).contains("test\\nolist.xml"));
+    QVERIFY(texts.at(2).contains("test\\broken.xml"));
+    QVERIFY(texts.at(3).contains("№ 4"));
+    QVERIFY(texts.at(4).contains("№ 6"));
     QCOMPARE(shownQuestions(built.QuestionPage.GetText()).texts.size(), 1);
     QCOMPARE(built.CountA, 1);
 }

@@ -9,7 +9,7 @@
 #include "gPack.h"
 #include "uFolders.h"
 #include "uIniFiles.h"
-#include "uMessages.h"
+#include "uOutcome.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
 
@@ -59,19 +59,20 @@ public:
     {
         const QString fileName = JournalFileName(dirJournal);
         if (!QDir().mkpath(JournalFolder(dirJournal)))
-            ShowMessage(QStringLiteral("Не удаётся записать журнал \r\n") + fileName, MessageKind::Error);
-        else if (!(m_locked = m_lock.tryLock(kLockTimeoutMs)))
-            ShowMessage(QStringLiteral("Журнал занят другой программой, запись не выполнена \r\n") + fileName,
-                        MessageKind::Error);
+            m_outcome = TOutcome::Failed(QStringLiteral("Не удаётся записать журнал \r\n") + fileName);
+        else if (!m_lock.tryLock(kLockTimeoutMs))
+            m_outcome =
+                TOutcome::Failed(QStringLiteral("Журнал занят другой программой, запись не выполнена \r\n") + fileName);
     }
-    bool locked() const { return m_locked; }
+    bool locked() const { return m_outcome.Ok; }
+    const TOutcome &outcome() const { return m_outcome; }
 
 private:
     QLockFile m_lock;
-    bool m_locked = false;
+    TOutcome m_outcome;
 };
 
-bool writeJournal(const QString &dirJournal, const TJournalText &text)
+TOutcome writeJournal(const QString &dirJournal, const TJournalText &text)
 {
     const QString folder = JournalFolder(dirJournal);
     const QString fileName = JournalFileName(dirJournal);
@@ -82,10 +83,9 @@ bool writeJournal(const QString &dirJournal, const TJournalText &text)
         // point leaves the old journal whole.
         QSaveFile file(fileName);
         if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-            return true;
+            return {};
     }
-    ShowMessage(QStringLiteral("Не удаётся записать журнал \r\n") + fileName, MessageKind::Error);
-    return false;
+    return TOutcome::Failed(QStringLiteral("Не удаётся записать журнал \r\n") + fileName);
 }
 } // namespace
 
@@ -141,37 +141,37 @@ bool JournalExists(const QString &dirJournal)
     return QFile::exists(JournalFileName(dirJournal));
 }
 
-bool AppendJournal(const QString &dirJournal, const QString &row)
+TOutcome AppendJournal(const QString &dirJournal, const QString &row)
 {
     const TJournalLock lock(dirJournal);
     if (!lock.locked())
-        return false;
+        return lock.outcome();
     TJournalText text;
     if (!readJournal(JournalFileName(dirJournal), text) && !templateText(text))
-        return false;
+        return TOutcome::Failed();
     text.lines = SplitLines(InsertJournalRow(JoinLines(text.lines), row));
     return writeJournal(dirJournal, text);
 }
 
-bool ResetJournal(const QString &dirJournal)
+TOutcome ResetJournal(const QString &dirJournal)
 {
     const TJournalLock lock(dirJournal);
     if (!lock.locked())
-        return false;
+        return lock.outcome();
     TJournalText text;
-    return templateText(text) && writeJournal(dirJournal, text);
+    if (!templateText(text))
+        return TOutcome::Failed();
+    return writeJournal(dirJournal, text);
 }
 
-bool JournalPageLines(const QString &dirJournal, QStringList &lines)
+TOutcome JournalPageLines(const QString &dirJournal, QStringList &lines)
 {
     TJournalText text;
     if (!readJournal(JournalFileName(dirJournal), text)) {
         const QString name = ProgramPath(kTemplate);
         QByteArray bytes;
-        if (!ReadDiskFile(name, bytes)) {
-            ShowMessage(QStringLiteral("Не найден файл \r\n") + name, MessageKind::Error);
-            return false;
-        }
+        if (!ReadDiskFile(name, bytes))
+            return TOutcome::Failed(QStringLiteral("Не найден файл \r\n") + name);
         text.lines = SplitLines(DecodeText(bytes));
     }
     QString page = JoinLines(text.lines);
@@ -180,5 +180,5 @@ bool JournalPageLines(const QString &dirJournal, QStringList &lines)
     if (at >= 0)
         page.replace(at, arrow.size(), QStringLiteral("img src=\"%1Content\\img\\arrow-read.gif\"").arg(ProgramFolder()));
     lines = SplitLines(page);
-    return true;
+    return {};
 }

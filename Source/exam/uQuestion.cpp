@@ -4,7 +4,6 @@
 
 #include "uArrayInt.h"
 #include "uFormatText.h"
-#include "uMessages.h"
 #include "uOptions.h"
 #include "uRandom.h"
 #include "uXmlDocument.h"
@@ -125,11 +124,11 @@ void cutUnusedSlots(QString &q, QString &r, const QString &tag, int firstUnused)
 }
 } // namespace
 
-void BuildQuestion(const TXmlNode &question, QString &q, QString &r, const TDate &options, int testType,
-                   TQuestionIds &ids, TRandom &random)
+TOutcome BuildQuestion(const TXmlNode &question, QString &q, QString &r, const TDate &options, int testType,
+                       TQuestionIds &ids, TRandom &random)
 {
     if (!question)
-        return;
+        return {};
 
     QString questionBlock;
     QString reportBlock;
@@ -137,10 +136,8 @@ void BuildQuestion(const TXmlNode &question, QString &q, QString &r, const TDate
     cutAnswerBlock(r, reportBlock);
 
     const TXmlNode block1 = question.FirstChild(QStringLiteral("QUESTBLOCK1"));
-    if (!block1) {
-        ShowMessage(QStringLiteral("Не найдена нода QUESTBLOCK1"));
-        return;
-    }
+    if (!block1)
+        return TOutcome::Failed(QStringLiteral("Не найдена нода QUESTBLOCK1"), MessageKind::Information);
     const QString questText = block1.ChildText(QStringLiteral("TEXT"));
     q.replace(QLatin1String("<quest>"), questText);
     r.replace(QLatin1String("<quest>"), questText);
@@ -159,10 +156,8 @@ void BuildQuestion(const TXmlNode &question, QString &q, QString &r, const TDate
     }
 
     const TXmlNode block2 = question.FirstChild(QStringLiteral("QUESTBLOCK2"));
-    if (!block2) {
-        ShowMessage(QStringLiteral("Не найдена нода QUESTBLOCK2"));
-        return;
-    }
+    if (!block2)
+        return TOutcome::Failed(QStringLiteral("Не найдена нода QUESTBLOCK2"), MessageKind::Information);
     const TAnswerList list2 = collectAnswers(block2);
     const int n = int(list2.answers.size());
 
@@ -248,4 +243,5 @@ void BuildQuestion(const TXmlNode &question, QString &q, QString &r, const TDate
         DeleteTagBlock(r, QStringLiteral("<rans>"), QStringLiteral("</rans>"));
         r.replace(QLatin1String("<need>"), QString());
     }
+    return {};
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "uOutcome.h"
+
 class TRandom;
 class TXmlNode;
 struct TDate;
@@ -19,9 +21,9 @@ struct TQuestionIds {
 };
 
 // Fills q and r in place. testType is the entry's type_test; 5 keeps the answers in file order.
-// A question without QUESTBLOCK1 or QUESTBLOCK2 shows a message and stays filled as far as it got.
-void BuildQuestion(const TXmlNode &question, QString &q, QString &r, const TDate &options, int testType,
-                   TQuestionIds &ids, TRandom &random);
+// A question without QUESTBLOCK1 or QUESTBLOCK2 fails with a message and stays filled as far as it got.
+TOutcome BuildQuestion(const TXmlNode &question, QString &q, QString &r, const TDate &options, int testType,
+                       TQuestionIds &ids, TRandom &random);
 
 // Deletes the first `open` through the first `close` (both found ignoring case) and answers true;
 // false, leaving s, when either is missing.

@@ -5,7 +5,6 @@
 #include "gPack.h"
 #include "uArrayInt.h"
 #include "uIniFiles.h"
-#include "uMessages.h"
 #include "uOptions.h"
 #include "uPaths.h"
 #include "uRandom.h"
@@ -130,25 +129,26 @@ QChar PartLetter(const QString &fileName)
     return letter == u'A' || letter == u'B' || letter == u'C' ? letter : QChar();
 }
 
-TXmlNode LoadTestFile(const QString &fileName, TXmlDocument &document, int entryNo)
+TXmlNode LoadTestFile(const QString &fileName, TXmlDocument &document, int entryNo, TOutcome &outcome)
 {
+    outcome = {};
     if (fileName.isEmpty()) {
-        ShowMessage(QStringLiteral("Не указан файл теста № %1").arg(entryNo), MessageKind::Error);
+        outcome = TOutcome::Failed(QStringLiteral("Не указан файл теста № %1").arg(entryNo));
         return {};
     }
     if (!PackFileExists(fileName)) {
-        ShowMessage(QStringLiteral("Не найден файл \r\n") + fileName, MessageKind::Error);
+        outcome = TOutcome::Failed(QStringLiteral("Не найден файл \r\n") + fileName);
         return {};
     }
     TPack pack(fileName);
     if (!document.Load(pack.bytes())) {
-        ShowMessage(QStringLiteral("Не удаётся прочитать файл теста \r\n%1\r\n%2").arg(fileName, document.ErrorText()),
-                    MessageKind::Error);
+        outcome = TOutcome::Failed(
+            QStringLiteral("Не удаётся прочитать файл теста \r\n%1\r\n%2").arg(fileName, document.ErrorText()));
         return {};
     }
     const TXmlNode listData = document.Root().FirstChild(QStringLiteral("LISTDATA"));
     if (!listData)
-        ShowMessage(QStringLiteral("В файле теста нет элемента LISTDATA \r\n") + fileName, MessageKind::Error);
+        outcome = TOutcome::Failed(QStringLiteral("В файле теста нет элемента LISTDATA \r\n") + fileName);
     return listData;
 }
 
@@ -170,7 +170,10 @@ TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int varian
         if (progress)
             progress();
         TXmlDocument document;
-        const TXmlNode listData = LoadTestFile(tests.FileNameAt(entry), document, entry + 1);
+        TOutcome loaded;
+        const TXmlNode listData = LoadTestFile(tests.FileNameAt(entry), document, entry + 1, loaded);
+        if (!loaded.Ok)
+            built.Messages.append(loaded);
         if (!listData)
             continue;
         built.Templates = ReadTestTemplates(listData);
@@ -210,7 +213,10 @@ TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int varian
             info.Part = part;
             info.Text = plainText(questions.at(k).FirstChild(QStringLiteral("QUESTBLOCK1")).ChildText(QStringLiteral("TEXT")));
             info.FirstId = built.Ids.ElementId + 1;
-            BuildQuestion(questions.at(k), q, r, options, tests.TestTypeAt(entry), built.Ids, random);
+            const TOutcome filled =
+                BuildQuestion(questions.at(k), q, r, options, tests.TestTypeAt(entry), built.Ids, random);
+            if (!filled.Ok)
+                built.Messages.append(filled);
             info.LastId = built.Ids.ElementId;
             built.Questions.append(info);
             addKeptTogether(built.QuestionPage, questionTitle, q);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "uArrayStr.h"
+#include "uOutcome.h"
 #include "uQuestion.h"
 
 class TArrayInt;
@@ -43,6 +44,7 @@ struct TBuiltTest {
     int CountB = 0;          // questions of part B
     int QuestionCount = 0;   // questions shown, of any part
     QList<TQuestionInfo> Questions; // in page order
+    QList<TOutcome> Messages; // a test file or question that gave nothing or less, in order, to show
 };
 
 TDatGenQuest ReadTestTemplates(const TXmlNode &listData);
@@ -64,8 +66,8 @@ QString QuestionKey(const QString &fileName, const TXmlNode &listData, const TXm
 QChar PartLetter(const QString &fileName);
 
 // Loads a test file through the archive and finds its LISTDATA. A file that is missing, unreadable
-// or without LISTDATA shows a message naming it and gives a null node.
-TXmlNode LoadTestFile(const QString &fileName, TXmlDocument &document, int entryNo);
+// or without LISTDATA gives a null node and a failed outcome whose message names it.
+TXmlNode LoadTestFile(const QString &fileName, TXmlDocument &document, int entryNo, TOutcome &outcome);
 
 // variant 1..9 takes that variant of every test file; 0 draws at random. `progress` runs before
 // every entry. The page text to show is QuestionPage.GetText(), with TestBaseFolder as its base.
