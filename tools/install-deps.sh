@@ -70,7 +70,7 @@ tutor_build() {
 # The tests that need no web view, once more under AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, in a Debug build of their own: the core, the engine's helpers and
 # layout, and the described controls offscreen.
-TUTOR_SANITIZED_TESTS=(archive loaders values paths command layout options testbuild questions scoring journal search controls)
+TUTOR_SANITIZED_TESTS=(archive loaders values paths command layout options testbuild questions scoring journal session search controls)
 tutor_sanitizer_tests() {
   local dir=${1:-build-asan} targets=(tutor-pack) t
   for t in "${TUTOR_SANITIZED_TESTS[@]}"; do targets+=("tst_$t"); done
