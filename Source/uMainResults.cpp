@@ -52,6 +52,7 @@ void TfrmMain::StartResults()
     if (config.PasswordRemoved)
         std::fprintf(stderr, "results: the password in the connection setting is not used; keep it in ~/.pgpass\n");
     m_askPupil = config.AskPupil;
+    m_resultsSchool = config.School;
     m_results = new TResultsStore(config.Connection, DefaultSpoolFolder(), this);
     m_results->SetRetryInterval(config.RetrySeconds * 1000);
     connect(m_results, &TResultsStore::PendingChanged, this, &TfrmMain::ShowResultsWaiting);
@@ -79,6 +80,7 @@ void TfrmMain::SubmitResults(const TCheckResult &result, int secondsUsed)
         return;
     TAttempt attempt;
     attempt.Id = NewAttemptId();
+    attempt.School = m_resultsSchool;
     attempt.Login = PupilLogin;
     attempt.FullName = PupilName;
     attempt.ClassName = PupilClass;

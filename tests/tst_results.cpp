@@ -297,7 +297,7 @@ void TestResults::schemaIsCreatedOnceAndNewerIsRefused()
     QVERIFY(fresh.Exec(QStringLiteral("INSERT INTO tutor_schema (version) VALUES ($1)"),
                        {QString::number(kResultsSchemaVersion + 1)}).Ok);
     QVERIFY(!InitResultsSchema(fresh, &error));
-    QVERIFY2(error.contains(QStringLiteral("newer")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("новее")), qPrintable(error));
     QCOMPARE(ResultsSchemaVersion(fresh), kResultsSchemaVersion + 1);
     fresh.Close();
 }
@@ -495,7 +495,7 @@ void TestResults::seedTeacherDatabase()
     QVERIFY2(m_server.Run(QStringLiteral("CREATE DATABASE teacher")), qPrintable(m_server.Error()));
     const TToolRun init = tool({QStringLiteral("init")});
     QCOMPARE(init.exitCode, 0);
-    QVERIFY2(init.out.contains(QStringLiteral("brought to version 1")), qPrintable(init.out + init.err));
+    QVERIFY2(init.out.contains(QStringLiteral("схема приведена к версии 2")), qPrintable(init.out + init.err));
     TPgConnection db;
     QVERIFY(db.Open(m_server.ConnInfo(QStringLiteral("teacher"))));
     for (const TAttempt &a : classAttempts())
@@ -510,20 +510,22 @@ void TestResults::toolSetsUpTheSchemaAndRefusesBadUse_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     const QString teacher = QStringLiteral("teacher");
-    QTest::newRow("no command") << QStringList{} << teacher << 2 << "usage";
-    QTest::newRow("unknown command") << QStringList{"drop"} << teacher << 2 << "unknown command drop";
-    QTest::newRow("unknown option") << QStringList{"list", "--klass", "7"} << teacher << 2 << "unknown option --klass";
-    QTest::newRow("missing value") << QStringList{"list", "--class"} << teacher << 2 << "--class needs a value";
-    QTest::newRow("bad date") << QStringList{"list", "--from", "02.03.2026"} << teacher << 2 << "not a date";
+    QTest::newRow("no command") << QStringList{} << teacher << 2 << "использование: tutor-results";
+    QTest::newRow("unknown command") << QStringList{"drop"} << teacher << 2 << "неизвестная команда drop";
+    QTest::newRow("unknown option") << QStringList{"list", "--klass", "7"} << teacher << 2 << "неизвестный ключ --klass";
+    QTest::newRow("missing value") << QStringList{"list", "--class"} << teacher << 2 << "после --class нужно значение";
+    QTest::newRow("bad date") << QStringList{"list", "--from", "02.03.2026"} << teacher << 2 << "это не дата вида ГГГГ-ММ-ДД";
     QTest::newRow("dates reversed") << QStringList{"list", "--from", "2026-04-01", "--to", "2026-03-01"} << teacher << 2
-                                    << "--from is after --to";
-    QTest::newRow("export without form") << QStringList{"export"} << teacher << 2 << "--csv and --xapi";
-    QTest::newRow("report without file") << QStringList{"report"} << teacher << 2 << "FILE.html";
-    QTest::newRow("bad home") << QStringList{"export", "--xapi", "--home", "javascript:x"} << teacher << 2 << "http://";
-    QTest::newRow("no database") << QStringList{"list"} << QString() << 1 << "no results database";
-    QTest::newRow("no schema") << QStringList{"list"} << QStringLiteral("postgres") << 1 << "tutor-results init";
+                                    << "--from позже, чем --to";
+    QTest::newRow("export without form") << QStringList{"export"} << teacher << 2 << "один из ключей --csv и --xapi";
+    QTest::newRow("report without file") << QStringList{"report"} << teacher << 2 << "ФАЙЛ.html";
+    QTest::newRow("questions without csv") << QStringList{"list", "--questions"} << teacher << 2
+                                           << "--questions — только вместе с export --csv";
+    QTest::newRow("bad home") << QStringList{"export", "--xapi", "--home", "javascript:x"} << teacher << 2 << "адрес школы начинается с http://";
+    QTest::newRow("no database") << QStringList{"list"} << QString() << 1 << "нет базы результатов";
+    QTest::newRow("no schema") << QStringList{"list"} << QStringLiteral("postgres") << 1 << "в базе ещё нет таблиц результатов";
     QTest::newRow("server refuses") << QStringList{"list", "--db", "host=/nonexistent dbname=x"} << teacher << 1
-                                    << "cannot connect";
+                                    << "не удаётся подключиться";
     QTest::newRow("init again") << QStringList{"init"} << teacher << 0 << "";
 }
 
@@ -538,7 +540,7 @@ void TestResults::toolSetsUpTheSchemaAndRefusesBadUse()
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     if (exitCode == 0)
-        QVERIFY2(run.out.contains(QStringLiteral("schema is at version 1")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("схема уже версии 2")), qPrintable(run.out));
 }
 
 void TestResults::toolListsByClassPupilCourseAndDates_data()
@@ -667,17 +669,25 @@ void TestResults::reportShowsMarksAndHardQuestions()
 {
     seedTeacherDatabase();
     const QString file = m_work.filePath(QStringLiteral("report.html"));
-    const TToolRun run = tool({QStringLiteral("report"), file, QStringLiteral("--course"), QStringLiteral("Русский")});
+    const auto report = [&](const QStringList &filter) {
+        const TToolRun run = tool(QStringList{QStringLiteral("report"), file} + filter);
+        QFile html(file);
+        return std::pair{run, html.open(QIODevice::ReadOnly) ? QString::fromUtf8(html.readAll()) : QString()};
+    };
+    // A course over every class: one row per school and class, no pupil's name.
+    const auto [run, page] = report({QStringLiteral("--course"), QStringLiteral("Русский")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY2(run.out.contains(QStringLiteral("3 attempts, 3 questions")), qPrintable(run.out));
-    QFile html(file);
-    QVERIFY(html.open(QIODevice::ReadOnly));
-    const QString page = QString::fromUtf8(html.readAll());
+    QVERIFY2(run.out.contains(QStringLiteral("3 попытки, 3 вопроса")), qPrintable(run.out));
     QVERIFY(page.contains(QStringLiteral("<meta charset=\"utf-8\">")));
     QVERIFY(!page.contains(QStringLiteral("<script")));
     // Marks 3, 4, 5 once each, none of 2: four bars, one of them empty.
-    QCOMPARE(page.count(QStringLiteral("<rect x=")), 4);
-    QVERIFY(page.contains(QStringLiteral("height=\"0\" fill=\"#d9534f\"")));
+    const qsizetype marksAt = page.indexOf(QStringLiteral("<h2>Оценки</h2>"));
+    const QString marks = page.mid(marksAt, page.indexOf(QStringLiteral("<h2>"), marksAt + 1) - marksAt);
+    QCOMPARE(marks.count(QStringLiteral("<rect x=")), 4);
+    QVERIFY(marks.contains(QStringLiteral("height=\"0\" fill=\"#d9534f\"")));
+    QVERIFY2(page.contains(QStringLiteral("<td>7Б</td><td class=\"n\">2</td><td class=\"n\">4.50</td>")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("<td>8А</td><td class=\"n\">1</td><td class=\"n\">3.00</td>")));
+    QVERIFY(!page.contains(QStringLiteral("Петрова")));
     // Questions hardest first: 2 is right once of three (33%), 3 twice, 1 three times.
     const qsizetype q1 = page.indexOf(QStringLiteral("Variant1/1</td>"));
     const qsizetype q2 = page.indexOf(QStringLiteral("Variant1/2</td>"));
@@ -685,9 +695,17 @@ void TestResults::reportShowsMarksAndHardQuestions()
     QVERIFY(q2 > 0 && q2 < q3 && q3 < q1);
     QVERIFY(page.contains(QStringLiteral("</svg> 33%")));
     QVERIFY(page.contains(QStringLiteral("Вопрос &lt;2&gt;")));
-    QVERIFY(page.contains(QStringLiteral("Сто, &quot;Процентов&quot; &lt;b&gt;")));
     QVERIFY(!page.contains(QStringLiteral("Математика"))); // another course
     QVERIFY(page.contains(QStringLiteral("Средняя оценка: <b>4.00</b>")));
+
+    // A class: its attempts, every text escaped.
+    const auto [classRun, classPage] =
+        report({QStringLiteral("--course"), QStringLiteral("Русский"), QStringLiteral("--class"), QStringLiteral("8а")});
+    QVERIFY2(classRun.exitCode == 0, qPrintable(classRun.err));
+    QVERIFY2(classRun.out.contains(QStringLiteral("1 попытка, 3 вопроса")), qPrintable(classRun.out));
+    QVERIFY(classPage.contains(QStringLiteral("Сто, &quot;Процентов&quot; &lt;b&gt;")));
+    QVERIFY(!classPage.contains(QStringLiteral("<h2>Школы и классы</h2>")));
+    QVERIFY(classPage.contains(QStringLiteral("Средняя оценка: <b>3.00</b>")));
 }
 
 void TestResults::labAccountAddsButCannotRead()
@@ -771,9 +789,9 @@ void TestResults::schoolSettingsGiveWayToTheUserAndTheEnvironment()
     const TToolRun run = tool({QStringLiteral("list")}, QString(), env);
     QFile::remove(home + QStringLiteral("/Tutor/tutor.conf"));
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("cannot connect")) && run.err.contains(used + QStringLiteral("/.s.PGSQL")),
+    QVERIFY2(run.err.contains(QStringLiteral("не удаётся подключиться")) && run.err.contains(used + QStringLiteral("/.s.PGSQL")),
              qPrintable(run.err));
-    QCOMPARE(run.err.contains(QStringLiteral("password given is not used")), warned);
+    QCOMPARE(run.err.contains(QStringLiteral("указанный пароль не используется")), warned);
     QVERIFY(!run.err.contains(QStringLiteral("secret")));
 }
 

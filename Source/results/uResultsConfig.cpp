@@ -13,6 +13,7 @@ TResultsConfig ReadResultsConfig()
                             ? qEnvironmentVariable("TUTOR_RESULTS_DB")
                             : ReadSetting(group, QStringLiteral("connection")).toString();
     config.Connection = WithoutPassword(config.Connection.trimmed(), &config.PasswordRemoved);
+    config.School = ReadSetting(group, QStringLiteral("school")).toString().simplified();
     config.AskPupil = ParseBool(ReadSetting(group, QStringLiteral("ask_pupil")).toString(), false);
     bool ok = false;
     const int retry = ReadSetting(group, QStringLiteral("retry_seconds")).toString().toInt(&ok);
