@@ -53,7 +53,8 @@ public:
         if (!run(QStringLiteral("pg_basebackup"), {QStringLiteral("-h"), primary.Folder(), QStringLiteral("-p"),
                                                    QStringLiteral("5432"), QStringLiteral("-U"), QStringLiteral("tutor"),
                                                    QStringLiteral("-D"), dataDir(), QStringLiteral("-R"),
-                                                   QStringLiteral("-X"), QStringLiteral("stream")}))
+                                                   QStringLiteral("-X"), QStringLiteral("stream"), QStringLiteral("-c"),
+                                                   QStringLiteral("fast")}))
             return false;
         QFile conf(dataDir() + QStringLiteral("/postgresql.conf"));
         if (!conf.open(QIODevice::Append))
