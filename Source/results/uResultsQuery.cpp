@@ -190,6 +190,21 @@ bool courseIds(TPgConnection &db, const TResultsFilter &filter, TPgValue &ids, Q
     return true;
 }
 
+// The read transaction with the course filter resolved; on failure nothing is left open.
+bool beginRead(TPgConnection &db, const TResultsFilter &filter, TPgValue &courses, QString *error)
+{
+    if (!beginRead(db, error))
+        return false;
+    return courseIds(db, filter, courses, error) || endRead(db, false);
+}
+
+void appendAttempts(const TPgResult &rows, QList<TAttempt> &attempts)
+{
+    attempts.reserve(attempts.size() + rows.Rows.size());
+    for (const QList<TPgValue> &row : rows.Rows)
+        attempts.append(attemptOf(row));
+}
+
 QString attemptsSql(const TWhere &where)
 {
     return QStringLiteral("SELECT %1 FROM attempt a%2 ORDER BY a.finished_at DESC, a.attempt_id").arg(kAttemptColumns, where.sql());
@@ -200,9 +215,7 @@ bool readAttempts(TPgConnection &db, const TWhere &where, QList<TAttempt> &attem
     const TPgResult rows = db.Exec(attemptsSql(where), where.Parameters);
     if (failed(rows, error))
         return false;
-    attempts.reserve(rows.Rows.size());
-    for (const QList<TPgValue> &row : rows.Rows)
-        attempts.append(attemptOf(row));
+    appendAttempts(rows, attempts);
     return true;
 }
 
@@ -337,11 +350,9 @@ bool FetchAttempts(TPgConnection &db, const TResultsFilter &filter, bool answers
                    QString *error)
 {
     attempts.clear();
-    if (!beginRead(db, error))
-        return false;
     TPgValue courses;
-    if (!courseIds(db, filter, courses, error))
-        return endRead(db, false);
+    if (!beginRead(db, filter, courses, error))
+        return false;
     const TWhere where = attemptWhere(filter, courses);
     if (!readAttempts(db, where, attempts, error))
         return endRead(db, false);
@@ -353,11 +364,9 @@ bool FetchAttempts(TPgConnection &db, const TResultsFilter &filter, bool answers
 bool StreamAttempts(TPgConnection &db, const TResultsFilter &filter,
                     const std::function<bool(const QList<TAttempt> &, QString *)> &batch, QString *error)
 {
-    if (!beginRead(db, error))
-        return false;
     TPgValue courses;
-    if (!courseIds(db, filter, courses, error))
-        return endRead(db, false);
+    if (!beginRead(db, filter, courses, error))
+        return false;
     const TWhere where = attemptWhere(filter, courses);
     if (failed(db.Exec(QStringLiteral("DECLARE tutor_rows NO SCROLL CURSOR FOR ") + attemptsSql(where), where.Parameters),
                error))
@@ -369,9 +378,7 @@ bool StreamAttempts(TPgConnection &db, const TResultsFilter &filter,
         if (rows.Rows.isEmpty())
             break;
         QList<TAttempt> attempts;
-        attempts.reserve(rows.Rows.size());
-        for (const QList<TPgValue> &row : rows.Rows)
-            attempts.append(attemptOf(row));
+        appendAttempts(rows, attempts);
         if (!batch(attempts, error))
             return endRead(db, false);
     }
@@ -381,11 +388,9 @@ bool StreamAttempts(TPgConnection &db, const TResultsFilter &filter,
 bool FetchSummary(TPgConnection &db, const TResultsFilter &filter, TResultsSummary &summary, QString *error)
 {
     summary = {};
-    if (!beginRead(db, error))
-        return false;
     TPgValue courses;
-    if (!courseIds(db, filter, courses, error))
-        return endRead(db, false);
+    if (!beginRead(db, filter, courses, error))
+        return false;
     const bool fromSummary = !filter.NamesPupils() && onTheHour(filter.From) && onTheHour(filter.To.addDays(1));
     if (filter.NamesPupils()) {
         if (!readAttempts(db, attemptWhere(filter, courses), summary.Attempts, error))
