@@ -1044,14 +1044,24 @@ void TestResults::itemStatisticsOfAHandWorkedClass()
                                   {"Q4", 5, 2, 0.4, -0.910, true, true},
                                   {"Q3", 5, 3, 0.6, 0.167, false, false},
                                   {"Q1", 5, 4, 0.8, 0.408, false, false}};
-    // From the summaries (the whole district) and from the answers themselves (the class): the same.
+    // From the summaries (the whole district) and from the answers themselves (the class, or days
+    // of a zone half an hour off UTC, which the hourly summaries cannot cut): the same.
     TResultsFilter byClass;
     byClass.ClassName = QStringLiteral("9в");
-    for (const TResultsFilter &filter : {TResultsFilter{}, byClass}) {
+    TResultsFilter byDays;
+    byDays.From = QDate(2026, 3, 2);
+    byDays.To = QDate(2026, 3, 2);
+    const QByteArray zone = qgetenv("TZ");
+    for (const auto &[filter, tz] : {std::pair{TResultsFilter{}, "UTC"}, std::pair{byClass, "UTC"},
+                                     std::pair{byDays, "Asia/Kolkata"}}) {
+        qputenv("TZ", tz);
         TResultsSummary summary;
         QString error;
-        QVERIFY2(FetchSummary(db, filter, summary, &error), qPrintable(error));
+        const bool fetched = FetchSummary(db, filter, summary, &error);
+        qputenv("TZ", zone);
+        QVERIFY2(fetched, qPrintable(error));
         QCOMPARE(summary.AttemptCount, 5);
+        QCOMPARE(summary.Classes.size(), filter.NamesPupils() ? 0 : 1);
         QCOMPARE(summary.Questions.size(), 4);
         for (int i = 0; i < 4; ++i) {
             const TQuestionStats &q = summary.Questions.at(i);
