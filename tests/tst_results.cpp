@@ -713,6 +713,24 @@ void TestResults::reportShowsMarksAndHardQuestions()
     QVERIFY(classPage.contains(QStringLiteral("Сто, &quot;Процентов&quot; &lt;b&gt;")));
     QVERIFY(!classPage.contains(QStringLiteral("<h2>Школы и классы</h2>")));
     QVERIFY(classPage.contains(QStringLiteral("Средняя оценка: <b>3.00</b>")));
+
+    // More attempts than a page lists: rows by school and class, and the page says why.
+    TPgConnection db;
+    QVERIFY(db.Open(m_server.ConnInfo(QStringLiteral("teacher"))));
+    TResultsFilter filter;
+    filter.ClassName = QStringLiteral("7б");
+    for (const int atMost : {2, 1}) {
+        TResultsSummary summary;
+        QVERIFY(FetchSummary(db, filter, summary, nullptr, atMost));
+        QCOMPARE(summary.ListsAttempts, atMost == 2);
+        QCOMPARE(summary.Attempts.size(), atMost == 2 ? 2 : 0);
+        QCOMPARE(summary.Classes.size(), atMost == 2 ? 0 : 1);
+        QCOMPARE(summary.AttemptCount, 2);
+        QCOMPARE(summary.Marks, (QMap<QString, qint64>{{"4", 1}, {"5", 1}}));
+        const QString shown = ResultsReport(summary, filter, QDateTime::currentDateTime());
+        QCOMPARE(shown.contains(QStringLiteral("Петрова")), atMost == 2);
+        QCOMPARE(shown.contains(QStringLiteral("Попыток больше 1, поэтому")), atMost == 1);
+    }
 }
 
 void TestResults::labAccountAddsButCannotRead()

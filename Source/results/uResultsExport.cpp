@@ -475,8 +475,13 @@ QString ResultsReport(const TResultsSummary &summary, const TResultsFilter &filt
 
     page += QStringLiteral("<h2>Оценки</h2>\n") + marksChart(summary.Marks) + u'\n';
 
-    if (!filter.NamesPupils()) {
-        page += QStringLiteral("<h2>Школы и классы</h2>\n<table><tr><th>Школа</th><th>Класс</th><th>Попыток</th>"
+    if (!summary.ListsAttempts) {
+        page += QStringLiteral("<h2>Школы и классы</h2>\n");
+        if (filter.NamesPupils())
+            page += QStringLiteral("<p>Попыток больше %1, поэтому они сведены по школам и классам; чтобы увидеть каждую, "
+                                   "сузьте отбор (--school, --from, --to).</p>\n")
+                        .arg(summary.ListAtMost);
+        page += QStringLiteral("<table><tr><th>Школа</th><th>Класс</th><th>Попыток</th>"
                                "<th>Средняя оценка</th><th>Оценки</th></tr>\n");
         for (const TClassRow &row : summary.Classes) {
             page += QStringLiteral("<tr><td>%1</td><td>%2</td><td class=\"n\">%3</td><td class=\"n\">%4</td><td>%5</td></tr>\n")
@@ -513,7 +518,7 @@ QString ResultsReport(const TResultsSummary &summary, const TResultsFilter &filt
     }
     page += QStringLiteral("</table>\n");
 
-    if (filter.NamesPupils()) {
+    if (summary.ListsAttempts) {
         page += QStringLiteral("<h2>Попытки</h2>\n<table><tr><th>Дата</th><th>Школа</th><th>Класс</th><th>Ученик</th>"
                                "<th>Курс</th><th>Верно</th><th>Часть A</th><th>Часть B</th><th>Оценка</th><th>Время</th>"
                                "</tr>\n");

@@ -210,9 +210,10 @@ QString attemptsSql(const TWhere &where)
     return QStringLiteral("SELECT %1 FROM attempt a%2 ORDER BY a.finished_at DESC, a.attempt_id").arg(kAttemptColumns, where.sql());
 }
 
-bool readAttempts(TPgConnection &db, const TWhere &where, QList<TAttempt> &attempts, QString *error)
+bool readAttempts(TPgConnection &db, const TWhere &where, QList<TAttempt> &attempts, QString *error, int atMost = -1)
 {
-    const TPgResult rows = db.Exec(attemptsSql(where), where.Parameters);
+    const TPgResult rows =
+        db.Exec(attemptsSql(where) + (atMost >= 0 ? QStringLiteral(" LIMIT %1").arg(atMost) : QString()), where.Parameters);
     if (failed(rows, error))
         return false;
     appendAttempts(rows, attempts);
@@ -385,7 +386,8 @@ bool StreamAttempts(TPgConnection &db, const TResultsFilter &filter,
     return endRead(db, true);
 }
 
-bool FetchSummary(TPgConnection &db, const TResultsFilter &filter, TResultsSummary &summary, QString *error)
+bool FetchSummary(TPgConnection &db, const TResultsFilter &filter, TResultsSummary &summary, QString *error,
+                  int listAtMost)
 {
     summary = {};
     TPgValue courses;
@@ -393,8 +395,13 @@ bool FetchSummary(TPgConnection &db, const TResultsFilter &filter, TResultsSumma
         return false;
     const bool fromSummary = !filter.NamesPupils() && onTheHour(filter.From) && onTheHour(filter.To.addDays(1));
     if (filter.NamesPupils()) {
-        if (!readAttempts(db, attemptWhere(filter, courses), summary.Attempts, error))
+        // One more than may be listed tells whether there are too many.
+        if (!readAttempts(db, attemptWhere(filter, courses), summary.Attempts, error, listAtMost + 1))
             return endRead(db, false);
+        summary.ListsAttempts = summary.Attempts.size() <= listAtMost;
+        summary.ListAtMost = listAtMost;
+    }
+    if (summary.ListsAttempts) {
         // The marks are counted from the rows the page shows anyway.
         for (const TAttempt &a : summary.Attempts) {
             ++summary.AttemptCount;
@@ -403,8 +410,10 @@ bool FetchSummary(TPgConnection &db, const TResultsFilter &filter, TResultsSumma
             if (mark >= 2 && mark <= 5)
                 ++summary.Marks[a.Mark];
         }
-    } else if (!readClasses(db, filter, courses, fromSummary, summary, error)) {
-        return endRead(db, false);
+    } else {
+        summary.Attempts.clear();
+        if (!readClasses(db, filter, courses, fromSummary, summary, error))
+            return endRead(db, false);
     }
     return endRead(db, readQuestions(db, filter, courses, fromSummary, summary.Questions, error));
 }

@@ -34,9 +34,15 @@ struct TClassRow {
     QMap<QString, qint64> Marks; // "2".."5" to the number of attempts with that mark
 };
 
+// A report lists at most this many attempts; more (a class name over a whole district, a pupil
+// filter of one letter) give one row per school and class, so the page stays a few megabytes.
+constexpr int kReportAttemptsAtMost = 5000;
+
 struct TResultsSummary {
-    QList<TAttempt> Attempts; // newest first, Answers left empty; only when the filter names pupils
-    QList<TClassRow> Classes; // by school and class; only when it does not
+    bool ListsAttempts = false; // Attempts, else Classes
+    int ListAtMost = kReportAttemptsAtMost;
+    QList<TAttempt> Attempts; // newest first, Answers left empty: the filter names pupils, and not too many
+    QList<TClassRow> Classes; // by school and class otherwise
     QMap<QString, qint64> Marks;
     qint64 AttemptCount = 0;
     qint64 MarkSum = 0;
@@ -52,4 +58,5 @@ bool FetchAttempts(TPgConnection &db, const TResultsFilter &filter, bool answers
 bool StreamAttempts(TPgConnection &db, const TResultsFilter &filter,
                     const std::function<bool(const QList<TAttempt> &, QString *)> &batch, QString *error = nullptr);
 // The report's figures, all from one snapshot.
-bool FetchSummary(TPgConnection &db, const TResultsFilter &filter, TResultsSummary &summary, QString *error = nullptr);
+bool FetchSummary(TPgConnection &db, const TResultsFilter &filter, TResultsSummary &summary, QString *error = nullptr,
+                  int listAtMost = kReportAttemptsAtMost);
