@@ -248,10 +248,11 @@ QString questionsChart(const QList<TQuestionStats> &questions)
     for (int tick = 0; tick <= 100; tick += 25)
         svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\" font-size=\"11\">%3</text>")
                    .arg(left + tick * width / 100).arg(top + height + 14).arg(tick);
-    for (const char *label : {"1", "0", "-1"}) {
-        const int y = top + (QByteArray(label) == "1" ? 0 : QByteArray(label) == "0" ? height / 2 : height);
+    for (const int r : {1, 0, -1}) {
         svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\" font-size=\"11\">%3</text>")
-                   .arg(left - 4).arg(y + 4).arg(QLatin1String(label));
+                   .arg(left - 4)
+                   .arg(top + (1 - r) * height / 2 + 4)
+                   .arg(r);
     }
     for (const TQuestionStats &q : questions) {
         const std::optional<double> r = q.Discrimination();
