@@ -923,6 +923,13 @@ void TestResults::classesOfDifferentSchoolsStayApart()
     QVERIFY(rows.at(0).endsWith(QStringLiteral(",program_version,school")));
     QVERIFY2(rows.at(1).contains(QStringLiteral(",orlov,")) && rows.at(1).endsWith(QStringLiteral(",1.0.0,Школа №2")),
              qPrintable(rows.at(1)));
+    const TToolRun xapi = tool({QStringLiteral("export"), QStringLiteral("--xapi"), QStringLiteral("--pupil"),
+                                QStringLiteral("orlov")}, database);
+    const QJsonArray statements = QJsonDocument::fromJson(xapi.out.toUtf8()).array();
+    QVERIFY(!statements.isEmpty());
+    QCOMPARE(statements.first().toObject().value(QStringLiteral("context")).toObject().value(QStringLiteral("extensions"))
+                 .toObject().value(QStringLiteral("http://tutor.local/xapi/school")).toString(),
+             QStringLiteral("Школа №2"));
     TAttempt back;
     TAttempt a = sampleAttempt();
     a.School = QStringLiteral("Школа №2");

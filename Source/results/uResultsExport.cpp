@@ -395,7 +395,8 @@ QByteArray ResultsXapi(const QList<TAttempt> &attempts, const QString &homePage)
             {QStringLiteral("registration"), a.Id},
             {QStringLiteral("platform"), QStringLiteral("tutor ") + a.ProgramVersion},
             {QStringLiteral("language"), QStringLiteral("ru-RU")},
-            {QStringLiteral("extensions"), QJsonObject{{extension + QStringLiteral("class"), a.ClassName},
+            {QStringLiteral("extensions"), QJsonObject{{extension + QStringLiteral("school"), a.School},
+                                                       {extension + QStringLiteral("class"), a.ClassName},
                                                        {extension + QStringLiteral("computer"), a.Computer},
                                                        {extension + QStringLiteral("tests"), a.Tests},
                                                        {extension + QStringLiteral("variant"), a.Variant}}}};
