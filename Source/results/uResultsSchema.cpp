@@ -74,34 +74,10 @@ CREATE TABLE course (
     hash      text NOT NULL,
     UNIQUE (title, archive, hash)
 );
-CREATE TABLE attempt (
-    attempt_id      uuid PRIMARY KEY,
-    school          text NOT NULL DEFAULT '',
-    login           text NOT NULL,
-    full_name       text NOT NULL,
-    class_name      text NOT NULL DEFAULT '',
-    course_id       integer NOT NULL REFERENCES course,
-    course_archive  text NOT NULL,
-    course_title    text NOT NULL,
-    course_hash     text NOT NULL,
-    tests           text NOT NULL,
-    variant         integer NOT NULL,
-    started_at      timestamptz NOT NULL,
-    finished_at     timestamptz NOT NULL,
-    seconds_used    integer NOT NULL,
-    right_a         integer NOT NULL,
-    total_a         integer NOT NULL,
-    right_b         integer NOT NULL,
-    total_b         integer NOT NULL,
-    right_count     integer NOT NULL,
-    question_count  integer NOT NULL,
-    mark_a          smallint,
-    mark_b          smallint,
-    mark            smallint NOT NULL,
-    computer        text NOT NULL,
-    program_version text NOT NULL,
-    received_at     timestamptz NOT NULL DEFAULT now()
-);
+-- The same columns with the school and the course added; what was dropped above is not copied.
+CREATE TABLE attempt (LIKE attempt_v1 INCLUDING ALL);
+ALTER TABLE attempt ADD COLUMN school text NOT NULL DEFAULT '',
+                    ADD COLUMN course_id integer NOT NULL REFERENCES course;
 -- One index per filter the teacher's tool runs: class (and school), course, pupil's login, days.
 CREATE INDEX attempt_by_class ON attempt (lower(class_name), school, finished_at);
 CREATE INDEX attempt_by_course ON attempt (course_id, finished_at);
