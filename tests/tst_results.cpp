@@ -1076,6 +1076,7 @@ void TestResults::itemStatisticsOfAHandWorkedClass()
     TResultsFilter byDays;
     byDays.From = QDate(2026, 3, 2);
     byDays.To = QDate(2026, 3, 2);
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
     const QByteArray zone = qgetenv("TZ");
     for (const auto &[filter, tz] : {std::pair{TResultsFilter{}, "UTC"}, std::pair{byClass, "UTC"},
                                      std::pair{byDays, "Asia/Kolkata"}}) {
@@ -1083,7 +1084,10 @@ void TestResults::itemStatisticsOfAHandWorkedClass()
         TResultsSummary summary;
         QString error;
         const bool fetched = FetchSummary(db, filter, summary, &error);
-        qputenv("TZ", zone);
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
         QVERIFY2(fetched, qPrintable(error));
         QCOMPARE(summary.AttemptCount, 5);
         QCOMPARE(summary.Classes.size(), filter.NamesPupils() ? 0 : 1);
