@@ -187,6 +187,7 @@ private:
     QList<THtmlControl> m_keptAnswers; // the test page's controls when it was left
     QList<THtmlControl> m_blankAnswers; // the same, as the page was built
     TResultsStore *m_results = nullptr;
+    QString m_resultsSchool;
     bool m_askPupil = false;
     QString m_statusCaption; // the status line's own text, back once nothing waits
     bool m_statusTaken = false;

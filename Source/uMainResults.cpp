@@ -55,6 +55,7 @@ void TfrmMain::StartResults()
         std::fprintf(stderr, "results: sslmode=%s не проверяет сервер по sslrootcert; соединение идёт с sslmode=verify-full\n",
                      qPrintable(config.SslModeRaised));
     m_askPupil = config.AskPupil;
+    m_resultsSchool = config.School;
     m_results = new TResultsStore(config.Connection, DefaultSpoolFolder(), this);
     m_results->SetRetryInterval(config.RetrySeconds * 1000);
     connect(m_results, &TResultsStore::PendingChanged, this, &TfrmMain::ShowResultsWaiting);
@@ -82,6 +83,7 @@ void TfrmMain::SubmitResults(const TCheckResult &result, int secondsUsed)
         return;
     TAttempt attempt;
     attempt.Id = NewAttemptId();
+    attempt.School = m_resultsSchool;
     attempt.Login = PupilLogin;
     attempt.FullName = PupilName;
     attempt.ClassName = PupilClass;
