@@ -19,7 +19,7 @@ const QString kWaiting = QStringLiteral("Результаты ждут отпр�
 void TfrmMain::StartResults()
 {
     const TResultsConfig config = ReadResultsConfig();
-    m_session->SetPupil({LoginName(), FullUserName(), QString()});
+    m_session->SetPupil({LoginName(), FullUserName(), QString(), config.School});
     if (config.Connection.isEmpty())
         return;
     if (config.PasswordRemoved)

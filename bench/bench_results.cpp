@@ -2,7 +2,11 @@
 //  1. burst: 30 computers (processes of this program) hand over 40 attempts each at once;
 //  2. outage: the same, one exam every 250 ms per computer, with the server stopped for 10 s in
 //     the middle; every one of the 1,200 attempts must arrive exactly once;
-//  3. report: tutor-results report over 100,000 attempts of 10 answers each (median of 5 runs).
+//  3. report: tutor-results report over 100,000 attempts of 10 answers each (median of 5 runs);
+//  4. district: 200 schools x 30 classes x 25 pupils, 20 courses, grown to 1,000,000 attempts
+//     (5,000,000 with --district), then a class's list and report, a course's report, the
+//     district-wide report, a day's CSV and one attempt stored, each the median of 5 runs, with
+//     the database's size. --no-lab leaves out 1 and 2.
 // Each computer has its own spool and its own sender, as the tutor has. The server is Debian's
 // PostgreSQL in a temporary folder, with fsync on.
 #include <QCoreApplication>
@@ -139,6 +143,96 @@ double median(QList<double> values)
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
 }
+
+struct TTimed {
+    bool Ok = false;
+    double Median = 0, Min = 0, Max = 0;
+    QString Said; // the last run's standard output
+};
+
+// tutor-results five times with the arguments; wall-clock seconds of each whole run.
+TTimed timedTool(const QStringList &arguments)
+{
+    TTimed timed;
+    QList<double> times;
+    for (int run = 0; run < 5; ++run) {
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer clock;
+        clock.start();
+        tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tutor-results"), arguments);
+        if (!tool.waitForFinished(600000) || tool.exitCode() != 0)
+            return timed;
+        times.append(clock.elapsed() / 1000.0);
+        timed.Said = QString::fromUtf8(tool.readAllStandardOutput());
+    }
+    timed.Ok = true;
+    timed.Median = median(times);
+    timed.Min = *std::min_element(times.begin(), times.end());
+    timed.Max = *std::max_element(times.begin(), times.end());
+    return timed;
+}
+
+// Attempts [from, to) of a district of 200 schools x 30 classes x 25 pupils, 20 courses of ten
+// questions, written by SQL through the store's own tables, so its triggers keep the summaries.
+// Pupil p sits round r = i / 150000 with the class, in one lesson: the class's attempts of a
+// round end within the same hour; a round takes a fortnight, a tenth of the schools a day. Right answers follow the pupil's strength and the question.
+bool generateDistrict(TPgConnection &db, int from, int to, QString *error)
+{
+    const TPgResult courses = db.Exec(QStringLiteral(
+        "INSERT INTO course (course_id, title, archive, hash)"
+        " SELECT c, 'Курс ' || c || ' ', '/opt/course' || c || '/interface.dat', md5(c::text) FROM generate_series(1, 20) c"
+        " ON CONFLICT DO NOTHING;"
+        "INSERT INTO question (question, course_id, question_id, part, question_text)"
+        " SELECT (c - 1) * 10 + q, c, 'test\\part' || CASE WHEN q <= 6 THEN 'A' ELSE 'B' END || '1.xml#Variant1/' || q,"
+        " CASE WHEN q <= 6 THEN 'A' ELSE 'B' END, 'Вопрос ' || q || ' курса ' || c || ': текст вопроса, как его видит ученик'"
+        " FROM generate_series(1, 20) c, generate_series(1, 10) q ON CONFLICT DO NOTHING;"
+        "SELECT setval('course_course_id_seq', 20); SELECT setval('question_question_seq', 200)"));
+    if (!courses.Ok) {
+        *error = courses.Error;
+        return false;
+    }
+    // x(i, q): right when the pupil's strength beats the question's difficulty, with some noise.
+    const QString right = QStringLiteral("(((i %% 150000) %% 7) + ((i * 13 + %1 * 7) %% 5) >= %1 - 1)");
+    QStringList sum;
+    for (int q = 1; q <= 10; ++q)
+        sum.append(right.arg(q) + QStringLiteral("::integer"));
+    const QString attempts = QStringLiteral(
+        "INSERT INTO attempt (attempt_id, school, login, full_name, class_name, course_id, course_archive, course_title,"
+        " course_hash, tests, variant, started_at, finished_at, seconds_used, right_a, total_a, right_b, total_b,"
+        " right_count, question_count, mark, computer, program_version)"
+        " SELECT md5(i::text)::uuid, 'Школа ' || (i %% 150000) / 750, 'pupil' || i %% 150000, 'Ученик ' || i %% 150000,"
+        " (5 + ((i %% 150000) / 25 %% 30) %% 7) || chr(1040 + ((i %% 150000) / 25 %% 30) / 7), c, '/opt/course' || c"
+        " || '/interface.dat', 'Курс ' || c || ' ', md5(c::text), 't', 1, t - interval '15 minutes', t, 900, 0, 6, 0, 4, r,"
+        " 10, CASE WHEN r >= 9 THEN 5 WHEN r >= 7 THEN 4 WHEN r >= 5 THEN 3 ELSE 2 END, 'lab', 'bench'"
+        " FROM generate_series(%1, %2) i,"
+        " LATERAL (SELECT 1 + (i / 150000 + (i %% 150000) / 25 %% 30) %% 20 AS c,"
+        "   timestamptz '2025-09-01 05:00Z' + (i / 150000) * interval '14 days' + ((i %% 150000) / 750 %% 10) * interval '1 day'"
+        "   + ((i %% 150000) / 25 %% 30 %% 8) * interval '1 hour' + (i %% 25) * interval '1 minute' AS t,"
+        "   %3 AS r) g")
+        .arg(from)
+        .arg(to - 1)
+        .arg(sum.join(QStringLiteral(" + ")));
+    const TPgResult added = db.Exec(QString(attempts).replace(QStringLiteral("%%"), QStringLiteral("%")));
+    if (!added.Ok) {
+        *error = added.Error;
+        return false;
+    }
+    const QString answers = QStringLiteral(
+        "INSERT INTO answer (attempt_id, position, question, given, right_answer, correct)"
+        " SELECT md5(i::text)::uuid, q, (c - 1) * 10 + q, CASE WHEN x THEN 'А' ELSE chr(1041 + (i + q) %% 3) END, 'А', x"
+        " FROM generate_series(%1, %2) i, generate_series(1, 10) q,"
+        " LATERAL (SELECT 1 + (i / 150000 + (i %% 150000) / 25 %% 30) %% 20 AS c,"
+        "   (((i %% 150000) %% 7) + ((i * 13 + q * 7) %% 5) >= q - 1) AS x) g")
+        .arg(from)
+        .arg(to - 1);
+    const TPgResult given = db.Exec(QString(answers).replace(QStringLiteral("%%"), QStringLiteral("%")));
+    if (!given.Ok) {
+        *error = given.Error;
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -156,9 +250,10 @@ int main(int argc, char *argv[])
     if (!db.Open(server.ConnInfo()) || !InitResultsSchema(db, &error))
         return fail(db.Error() + error);
     const int total = kComputers * kExams;
+    const bool lab = !args.contains(QLatin1String("--no-lab"));
 
     // 1. Burst.
-    {
+    if (lab) {
         QTemporaryDir spools;
         TLab lab;
         QElapsedTimer clock;
@@ -176,7 +271,7 @@ int main(int argc, char *argv[])
     db.Exec(QStringLiteral("TRUNCATE attempt, answer"));
 
     // 2. Outage: 40 exams 250 ms apart take 10 s; the server is away from 3 s to 13 s.
-    {
+    if (lab) {
         QTemporaryDir spools;
         TLab lab;
         QElapsedTimer clock;
@@ -213,33 +308,88 @@ int main(int argc, char *argv[])
     }
 
     // 3. The report over 100,000 attempts, made in the database itself.
-    db.Exec(QStringLiteral("TRUNCATE attempt, answer"));
-    const TPgResult filled = db.Exec(QStringLiteral(
-        "INSERT INTO attempt SELECT md5(i::text)::uuid, 'pupil' || (i % 3000), 'Ученик ' || (i % 3000),"
-        " (5 + i % 7) || chr(1040 + i % 4), '/opt/course/interface.dat', 'Курс ' || (i % 5), repeat('a', 64), 't', 1,"
-        " now() - (i || ' minutes')::interval - interval '15 minutes', now() - (i || ' minutes')::interval, 900,"
-        " i % 7, 6, i % 5, 4, i % 7 + i % 5, 10, NULL, NULL, 2 + i % 4, 'lab', 'bench', now()"
-        " FROM generate_series(1, 100000) i;"
-        "INSERT INTO answer SELECT md5(i::text)::uuid, q, 'test\\partA1.xml#Variant1/' || q, 'A', 'Вопрос ' || q,"
-        " 'ответ', 'ответ', (i + q) % (q + 1) <> 0 FROM generate_series(1, 100000) i, generate_series(1, 10) q;"
-        "ANALYZE"));
-    if (!filled.Ok)
-        return fail(filled.Error);
+    db.Exec(QStringLiteral("TRUNCATE attempt, answer, class_summary, item_summary, choice_summary"));
     QTemporaryDir out;
-    QList<double> times;
-    for (int run = 0; run < 5; ++run) {
-        QProcess tool;
-        tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer generating;
+    generating.start();
+    if (!generateDistrict(db, 0, 100000, &error))
+        return fail(error);
+    std::printf("district: 100000 attempts generated in %.1f s\n", generating.elapsed() / 1000.0);
+    const QString page = out.filePath(QStringLiteral("r.html"));
+    const auto report = [&](const QStringList &arguments) {
+        return timedTool(QStringList{QStringLiteral("--db"), server.ConnInfo()} + arguments);
+    };
+    TTimed whole = report({QStringLiteral("report"), page});
+    if (!whole.Ok)
+        return fail(QStringLiteral("tutor-results report failed"));
+    std::printf("report: 100000 attempts, 1000000 answers: median %.3f s of 5 (min %.3f, max %.3f), page %lld bytes\n",
+                whole.Median, whole.Min, whole.Max, QFileInfo(page).size());
+
+    // 4. The district.
+    const int district = args.contains(QLatin1String("--district")) ? 5000000 : 1000000;
+    generating.restart();
+    for (int from = 100000; from < district; from += 100000) {
+        if (!generateDistrict(db, from, std::min(from + 100000, district), &error))
+            return fail(error);
+    }
+    db.Exec(QStringLiteral("VACUUM ANALYZE"));
+    const TPgResult size = db.Exec(QStringLiteral("SELECT pg_size_pretty(pg_database_size(current_database())),"
+                                                  " pg_size_pretty(pg_total_relation_size('answer')),"
+                                                  " (SELECT count(*) FROM item_summary), (SELECT count(*) FROM choice_summary)"));
+    if (!size.Ok)
+        return fail(size.Error);
+    const QList<TPgValue> &sizes = size.Rows.first();
+    std::printf("district: %d attempts (%d answers) generated in %.0f s; database %s, answers %s, %s question and "
+                "%s answer summary rows\n",
+                district, district * 10, generating.elapsed() / 1000.0, qPrintable(sizes.at(0).value_or(QString())),
+                qPrintable(sizes.at(1).value_or(QString())), qPrintable(sizes.at(2).value_or(QString())),
+                qPrintable(sizes.at(3).value_or(QString())));
+    // A class of one school, one course of the twenty, everything, and the busiest day's CSV.
+    const QStringList oneClass{QStringLiteral("--school"), QStringLiteral("Школа 117"), QStringLiteral("--class"),
+                               QStringLiteral("7б")};
+    const QString day = db.Exec(QStringLiteral("SELECT (finished_at AT TIME ZONE current_setting('TimeZone'))::date"
+                                               " FROM attempt ORDER BY finished_at DESC LIMIT 1"))
+                            .Rows.value(0)
+                            .value(0)
+                            .value_or(QString());
+    const struct {
+        const char *name;
+        QStringList arguments;
+    } runs[] = {
+        {"list --class", QStringList{QStringLiteral("list")} + oneClass},
+        {"report --class", QStringList{QStringLiteral("report"), page} + oneClass},
+        {"report --course", {QStringLiteral("report"), page, QStringLiteral("--course"), QStringLiteral("Курс 7 ")}},
+        {"report, district-wide", {QStringLiteral("report"), page}},
+        {"export --csv, one day", {QStringLiteral("export"), QStringLiteral("--csv"), QStringLiteral("--from"), day,
+                                   QStringLiteral("--to"), day, QStringLiteral("--out"), out.filePath(QStringLiteral("day.csv"))}},
+        {"export --csv --questions", {QStringLiteral("export"), QStringLiteral("--csv"), QStringLiteral("--questions"),
+                                      QStringLiteral("--out"), out.filePath(QStringLiteral("q.csv"))}},
+    };
+    for (const auto &run : runs) {
+        const TTimed timed = report(run.arguments);
+        if (!timed.Ok)
+            return fail(QStringLiteral("tutor-results %1 failed").arg(QLatin1String(run.name)));
+        const QString written = run.arguments.contains(page) ? page
+                                : run.arguments.contains(QStringLiteral("--out")) ? run.arguments.last()
+                                                                                  : QString();
+        std::printf("district %d: %-26s median %.3f s of 5 (min %.3f, max %.3f)%s; %s\n", district, run.name, timed.Median,
+                    timed.Min, timed.Max,
+                    written.isEmpty() ? "" : qPrintable(QStringLiteral(", %1 bytes").arg(QFileInfo(written).size())),
+                    qPrintable(timed.Said.trimmed().section(u'\n', 0, 0).left(80)));
+    }
+    // One attempt of ten answers through the store's own path, as a lab sends it.
+    QList<double> inserts;
+    for (int i = 0; i < 201; ++i) {
+        TAttempt a = exam(i % kComputers + 1, i);
+        a.School = QStringLiteral("Школа 117");
         QElapsedTimer clock;
         clock.start();
-        tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tutor-results"),
-                   {QStringLiteral("--db"), server.ConnInfo(), QStringLiteral("report"), out.filePath(QStringLiteral("r.html"))});
-        if (!tool.waitForFinished(120000) || tool.exitCode() != 0)
-            return fail(QStringLiteral("tutor-results report failed"));
-        times.append(clock.elapsed() / 1000.0);
+        if (StoreAttempt(db, a, &error) != TSendOutcome::Stored)
+            return fail(error);
+        inserts.append(clock.nsecsElapsed() / 1e6);
     }
-    std::printf("report: 100000 attempts, 1000000 answers: median %.2f s of 5 (min %.2f, max %.2f), page %lld bytes\n",
-                median(times), *std::min_element(times.begin(), times.end()),
-                *std::max_element(times.begin(), times.end()), QFileInfo(out.filePath(QStringLiteral("r.html"))).size());
+    std::printf("district %d: one attempt stored: median %.3f ms of %lld (min %.3f, max %.3f)\n", district,
+                median(inserts), qlonglong(inserts.size()), *std::min_element(inserts.begin(), inserts.end()),
+                *std::max_element(inserts.begin(), inserts.end()));
     return 0;
 }

@@ -59,21 +59,8 @@ public:
     // initdb, then start. `fsync` off makes a throwaway cluster fast; benchmarks keep it on.
     bool Start(bool fsync = false)
     {
-        if (!m_dir.isValid())
-            return fail(QStringLiteral("no temporary folder"));
-        m_bin = binFolder();
-        if (m_bin.isEmpty())
-            return fail(QStringLiteral("no PostgreSQL server installed (/usr/lib/postgresql/*/bin/initdb)"));
-        if (getuid() == 0) {
-            const passwd *nobody = getpwnam("nobody");
-            if (!nobody)
-                return fail(QStringLiteral("no user nobody to run the server as"));
-            m_asOther = true;
-            m_uid = nobody->pw_uid;
-            m_gid = nobody->pw_gid;
-            if (chown(QFile::encodeName(m_dir.path()).constData(), m_uid, m_gid) != 0)
-                return fail(QStringLiteral("cannot hand the temporary folder to nobody"));
-        }
+        if (!prepare())
+            return false;
         if (!run(QStringLiteral("initdb"), {QStringLiteral("-D"), dataDir(), QStringLiteral("-U"), QStringLiteral("tutor"),
                                            QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
                                            QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8")}))
@@ -96,6 +83,25 @@ public:
             return false;
         return run(QStringLiteral("createdb"), {QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"), QString::number(Port()),
                                                 QStringLiteral("-U"), QStringLiteral("tutor"), QStringLiteral("tutor")});
+    }
+    // A hot standby of `primary`, which must be running: pg_basebackup -R copies it into this
+    // server's folder, and it streams from the primary's socket while answering reads on its own.
+    bool StartStandbyOf(const TPgTestServer &primary)
+    {
+        if (!prepare())
+            return false;
+        if (!run(QStringLiteral("pg_basebackup"), {QStringLiteral("-h"), primary.Folder(), QStringLiteral("-p"),
+                                                   QString::number(primary.Port()), QStringLiteral("-U"), QStringLiteral("tutor"),
+                                                   QStringLiteral("-D"), dataDir(), QStringLiteral("-R"),
+                                                   QStringLiteral("-X"), QStringLiteral("stream"), QStringLiteral("-c"),
+                                                   QStringLiteral("fast")}))
+            return false;
+        QFile conf(dataDir() + QStringLiteral("/postgresql.conf"));
+        if (!conf.open(QIODevice::Append))
+            return fail(conf.errorString());
+        conf.write(QStringLiteral("unix_socket_directories = '%1'\nhot_standby = on\n").arg(m_dir.path()).toUtf8());
+        conf.close();
+        return Resume();
     }
     bool Resume()
     {
@@ -159,6 +165,25 @@ private:
         return {};
     }
     QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
+    bool prepare()
+    {
+        if (!m_dir.isValid())
+            return fail(QStringLiteral("no temporary folder"));
+        m_bin = binFolder();
+        if (m_bin.isEmpty())
+            return fail(QStringLiteral("no PostgreSQL server installed (/usr/lib/postgresql/*/bin/initdb)"));
+        if (getuid() == 0) {
+            const passwd *nobody = getpwnam("nobody");
+            if (!nobody)
+                return fail(QStringLiteral("no user nobody to run the server as"));
+            m_asOther = true;
+            m_uid = nobody->pw_uid;
+            m_gid = nobody->pw_gid;
+            if (chown(QFile::encodeName(m_dir.path()).constData(), m_uid, m_gid) != 0)
+                return fail(QStringLiteral("cannot hand the temporary folder to nobody"));
+        }
+        return true;
+    }
     // The server reads its key only when its own user alone may; the socket stays trusted, TCP
     // takes the test's lines only.
     bool setUpTls()

@@ -559,6 +559,9 @@ void TestEndToEnd::examReachesTheSchoolServer()
     const QHash<QString, QString> env{{QStringLiteral("TUTOR_RESULTS_DB"), server.ConnInfo()},
                                       {QStringLiteral("XDG_DATA_HOME"), data},
                                       {QStringLiteral("XDG_CONFIG_HOME"), m_work.filePath(QStringLiteral("results-config"))}};
+    // The lab's school, set beside the connection, goes with every attempt.
+    WriteTestFile(m_work.filePath(QStringLiteral("results-config/Tutor/tutor.conf")),
+                  QStringLiteral("[results]\nschool=Школа №5\n").toUtf8());
     const QString status = m_work.filePath(QStringLiteral("status.jsonl"));
     // The exam of examFromStartToJournal: 6 right of 10, mark 4.
     const QString exam = QStringLiteral("key Ctrl+1\n") + kExamAnswers
@@ -572,6 +575,7 @@ void TestEndToEnd::examReachesTheSchoolServer()
                                          "' ' || mark_b || ' ' || variant || ' ' || (course_hash ~ '^[0-9a-f]{64}$') "
                                          "FROM attempt")),
              QStringLiteral("6/10 4 4 5 1 true"));
+    QCOMPARE(server.Query(QStringLiteral("SELECT school FROM attempt")), QStringLiteral("Школа №5"));
     // Every question with what was given, the right answer and the judgement.
     QCOMPARE(server.Query(QStringLiteral("SELECT count(*) || ' ' || count(*) FILTER (WHERE correct) FROM answer")),
              QStringLiteral("10 6"));

@@ -18,6 +18,7 @@
 #include "uPgClient.h"
 #include "uResultsConfig.h"
 #include "uResultsExport.h"
+#include "uResultsQuery.h"
 #include "uResultsSchema.h"
 #include "uResultsSpool.h"
 #include "uResultsStore.h"
@@ -138,12 +139,18 @@ private slots:
     void tableShowsLocalTimeAcrossAClockChange();
     void schoolSettingsGiveWayToTheUserAndTheEnvironment_data();
     void schoolSettingsGiveWayToTheUserAndTheEnvironment();
+    void classesOfDifferentSchoolsStayApart();
+    void versionOneStoreIsUpgradedByInit();
+    void itemStatisticsOfAHandWorkedClass();
+    void reportsComeFromAStandby();
 
 private:
     int count(const QString &sql) { return m_server.Query(sql).toInt(); }
     TToolRun tool(const QStringList &arguments, const QString &database = QStringLiteral("teacher"),
                   const QHash<QString, QString> &extra = {});
     void seedTeacherDatabase();
+    bool freshStore(const QString &database, int version = kResultsSchemaVersion);
+    QStringList loginsListed(const QStringList &arguments, const QString &database);
     bool m_seeded = false;
     TPgTestServer m_server;
     QTemporaryDir m_work;
@@ -351,7 +358,7 @@ void TestResults::schemaIsCreatedOnceAndNewerIsRefused()
     QVERIFY(fresh.Exec(QStringLiteral("INSERT INTO tutor_schema (version) VALUES ($1)"),
                        {QString::number(kResultsSchemaVersion + 1)}).Ok);
     QVERIFY(!InitResultsSchema(fresh, &error));
-    QVERIFY2(error.contains(QStringLiteral("newer")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("новее")), qPrintable(error));
     QCOMPARE(ResultsSchemaVersion(fresh), kResultsSchemaVersion + 1);
     fresh.Close();
 }
@@ -549,7 +556,7 @@ void TestResults::seedTeacherDatabase()
     QVERIFY2(m_server.Run(QStringLiteral("CREATE DATABASE teacher")), qPrintable(m_server.Error()));
     const TToolRun init = tool({QStringLiteral("init")});
     QCOMPARE(init.exitCode, 0);
-    QVERIFY2(init.out.contains(QStringLiteral("brought to version 1")), qPrintable(init.out + init.err));
+    QVERIFY2(init.out.contains(QStringLiteral("схема приведена к версии 2")), qPrintable(init.out + init.err));
     TPgConnection db;
     QVERIFY(db.Open(m_server.ConnInfo(QStringLiteral("teacher"))));
     for (const TAttempt &a : classAttempts())
@@ -564,20 +571,22 @@ void TestResults::toolSetsUpTheSchemaAndRefusesBadUse_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     const QString teacher = QStringLiteral("teacher");
-    QTest::newRow("no command") << QStringList{} << teacher << 2 << "usage";
-    QTest::newRow("unknown command") << QStringList{"drop"} << teacher << 2 << "unknown command drop";
-    QTest::newRow("unknown option") << QStringList{"list", "--klass", "7"} << teacher << 2 << "unknown option --klass";
-    QTest::newRow("missing value") << QStringList{"list", "--class"} << teacher << 2 << "--class needs a value";
-    QTest::newRow("bad date") << QStringList{"list", "--from", "02.03.2026"} << teacher << 2 << "not a date";
+    QTest::newRow("no command") << QStringList{} << teacher << 2 << "использование: tutor-results";
+    QTest::newRow("unknown command") << QStringList{"drop"} << teacher << 2 << "неизвестная команда drop";
+    QTest::newRow("unknown option") << QStringList{"list", "--klass", "7"} << teacher << 2 << "неизвестный ключ --klass";
+    QTest::newRow("missing value") << QStringList{"list", "--class"} << teacher << 2 << "после --class нужно значение";
+    QTest::newRow("bad date") << QStringList{"list", "--from", "02.03.2026"} << teacher << 2 << "это не дата вида ГГГГ-ММ-ДД";
     QTest::newRow("dates reversed") << QStringList{"list", "--from", "2026-04-01", "--to", "2026-03-01"} << teacher << 2
-                                    << "--from is after --to";
-    QTest::newRow("export without form") << QStringList{"export"} << teacher << 2 << "--csv and --xapi";
-    QTest::newRow("report without file") << QStringList{"report"} << teacher << 2 << "FILE.html";
-    QTest::newRow("bad home") << QStringList{"export", "--xapi", "--home", "javascript:x"} << teacher << 2 << "http://";
-    QTest::newRow("no database") << QStringList{"list"} << QString() << 1 << "no results database";
-    QTest::newRow("no schema") << QStringList{"list"} << QStringLiteral("postgres") << 1 << "tutor-results init";
+                                    << "--from позже, чем --to";
+    QTest::newRow("export without form") << QStringList{"export"} << teacher << 2 << "один из ключей --csv и --xapi";
+    QTest::newRow("report without file") << QStringList{"report"} << teacher << 2 << "ФАЙЛ.html";
+    QTest::newRow("questions without csv") << QStringList{"list", "--questions"} << teacher << 2
+                                           << "--questions — только вместе с export --csv";
+    QTest::newRow("bad home") << QStringList{"export", "--xapi", "--home", "javascript:x"} << teacher << 2 << "адрес школы начинается с http://";
+    QTest::newRow("no database") << QStringList{"list"} << QString() << 1 << "нет базы результатов";
+    QTest::newRow("no schema") << QStringList{"list"} << QStringLiteral("postgres") << 1 << "в базе ещё нет таблиц результатов";
     QTest::newRow("server refuses") << QStringList{"list", "--db", "host=/nonexistent dbname=x"} << teacher << 1
-                                    << "cannot connect";
+                                    << "не удаётся подключиться";
     QTest::newRow("init again") << QStringList{"init"} << teacher << 0 << "";
 }
 
@@ -592,7 +601,7 @@ void TestResults::toolSetsUpTheSchemaAndRefusesBadUse()
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     if (exitCode == 0)
-        QVERIFY2(run.out.contains(QStringLiteral("schema is at version 1")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("схема уже версии 2")), qPrintable(run.out));
 }
 
 void TestResults::toolListsByClassPupilCourseAndDates_data()
@@ -721,17 +730,25 @@ void TestResults::reportShowsMarksAndHardQuestions()
 {
     seedTeacherDatabase();
     const QString file = m_work.filePath(QStringLiteral("report.html"));
-    const TToolRun run = tool({QStringLiteral("report"), file, QStringLiteral("--course"), QStringLiteral("Русский")});
+    const auto report = [&](const QStringList &filter) {
+        const TToolRun run = tool(QStringList{QStringLiteral("report"), file} + filter);
+        QFile html(file);
+        return std::pair{run, html.open(QIODevice::ReadOnly) ? QString::fromUtf8(html.readAll()) : QString()};
+    };
+    // A course over every class: one row per school and class, no pupil's name.
+    const auto [run, page] = report({QStringLiteral("--course"), QStringLiteral("Русский")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY2(run.out.contains(QStringLiteral("3 attempts, 3 questions")), qPrintable(run.out));
-    QFile html(file);
-    QVERIFY(html.open(QIODevice::ReadOnly));
-    const QString page = QString::fromUtf8(html.readAll());
+    QVERIFY2(run.out.contains(QStringLiteral("3 попытки, 3 вопроса")), qPrintable(run.out));
     QVERIFY(page.contains(QStringLiteral("<meta charset=\"utf-8\">")));
     QVERIFY(!page.contains(QStringLiteral("<script")));
     // Marks 3, 4, 5 once each, none of 2: four bars, one of them empty.
-    QCOMPARE(page.count(QStringLiteral("<rect x=")), 4);
-    QVERIFY(page.contains(QStringLiteral("height=\"0\" fill=\"#d9534f\"")));
+    const qsizetype marksAt = page.indexOf(QStringLiteral("<h2>Оценки</h2>"));
+    const QString marks = page.mid(marksAt, page.indexOf(QStringLiteral("<h2>"), marksAt + 1) - marksAt);
+    QCOMPARE(marks.count(QStringLiteral("<rect x=")), 4);
+    QVERIFY(marks.contains(QStringLiteral("height=\"0\" fill=\"#d9534f\"")));
+    QVERIFY2(page.contains(QStringLiteral("<td>7Б</td><td class=\"n\">2</td><td class=\"n\">4.50</td>")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("<td>8А</td><td class=\"n\">1</td><td class=\"n\">3.00</td>")));
+    QVERIFY(!page.contains(QStringLiteral("Петрова")));
     // Questions hardest first: 2 is right once of three (33%), 3 twice, 1 three times.
     const qsizetype q1 = page.indexOf(QStringLiteral("Variant1/1</td>"));
     const qsizetype q2 = page.indexOf(QStringLiteral("Variant1/2</td>"));
@@ -739,9 +756,35 @@ void TestResults::reportShowsMarksAndHardQuestions()
     QVERIFY(q2 > 0 && q2 < q3 && q3 < q1);
     QVERIFY(page.contains(QStringLiteral("</svg> 33%")));
     QVERIFY(page.contains(QStringLiteral("Вопрос &lt;2&gt;")));
-    QVERIFY(page.contains(QStringLiteral("Сто, &quot;Процентов&quot; &lt;b&gt;")));
     QVERIFY(!page.contains(QStringLiteral("Математика"))); // another course
     QVERIFY(page.contains(QStringLiteral("Средняя оценка: <b>4.00</b>")));
+
+    // A class: its attempts, every text escaped.
+    const auto [classRun, classPage] =
+        report({QStringLiteral("--course"), QStringLiteral("Русский"), QStringLiteral("--class"), QStringLiteral("8а")});
+    QVERIFY2(classRun.exitCode == 0, qPrintable(classRun.err));
+    QVERIFY2(classRun.out.contains(QStringLiteral("1 попытка, 3 вопроса")), qPrintable(classRun.out));
+    QVERIFY(classPage.contains(QStringLiteral("Сто, &quot;Процентов&quot; &lt;b&gt;")));
+    QVERIFY(!classPage.contains(QStringLiteral("<h2>Школы и классы</h2>")));
+    QVERIFY(classPage.contains(QStringLiteral("Средняя оценка: <b>3.00</b>")));
+
+    // More attempts than a page lists: rows by school and class, and the page says why.
+    TPgConnection db;
+    QVERIFY(db.Open(m_server.ConnInfo(QStringLiteral("teacher"))));
+    TResultsFilter filter;
+    filter.ClassName = QStringLiteral("7б");
+    for (const int atMost : {2, 1}) {
+        TResultsSummary summary;
+        QVERIFY(FetchSummary(db, filter, summary, nullptr, atMost));
+        QCOMPARE(summary.ListsAttempts, atMost == 2);
+        QCOMPARE(summary.Attempts.size(), atMost == 2 ? 2 : 0);
+        QCOMPARE(summary.Classes.size(), atMost == 2 ? 0 : 1);
+        QCOMPARE(summary.AttemptCount, 2);
+        QCOMPARE(summary.Marks, (QMap<QString, qint64>{{"4", 1}, {"5", 1}}));
+        const QString shown = ResultsReport(summary, filter, QDateTime::currentDateTime());
+        QCOMPARE(shown.contains(QStringLiteral("Петрова")), atMost == 2);
+        QCOMPARE(shown.contains(QStringLiteral("Попыток больше 1, поэтому")), atMost == 1);
+    }
 }
 
 void TestResults::labAccountAddsButCannotRead()
@@ -763,6 +806,18 @@ void TestResults::labAccountAddsButCannotRead()
     const TToolRun run = tool({QStringLiteral("list"), QStringLiteral("--db"), lab});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("permission denied")), qPrintable(run.err));
+    // Nor the summaries its attempts feed, nor the questions.
+    for (const char *table : {"class_summary", "item_summary", "choice_summary", "question", "course", "answer"}) {
+        const TPgResult read = db.Exec(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
+        QVERIFY2(!read.Ok && read.Error.contains(QStringLiteral("permission denied")), table);
+    }
+    // An account without the right to add attempts cannot store one through the store's function.
+    QVERIFY2(m_server.Run(QStringLiteral("CREATE ROLE visitor LOGIN")), qPrintable(m_server.Error()));
+    TPgConnection visitor;
+    QVERIFY(visitor.Open(QString(lab).replace(QStringLiteral("user=lab"), QStringLiteral("user=visitor"))));
+    QCOMPARE(StoreAttempt(visitor, sampleAttempt(QStringLiteral("visitor")), &error), TSendOutcome::Failed);
+    QVERIFY2(error.contains(QStringLiteral("permission denied")), qPrintable(error));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM attempt WHERE login = 'visitor'")), 0);
 }
 
 void TestResults::tableShowsLocalTimeAcrossAClockChange()
@@ -825,10 +880,360 @@ void TestResults::schoolSettingsGiveWayToTheUserAndTheEnvironment()
     const TToolRun run = tool({QStringLiteral("list")}, QString(), env);
     QFile::remove(home + QStringLiteral("/Tutor/tutor.conf"));
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("cannot connect")) && run.err.contains(used + QStringLiteral("/.s.PGSQL")),
+    QVERIFY2(run.err.contains(QStringLiteral("не удаётся подключиться")) && run.err.contains(used + QStringLiteral("/.s.PGSQL")),
              qPrintable(run.err));
-    QCOMPARE(run.err.contains(QStringLiteral("password given is not used")), warned);
+    QCOMPARE(run.err.contains(QStringLiteral("указанный пароль не используется")), warned);
     QVERIFY(!run.err.contains(QStringLiteral("secret")));
+}
+
+bool TestResults::freshStore(const QString &database, int version)
+{
+    if (!m_server.Run(QStringLiteral("CREATE DATABASE \"%1\"").arg(database))) {
+        qWarning("%s", qPrintable(m_server.Error()));
+        return false;
+    }
+    TPgConnection db;
+    QString error;
+    if (!db.Open(m_server.ConnInfo(database)) || !InitResultsSchema(db, &error, version)) {
+        qWarning("%s%s", qPrintable(db.Error()), qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+// The logins of `list`, in its order; the table's second column is the school.
+QStringList TestResults::loginsListed(const QStringList &arguments, const QString &database)
+{
+    const TToolRun run = tool(QStringList{QStringLiteral("list")} + arguments, database);
+    if (run.exitCode != 0) {
+        qWarning("%s", qPrintable(run.err));
+        return {QStringLiteral("(failed)")};
+    }
+    QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    const QString header = lines.isEmpty() ? QString() : lines.takeFirst();
+    // Columns are padded to their widest cell, so the header's words mark where each begins.
+    const qsizetype school = header.indexOf(QStringLiteral("Школа"));
+    const qsizetype grade = header.indexOf(QStringLiteral("Класс"));
+    const qsizetype login = header.indexOf(QStringLiteral("Логин"));
+    const qsizetype course = header.indexOf(QStringLiteral("Курс"));
+    if (!header.startsWith(QStringLiteral("Дата")) || school < 0 || login < 0)
+        return {QStringLiteral("(no header)")};
+    QStringList logins;
+    for (const QString &line : lines)
+        logins.append(line.mid(school, grade - school).trimmed() + u'/' + line.mid(login, course - login).trimmed());
+    return logins;
+}
+
+void TestResults::classesOfDifferentSchoolsStayApart()
+{
+    QVERIFY(freshStore(QStringLiteral("district")));
+    TPgConnection db;
+    QVERIFY(db.Open(m_server.ConnInfo(QStringLiteral("district"))));
+    struct TSat {
+        const char *school, *grade, *login, *mark;
+        int day;
+    };
+    const TSat sat[] = {{"Школа №1", "7Б", "ivanov", "4", 2}, {"Школа №1", "7Б", "petrova", "5", 3},
+                        {"Школа №2", "7б", "kuznetsov", "3", 4}, {"Школа №2", "8А", "orlov", "2", 5}};
+    for (const TSat &s : sat) {
+        TAttempt a = sampleAttempt(QString::fromUtf8(s.login));
+        a.School = QString::fromUtf8(s.school);
+        a.ClassName = QString::fromUtf8(s.grade);
+        a.Mark = QString::fromLatin1(s.mark);
+        a.Finished = QDateTime(QDate(2026, 3, s.day), QTime(10, 0), Qt::UTC);
+        QCOMPARE(StoreAttempt(db, a), TSendOutcome::Stored);
+    }
+    const QString database = QStringLiteral("district");
+    const QList<QPair<QStringList, QStringList>> cases{
+        {{"--class", "7Б"}, {"Школа №2/kuznetsov", "Школа №1/petrova", "Школа №1/ivanov"}},
+        {{"--class", "7б", "--school", "Школа №2"}, {"Школа №2/kuznetsov"}},
+        {{"--school", "Школа №1"}, {"Школа №1/petrova", "Школа №1/ivanov"}},
+        {{"--school", "Школа"}, {}}, // a school is named whole
+    };
+    for (const auto &[filter, listed] : cases)
+        QCOMPARE(loginsListed(filter, database), listed);
+
+    // A district's report: one row per school and class, the two 7Б apart.
+    const QString file = m_work.filePath(QStringLiteral("district.html"));
+    const TToolRun run = tool({QStringLiteral("report"), file}, database);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("4 попытки")), qPrintable(run.out));
+    QFile html(file);
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(html.readAll());
+    const qsizetype first = page.indexOf(QStringLiteral("<tr><td>Школа №1</td><td>7Б</td><td class=\"n\">2</td><td class=\"n\">4.50</td>"));
+    const qsizetype second = page.indexOf(QStringLiteral("<tr><td>Школа №2</td><td>7б</td><td class=\"n\">1</td><td class=\"n\">3.00</td>"));
+    const qsizetype third = page.indexOf(QStringLiteral("<tr><td>Школа №2</td><td>8А</td><td class=\"n\">1</td><td class=\"n\">2.00</td>"));
+    QVERIFY2(first > 0 && first < second && second < third, qPrintable(page));
+    QVERIFY(!page.contains(QStringLiteral("ivanov")));
+
+    // The school travels with the attempt through the spool and ends each CSV row.
+    const TToolRun csv = tool({QStringLiteral("export"), QStringLiteral("--csv"), QStringLiteral("--school"),
+                               QStringLiteral("Школа №2"), QStringLiteral("--class"), QStringLiteral("8а")},
+                              database);
+    QVERIFY2(csv.exitCode == 0, qPrintable(csv.err));
+    const QStringList rows = csv.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows.at(0).endsWith(QStringLiteral(",program_version,school")));
+    QVERIFY2(rows.at(1).contains(QStringLiteral(",orlov,")) && rows.at(1).endsWith(QStringLiteral(",1.0.0,Школа №2")),
+             qPrintable(rows.at(1)));
+    const TToolRun xapi = tool({QStringLiteral("export"), QStringLiteral("--xapi"), QStringLiteral("--pupil"),
+                                QStringLiteral("orlov")}, database);
+    const QJsonArray statements = QJsonDocument::fromJson(xapi.out.toUtf8()).array();
+    QVERIFY(!statements.isEmpty());
+    QCOMPARE(statements.first().toObject().value(QStringLiteral("context")).toObject().value(QStringLiteral("extensions"))
+                 .toObject().value(QStringLiteral("http://tutor.local/xapi/school")).toString(),
+             QStringLiteral("Школа №2"));
+    TAttempt back;
+    TAttempt a = sampleAttempt();
+    a.School = QStringLiteral("Школа №2");
+    QVERIFY(AttemptFromJson(AttemptToJson(a), back));
+    QCOMPARE(back.School, a.School);
+}
+
+void TestResults::versionOneStoreIsUpgradedByInit()
+{
+    // A store as the first version left it, with its grants and two attempts written as that
+    // version's program wrote them.
+    const QString database = QStringLiteral("oldstore");
+    QVERIFY(freshStore(database, 1));
+    TPgConnection db;
+    QVERIFY(db.Open(m_server.ConnInfo(database)));
+    QCOMPARE(ResultsSchemaVersion(db), 1);
+    QVERIFY2(m_server.Run(QStringLiteral("CREATE ROLE oldlab LOGIN; CREATE ROLE oldteacher LOGIN")),
+             qPrintable(m_server.Error()));
+    QVERIFY(db.Exec(QStringLiteral("GRANT INSERT ON attempt, answer TO oldlab;"
+                                   "GRANT SELECT ON ALL TABLES IN SCHEMA public TO oldteacher")).Ok);
+    for (const auto &[id, login, mark, secondRight] :
+         {std::tuple{"0b5c5f3a-2b7e-4c1a-9f2e-1d2c3b4a5f60", "old1", "5", "true"},
+          std::tuple{"1c6d6a4b-3c8f-4d2b-8a3f-2e3d4c5b6a71", "old2", "3", "false"}}) {
+        const TPgResult added = db.Exec(QStringLiteral(
+            "INSERT INTO attempt (attempt_id, login, full_name, class_name, course_archive, course_title, course_hash,"
+            " tests, variant, started_at, finished_at, seconds_used, right_a, total_a, right_b, total_b, right_count,"
+            " question_count, mark_a, mark_b, mark, computer, program_version) VALUES ($1, $2, 'Старый Ученик', '7Б',"
+            " '/opt/course/interface.dat', 'История', 'ff00', 't.xml:2', 1, '2025-05-12 09:00Z', '2025-05-12 09:20Z',"
+            " 1200, $4, 2, 0, 0, $4, 2, NULL, NULL, $3, 'lab-01', '0.9');"),
+            {QString::fromLatin1(id), QString::fromLatin1(login), QString::fromLatin1(mark),
+             QString::fromLatin1(QByteArray(secondRight) == "true" ? "2" : "1")});
+        QVERIFY2(added.Ok, qPrintable(added.Error));
+        QVERIFY(db.Exec(QStringLiteral("INSERT INTO answer VALUES ($1, 1, 't.xml#Variant1/1', 'A', 'Старый вопрос',"
+                                       " 'да', 'да', true), ($1, 2, 't.xml#Variant1/2', 'A', 'Второй вопрос', 'нет',"
+                                       " 'да', $2)"),
+                        {QString::fromLatin1(id), QString::fromLatin1(secondRight)}).Ok);
+    }
+    db.Close();
+    const TToolRun before = tool({QStringLiteral("list")}, database);
+    QCOMPARE(before.exitCode, 1);
+    QVERIFY2(before.err.contains(QStringLiteral("версии 1; выполните tutor-results init")), qPrintable(before.err));
+
+    const TToolRun init = tool({QStringLiteral("init")}, database);
+    QVERIFY2(init.exitCode == 0 && init.out.contains(QStringLiteral("схема приведена к версии 2")),
+             qPrintable(init.out + init.err));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename LIKE '%_v1'")), 0);
+
+    // The old attempts read as before, without a school; each question's text is kept once.
+    QCOMPARE(loginsListed({}, database), (QStringList{"/old1", "/old2"})); // the same time: by id
+    QVERIFY(m_server.Run(QStringLiteral("SELECT 1"))); // the cluster's own database still answers
+    TPgConnection upgraded;
+    QVERIFY(upgraded.Open(m_server.ConnInfo(database)));
+    const auto one = [&upgraded](const char *sql) {
+        const TPgResult r = upgraded.Exec(QString::fromUtf8(sql));
+        return r.Ok && !r.Rows.isEmpty() ? r.Rows.first().first().value_or(QString()) : r.Error;
+    };
+    QCOMPARE(one("SELECT string_agg(question_text, '|' ORDER BY question_id) FROM question"),
+             QStringLiteral("Старый вопрос|Второй вопрос"));
+    QCOMPARE(one("SELECT count(*) FROM answer"), QStringLiteral("4"));
+    QList<TAttempt> attempts;
+    QVERIFY(FetchAttempts(upgraded, {}, true, attempts));
+    QCOMPARE(attempts.size(), 2);
+    QCOMPARE(attempts.at(0).School, QString());
+    QCOMPARE(attempts.at(1).Answers.at(1).QuestionText, QStringLiteral("Второй вопрос"));
+    QVERIFY(attempts.at(0).Answers.at(1).Correct);
+    QVERIFY(!attempts.at(1).Answers.at(1).Correct);
+    // The summaries were built from what was there.
+    TResultsSummary summary;
+    QVERIFY(FetchSummary(upgraded, {}, summary));
+    QCOMPARE(summary.Classes.size(), 1);
+    QCOMPARE(summary.Classes.first().Attempts, 2);
+    QCOMPARE(summary.Questions.size(), 2);
+    QCOMPARE(summary.Questions.first().Text, QStringLiteral("Второй вопрос"));
+    QCOMPARE(summary.Questions.first().Sums.Right, 1);
+
+    // The old grants still work: the lab adds and reads nothing, the teacher reads the new tables.
+    const QString lab = m_server.ConnInfo(database).replace(QStringLiteral("user=tutor"), QStringLiteral("user=oldlab"));
+    TPgConnection labDb;
+    QVERIFY(labDb.Open(lab));
+    QString error;
+    TAttempt fresh = sampleAttempt(QStringLiteral("new1"));
+    fresh.School = QStringLiteral("Школа №5");
+    fresh.CourseTitle = QStringLiteral("История");
+    QVERIFY2(StoreAttempt(labDb, fresh, &error) == TSendOutcome::Stored, qPrintable(error));
+    QVERIFY(!labDb.Exec(QStringLiteral("SELECT count(*) FROM attempt")).Ok);
+    const QString teacher = m_server.ConnInfo(database).replace(QStringLiteral("user=tutor"), QStringLiteral("user=oldteacher"));
+    const TToolRun report = tool({QStringLiteral("report"), m_work.filePath(QStringLiteral("old.html")),
+                                  QStringLiteral("--db"), teacher, QStringLiteral("--course"), QStringLiteral("истор")});
+    QVERIFY2(report.exitCode == 0 && report.out.contains(QStringLiteral("3 попытки")), qPrintable(report.out + report.err));
+}
+
+void TestResults::itemStatisticsOfAHandWorkedClass()
+{
+    // Five pupils, four questions; x is 1 for a right answer, the rest y the pupil's other right ones:
+    //        Q1 Q2 Q3 Q4   right
+    //   P1   1  1  1  0    3
+    //   P2   1  1  1  0    3
+    //   P3   1  0  1  0    2
+    //   P4   1  0  0  1    2
+    //   P5   0  0  0  1    1
+    // The discrimination is Pearson's r of x and y: (n*Sxy - Sx*Sy) / sqrt((n*Sx - Sx^2)(n*Syy - Sy^2)).
+    //   Q1: y = 2 2 1 1 1; Sx 4, Sy 7, Syy 11, Sxy 6: (30 - 28) / sqrt(4 * 6)  =  2 / sqrt(24) =  0.408
+    //   Q2: y = 2 2 2 2 1; Sx 2, Sy 9, Syy 17, Sxy 4: (20 - 18) / sqrt(6 * 4)  =  2 / sqrt(24) =  0.408
+    //   Q3: y = 2 2 1 2 1; Sx 3, Sy 8, Syy 14, Sxy 5: (25 - 24) / sqrt(6 * 6)  =  1 / 6        =  0.167
+    //   Q4: y = 3 3 2 1 0; Sx 2, Sy 9, Syy 23, Sxy 1: (5 - 18)  / sqrt(6 * 34) = -13 / sqrt(204) = -0.910
+    // Facilities 0.8, 0.4, 0.6, 0.4: Q2 and Q4 are missed by most; the strong miss Q4, the weak get it.
+    const QString database = QStringLiteral("items");
+    QVERIFY(freshStore(database));
+    TPgConnection db;
+    QVERIFY(db.Open(m_server.ConnInfo(database)));
+    const QList<QList<int>> right{{1, 1, 1, 0}, {1, 1, 1, 0}, {1, 0, 1, 0}, {1, 0, 0, 1}, {0, 0, 0, 1}};
+    const QStringList wrongQ4{QStringLiteral("Б"), QStringLiteral("Б"), QString()}; // P3 left it empty
+    for (qsizetype p = 0; p < right.size(); ++p) {
+        TAttempt a = sampleAttempt(QStringLiteral("p%1").arg(p + 1));
+        a.School = QStringLiteral("Школа №3");
+        a.ClassName = QStringLiteral("9В");
+        a.CourseTitle = QStringLiteral("Алгебра");
+        a.Answers.clear();
+        a.RightCount = 0;
+        a.QuestionCount = 4;
+        for (int q = 0; q < 4; ++q) {
+            const bool ok = right.at(p).at(q);
+            a.RightCount += ok;
+            const QString given = ok ? QStringLiteral("А") : q == 3 ? wrongQ4.value(p) : QStringLiteral("В");
+            a.Answers.append({QStringLiteral("Q%1").arg(q + 1), QStringLiteral("A"), QStringLiteral("Вопрос %1").arg(q + 1),
+                              given, QStringLiteral("А"), ok});
+        }
+        QCOMPARE(StoreAttempt(db, a), TSendOutcome::Stored);
+    }
+    struct TExpected {
+        const char *id;
+        qint64 answered, right;
+        double facility, discrimination;
+        bool hard, strongMissMore;
+    };
+    const TExpected expected[] = {{"Q2", 5, 2, 0.4, 0.408, true, false},
+                                  {"Q4", 5, 2, 0.4, -0.910, true, true},
+                                  {"Q3", 5, 3, 0.6, 0.167, false, false},
+                                  {"Q1", 5, 4, 0.8, 0.408, false, false}};
+    // From the summaries (the whole district) and from the answers themselves (the class, or days
+    // of a zone half an hour off UTC, which the hourly summaries cannot cut): the same.
+    TResultsFilter byClass;
+    byClass.ClassName = QStringLiteral("9в");
+    TResultsFilter byDays;
+    byDays.From = QDate(2026, 3, 2);
+    byDays.To = QDate(2026, 3, 2);
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const QByteArray zone = qgetenv("TZ");
+    for (const auto &[filter, tz] : {std::pair{TResultsFilter{}, "UTC"}, std::pair{byClass, "UTC"},
+                                     std::pair{byDays, "Asia/Kolkata"}}) {
+        qputenv("TZ", tz);
+        TResultsSummary summary;
+        QString error;
+        const bool fetched = FetchSummary(db, filter, summary, &error);
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        QVERIFY2(fetched, qPrintable(error));
+        QCOMPARE(summary.AttemptCount, 5);
+        QCOMPARE(summary.Classes.size(), filter.NamesPupils() ? 0 : 1);
+        QCOMPARE(summary.Questions.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            const TQuestionStats &q = summary.Questions.at(i);
+            const TExpected &e = expected[i];
+            QCOMPARE(q.QuestionId, QString::fromLatin1(e.id)); // the hardest first, ties in the store's order
+            QCOMPARE(q.Sums.Answered, e.answered);
+            QCOMPARE(q.Sums.Right, e.right);
+            QCOMPARE(q.Facility(), e.facility);
+            QVERIFY(q.Discrimination());
+            QVERIFY2(std::abs(*q.Discrimination() - e.discrimination) < 0.0005, qPrintable(QString::number(*q.Discrimination())));
+            QCOMPARE(q.Hard(), e.hard);
+            QCOMPARE(q.StrongMissMore(), e.strongMissMore);
+        }
+        const QList<QPair<QString, qint64>> chosenQ4{{QStringLiteral("А"), 2}, {QStringLiteral("Б"), 2}, {QString(), 1}};
+        QCOMPARE(summary.Questions.at(1).Choices, chosenQ4);
+    }
+    // Nothing to tell from one answer, or from a question everybody gets right.
+    TQuestionStats single;
+    single.Sums = {1, 1, 2, 4, 2};
+    QVERIFY(!single.Discrimination());
+    TQuestionStats allRight;
+    allRight.Sums = {5, 5, 9, 17, 9};
+    QVERIFY(!allRight.Discrimination());
+
+    // For a spreadsheet, and on the page as a table and a chart.
+    const TToolRun csv = tool({QStringLiteral("export"), QStringLiteral("--csv"), QStringLiteral("--questions")}, database);
+    QVERIFY2(csv.exitCode == 0, qPrintable(csv.err));
+    const QStringList lines = QString::fromUtf8(csv.out.toUtf8()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines.at(0).endsWith(QStringLiteral("course_title,question_id,part,question_text,answered,right,facility,"
+                                                "discrimination,flags,choices")));
+    QCOMPARE(lines.at(2), QStringLiteral("Алгебра,Q4,A,Вопрос 4,5,2,0.400,-0.910,\"трудный, сильные ошибаются чаще\","
+                                         "А: 2; Б: 2; (без ответа): 1"));
+    QCOMPARE(lines.at(4), QStringLiteral("Алгебра,Q1,A,Вопрос 1,5,4,0.800,0.408,,А: 4; В: 1"));
+    const QString file = m_work.filePath(QStringLiteral("items.html"));
+    const TToolRun report = tool({QStringLiteral("report"), file, QStringLiteral("--school"), QStringLiteral("Школа №3")}, database);
+    QVERIFY2(report.exitCode == 0, qPrintable(report.err));
+    QFile html(file);
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(html.readAll());
+    QCOMPARE(page.count(QStringLiteral("<tr class=\"flag\">")), 2);
+    QCOMPARE(page.count(QStringLiteral("<circle ")), 4);
+    QVERIFY(page.contains(QStringLiteral("<td class=\"n\">-0.91</td>")));
+    QVERIFY(page.contains(QStringLiteral("(без ответа) — 1")));
+}
+
+void TestResults::reportsComeFromAStandby()
+{
+    // A primary the labs write to and a hot standby the district's reports read from.
+    TPgTestServer primary;
+    QVERIFY2(primary.Start(), qPrintable(primary.Error()));
+    {
+        TPgConnection db;
+        QString error;
+        QVERIFY(db.Open(primary.ConnInfo()));
+        QVERIFY2(InitResultsSchema(db, &error), qPrintable(error));
+    }
+    TPgTestServer standby;
+    QVERIFY2(standby.StartStandbyOf(primary), qPrintable(standby.Error()));
+    QCOMPARE(standby.Query(QStringLiteral("SELECT pg_is_in_recovery()")), QStringLiteral("t"));
+
+    TResultsStore store(primary.ConnInfo(), m_work.filePath(QStringLiteral("spool-standby")));
+    QList<TAttempt> sent = classAttempts();
+    for (TAttempt &a : sent) {
+        a.School = QStringLiteral("Школа №7");
+        QVERIFY(store.Submit(a));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(store.Pending(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(standby.Query(QStringLiteral("SELECT count(*) FROM attempt")), QStringLiteral("4"), 30000);
+
+    const QString db = standby.ConnInfo();
+    const QString file = m_work.filePath(QStringLiteral("standby.html"));
+    const QList<QPair<QStringList, QString>> runs{
+        {{"report", file}, "4 попытки, 6 вопросов"},
+        {{"report", file, "--class", "7б"}, "2 попытки, 3 вопроса"},
+        {{"report", file, "--pupil", "петров", "--from", "2026-03-01"}, "1 попытка, 3 вопроса"},
+        {{"list", "--course", "матем"}, "sidorov"},
+        {{"export", "--csv", "--school", "Школа №7"}, "petrova"},
+        {{"export", "--csv", "--questions"}, "Вопрос <3>"},
+        {{"export", "--xapi"}, "answered"},
+    };
+    for (const auto &[arguments, said] : runs) {
+        const TToolRun run = tool(QStringList{QStringLiteral("--db"), db} + arguments, QString());
+        QVERIFY2(run.exitCode == 0 && run.out.contains(said), qPrintable(arguments.join(u' ') + u'\n' + run.out + run.err));
+    }
+    // What writes is refused there, so the runs above wrote nothing.
+    const TToolRun init = tool({QStringLiteral("--db"), db, QStringLiteral("init")}, QString());
+    QCOMPARE(init.exitCode, 1);
+    QVERIFY2(init.err.contains(QStringLiteral("read-only")), qPrintable(init.err));
 }
 
 QTEST_GUILESS_MAIN(TestResults)

@@ -153,7 +153,8 @@ void TestSession::checkGivesJournalRowAndAttempt()
     TExamSession session;
     session.SetCourse(course(0));
     session.SetRecordAttempts(true);
-    session.SetPupil({QStringLiteral("ivanov"), QStringLiteral("Иванов Пётр"), QStringLiteral("7Б")});
+    session.SetPupil({QStringLiteral("ivanov"), QStringLiteral("Иванов Пётр"), QStringLiteral("7Б"),
+                      QStringLiteral("Школа №5")});
     session.Open();
     session.SetTest(twoQuestions(), 3);
     session.SetBlankAnswers(blankPage());
@@ -177,6 +178,7 @@ void TestSession::checkGivesJournalRowAndAttempt()
     QCOMPARE(attempt.Login, QStringLiteral("ivanov"));
     QCOMPARE(attempt.FullName, QStringLiteral("Иванов Пётр"));
     QCOMPARE(attempt.ClassName, QStringLiteral("7Б"));
+    QCOMPARE(attempt.School, QStringLiteral("Школа №5"));
     QCOMPARE(attempt.Variant, 3);
     QCOMPARE(attempt.RightCount, 1);
     QCOMPARE(attempt.QuestionCount, 2);

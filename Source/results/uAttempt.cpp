@@ -44,6 +44,7 @@ QByteArray AttemptToJson(const TAttempt &a)
     }
     const QJsonObject object{
         {QStringLiteral("id"), a.Id},
+        {QStringLiteral("school"), a.School},
         {QStringLiteral("login"), a.Login},
         {QStringLiteral("full_name"), a.FullName},
         {QStringLiteral("class"), a.ClassName},
@@ -90,6 +91,7 @@ bool AttemptFromJson(const QByteArray &bytes, TAttempt &a, QString *error)
     read.Id = text("id");
     if (!IsAttemptId(read.Id))
         return refuse(QStringLiteral("no valid attempt id"));
+    read.School = text("school");
     read.Login = text("login");
     read.FullName = text("full_name");
     read.ClassName = text("class");

@@ -1,5 +1,5 @@
 #pragma once
-// One sat test as the school's results store keeps it: who sat it, the course and its tests, the
+// One sat test as the school's results store keeps it: who sat it and in which school, the course and its tests, the
 // times, the counts and marks, and every question with the answer given. The spool keeps it as JSON.
 #include <QByteArray>
 #include <QDateTime>
@@ -19,6 +19,7 @@ struct TAttemptAnswer {
 
 struct TAttempt {
     QString Id; // random UUID, the key that makes sending twice harmless
+    QString School; // the lab's setting; empty for attempts from before schools were kept
     QString Login;
     QString FullName;
     QString ClassName;

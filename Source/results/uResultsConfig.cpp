@@ -48,6 +48,7 @@ TResultsConfig ReadResultsConfig()
                                              setting("sslrootcert"), setting("sslmode"), &config.SslModeRaised);
     }
     config.Connection = WithoutPassword(config.Connection, &config.PasswordRemoved);
+    config.School = setting("school").simplified();
     config.AskPupil = ParseBool(setting("ask_pupil"), false);
     bool ok = false;
     const int retry = setting("retry_seconds").toInt(&ok);

@@ -11,6 +11,7 @@
 
 struct TResultsConfig {
     QString Connection;        // empty: no results store
+    QString School;            // the school the lab belongs to, kept with every attempt
     bool AskPupil = false;     // computers share a login: ask the name and class before the first test
     int RetrySeconds = 60;     // how soon results that wait are tried again
     bool PasswordRemoved = false; // the settings held a password, which was not used

@@ -1,7 +1,8 @@
 #pragma once
 // The teacher's forms of the results: a table for the terminal, CSV for spreadsheets, xAPI
-// statements for a learning management system, and one self-contained HTML page with the class's
-// table, the marks as a chart and the questions the class finds hard.
+// statements for a learning management system, and one self-contained HTML page with the marks as
+// a chart, the class's attempts (or, for a district, one row per school and class) and each
+// question's statistics as a table and a chart.
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -10,6 +11,7 @@
 #include "uAttempt.h"
 
 struct TResultsSummary;
+struct TQuestionStats;
 struct TResultsFilter;
 
 // Columns padded to their widest cell, counted in characters; times in local time.
@@ -19,6 +21,14 @@ QString ResultsTable(const QList<TAttempt> &attempts);
 // quoting. A text cell that begins like a formula gets a leading apostrophe, so a name a pupil
 // typed never runs in the teacher's spreadsheet.
 QByteArray ResultsCsv(const QList<TAttempt> &attempts);
+// The same in parts, for an export written as the rows come: the header (with the mark), then
+// any number of batches of rows.
+QByteArray ResultsCsvHeader();
+QByteArray ResultsCsvRows(const QList<TAttempt> &attempts);
+
+// Each question's statistics, one row a question, for a spreadsheet: the counts, the facility and
+// the discrimination as decimals with a point, the marks the report gives and the answers chosen.
+QByteArray QuestionsCsv(const QList<TQuestionStats> &questions);
 
 // An xAPI 1.0.3 statement array: per attempt one "completed" statement with the score, and one
 // "answered" statement per question with the response given. Pupils are accounts on `homePage`

@@ -109,6 +109,7 @@ TAttempt TExamSession::attemptOf(const TCheckResult &result, int secondsUsed) co
 {
     TAttempt attempt;
     attempt.Id = NewAttemptId();
+    attempt.School = m_pupil.School;
     attempt.Login = m_pupil.Login;
     attempt.FullName = m_pupil.Name;
     attempt.ClassName = m_pupil.ClassName;

@@ -16,11 +16,13 @@
 
 class TCountdownClock;
 
-// Who sits the tests: the account's names, or what the pupil gave where computers share a login.
+// Who sits the tests: the account's names, or what the pupil gave where computers share a login;
+// and the school of the lab, as its results setting names it.
 struct TSessionPupil {
     QString Login;
     QString Name;
     QString ClassName;
+    QString School;
 };
 
 // What one check gives: the judgement, the journal's row and, where a results store is kept, the
