@@ -116,6 +116,7 @@ private slots:
     void gotoTwoShowsTheMainPage();
     void testScreenThenReport();
     void secondCheckWritesNoRow();
+    void examFailuresReachThePupil();
     void leavingTheTestKeepsTheAnswers_data();
     void leavingTheTestKeepsTheAnswers();
     void countdownChecksTheAnswersFromAnotherPage();
@@ -453,6 +454,26 @@ void TestMain::secondCheckWritesNoRow()
     QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 1);
     QVERIFY(WaitForPage(w.Viewer()));
     QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString(), report);
+}
+
+void TestMain::examFailuresReachThePupil()
+{
+    // The exam logic reports and the window shows: a test file that is not there, and a journal
+    // that cannot be written (a file stands where its folder should).
+    m_owned = makeMain(
+        {QStringLiteral("count_test=4;1"), QStringLiteral("file_test=test\\partA1.xml;test\\missing.xml")});
+    TfrmMain &w = *m_main;
+    const QString journalFolder = JournalFolder(QStringLiteral("Tutor Demo"));
+    WriteTestFile(journalFolder.chopped(1), "in the way");
+    const auto unblock = qScopeGuard([&] { QFile::remove(journalFolder.chopped(1)); });
+    w.MainCommand({QStringLiteral("go_examen")});
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Не найден файл \r\ntest\\missing.xml")});
+    QCOMPARE(w.Session().Test().QuestionCount, 4);
+    m_messages->clear();
+    w.MainCommand({QStringLiteral("test_examen")});
+    QCOMPARE(m_messages->texts,
+             QStringList{QStringLiteral("Не удаётся записать журнал \r\n") + JournalFileName(QStringLiteral("Tutor Demo"))});
+    QVERIFY(!w.Session().TestOpen());
 }
 
 void TestMain::leavingTheTestKeepsTheAnswers_data()
