@@ -39,6 +39,7 @@ TUTOR_PACKAGES=(
   libcups2-dev
   postgresql
   libpq-dev
+  libcmark-dev
 )
 # The Flash movie player comes from the npm registry at build time; a machine with its own Node.js
 # keeps it, a fresh one gets Debian's.
