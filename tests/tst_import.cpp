@@ -1,7 +1,9 @@
 // Question banks brought in from GIFT and Moodle XML: what each kind of question becomes, what is
 // left out and why, how bad input is reported, how the files are laid out in a course's test
 // folder; and a course built around an imported bank that the program itself marks full.
+#include <QBuffer>
 #include <QDate>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -122,6 +124,62 @@ QString bankPath(const QString &name)
     return qEnvironmentVariable("TUTOR_DEMO") + QStringLiteral("/../banks/") + name;
 }
 
+// The demo course, loose, copied to `course`.
+bool copyDemo(const QString &course)
+{
+    const QString demo = qEnvironmentVariable("TUTOR_DEMO");
+    QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = course + source.mid(demo.size());
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+QHash<QString, QString> optionValues(const QString &lines)
+{
+    QHash<QString, QString> values;
+    for (const QString &line : lines.split(u'\n', Qt::SkipEmptyParts))
+        values.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+    return values;
+}
+
+// The course's tests become those of the imports, whose options lines are given in exam order.
+bool useImportedTests(const QString &course, const QStringList &importOutputs)
+{
+    QList<QHash<QString, QString>> imports;
+    for (const QString &out : importOutputs)
+        imports.append(optionValues(out));
+    QStringList options;
+    for (const QString &line : SplitLines(DecodeText(readFile(course + QStringLiteral("/options.txt"))))) {
+        const QString key = line.section(u'=', 0, 0);
+        if (!imports.first().contains(key) || key == QLatin1String("dir_test"))
+            options.append(line);
+    }
+    for (const QString &key : imports.first().keys()) {
+        if (key == QLatin1String("dir_test"))
+            continue;
+        QStringList values;
+        for (const QHash<QString, QString> &import : imports)
+            values.append(import.value(key));
+        options.append(key + u'=' + values.join(u';'));
+    }
+    QFile optionsFile(course + QStringLiteral("/options.txt"));
+    return optionsFile.open(QIODevice::WriteOnly | QIODevice::Truncate) && optionsFile.write(EncodeText(JoinLines(options))) > 0;
+}
+
+// The program offscreen with its journal and settings in the test's own folder.
+QProcessEnvironment tutorEnvironment(const QString &work)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), work + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), work + QStringLiteral("/config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 } // namespace
 
 class TestImport : public QObject {
@@ -146,6 +204,7 @@ private slots:
     void writingIsAllOrNothing();
     void commandLine();
     void importedCourseGetsFullMarks();
+    void numberAndPictureOnTheTestPage();
 };
 
 void TestImport::giftMapping_data()
@@ -671,14 +730,7 @@ void TestImport::importedCourseGetsFullMarks()
     // bank as part B, every question of both drawn.
     QTemporaryDir work;
     const QString course = work.filePath(QStringLiteral("course"));
-    const QString demo = qEnvironmentVariable("TUTOR_DEMO");
-    QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = course + source.mid(demo.size());
-        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
-        QVERIFY(QFile::copy(source, target));
-    }
+    QVERIFY(copyDemo(course));
     const QString gift = bankPath(QStringLiteral("geography.gift"));
     const QString xml = bankPath(QStringLiteral("physics.xml"));
 
@@ -686,40 +738,16 @@ void TestImport::importedCourseGetsFullMarks()
     const TProcessRun partA = runProgram(QStringLiteral("tutor-import"),
                                          {QStringLiteral("gift"), gift, folder, QStringLiteral("--variants"), QStringLiteral("1")});
     QVERIFY2(partA.exitCode == 0, qPrintable(partA.err));
+    QVERIFY2(partA.err.contains(QStringLiteral("перенесено 10 вопросов из 10")), qPrintable(partA.err));
     const TProcessRun partB = runProgram(QStringLiteral("tutor-import"),
                                          {QStringLiteral("moodle-xml"), xml, folder, QStringLiteral("--part"), QStringLiteral("B")});
     QCOMPARE(partB.exitCode, 1); // three of its questions cannot come in
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/img/dot_one.png")));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/img/stop.png")));
+    QCOMPARE(optionValues(partA.out).value(QStringLiteral("file_test")), QStringLiteral("test\\quizA1.xml;test\\quizA2.xml"));
+    QVERIFY(useImportedTests(course, {partA.out, partB.out}));
 
-    // The options lines of both imports replace the demo's tests.
-    const auto optionValues = [](const QString &lines) {
-        QHash<QString, QString> values;
-        for (const QString &line : lines.split(u'\n', Qt::SkipEmptyParts))
-            values.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
-        return values;
-    };
-    const QHash<QString, QString> a = optionValues(partA.out);
-    const QHash<QString, QString> b = optionValues(partB.out);
-    QCOMPARE(a.value(QStringLiteral("file_test")), QStringLiteral("test\\quizA1.xml;test\\quizA2.xml"));
-    QStringList options;
-    for (const QString &line : SplitLines(DecodeText(readFile(course + QStringLiteral("/options.txt"))))) {
-        const QString key = line.section(u'=', 0, 0);
-        if (!a.contains(key) || key == QLatin1String("dir_test"))
-            options.append(line);
-    }
-    for (const QString &key : a.keys()) {
-        if (key != QLatin1String("dir_test"))
-            options.append(key + u'=' + a.value(key) + u';' + b.value(key));
-    }
-    QFile optionsFile(course + QStringLiteral("/options.txt"));
-    QVERIFY(optionsFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    optionsFile.write(EncodeText(JoinLines(options)));
-    optionsFile.close();
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), work.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment env = tutorEnvironment(work.path());
     const TProcessRun check = runProgram(QStringLiteral("tutor"), {QStringLiteral("--check"), course}, env);
     QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
 
@@ -733,8 +761,9 @@ void TestImport::importedCourseGetsFullMarks()
     QVERIFY2(exam.exitCode == 0, qPrintable(exam.err));
     QVERIFY2(!exam.err.contains(QStringLiteral("tutor: ")), qPrintable(exam.err));
 
-    // Part A: the 8 questions of the GIFT bank's first category (the pairs make two) and the one
-    // of its second; part B: the 8 of the Moodle bank. Every one right, no control left.
+    // Part A: the 10 questions of the GIFT bank's first category (the pairs make two) and the one
+    // of its second; part B: the 13 of the Moodle bank (the pairs and each gap one apiece). Every
+    // one right, no control left.
     QString page = dumpedPageText(report);
     QVERIFY(!page.isEmpty());
     QVERIFY2(!page.contains(QStringLiteral("<input")) && !page.contains(QStringLiteral("<select")), qPrintable(page));
@@ -762,6 +791,78 @@ void TestImport::importedCourseGetsFullMarks()
     QFile again(journal.fileName());
     QVERIFY(again.open(QIODevice::ReadOnly));
     QVERIFY(DecodeText(again.readAll()).contains(QStringLiteral("<td>0/24</td> <td>2</td>")));
+}
+
+void TestImport::numberAndPictureOnTheTestPage()
+{
+    // An older Moodle export's picture as part A and a GIFT number as part B, in the demo course:
+    // the picture's bytes reach the test page, and "4,0" typed for {#4} is right.
+    QTemporaryDir work;
+    const QString course = work.filePath(QStringLiteral("course"));
+    QVERIFY(copyDemo(course));
+    QImage red(48, 48, QImage::Format_RGB32);
+    red.fill(QColor(0xE0, 0x30, 0x1E));
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+    QFile xml(work.filePath(QStringLiteral("signal.xml")));
+    QVERIFY(xml.open(QIODevice::WriteOnly));
+    xml.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz><question type=\"multichoice\"><name><text>Сигнал</text></name>"
+              "<questiontext format=\"markdown\"><text>Какого **цвета** сигнал?</text></questiontext>"
+              "<image>stop</image><image_base64>" + png.toBase64() + "</image_base64><single>true</single>"
+              "<answer fraction=\"100\"><text>красного</text></answer><answer fraction=\"0\"><text>синего</text></answer>"
+              "</question></quiz>\n");
+    xml.close();
+    QFile gift(work.filePath(QStringLiteral("number.gift")));
+    QVERIFY(gift.open(QIODevice::WriteOnly));
+    gift.write("::Сумма:: What's 2 plus 2? {#4}\n");
+    gift.close();
+    const QString folder = course + QStringLiteral("/test");
+    const TProcessRun partA = runProgram(QStringLiteral("tutor-import"), {QStringLiteral("moodle-xml"), xml.fileName(), folder});
+    QVERIFY2(partA.exitCode == 0, qPrintable(partA.err));
+    const TProcessRun partB = runProgram(QStringLiteral("tutor-import"), {QStringLiteral("gift"), gift.fileName(), folder, QStringLiteral("--part"), QStringLiteral("B")});
+    QVERIFY2(partB.exitCode == 0, qPrintable(partB.err));
+    QCOMPARE(readFile(folder + QStringLiteral("/img/stop.png")), png);
+    QVERIFY(useImportedTests(course, {partA.out, partB.out}));
+    const QProcessEnvironment env = tutorEnvironment(work.path());
+    const TProcessRun check = runProgram(QStringLiteral("tutor"), {QStringLiteral("--check"), course}, env);
+    QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+
+    const auto exam = [&](const QString &lines) {
+        QFile script(work.filePath(QStringLiteral("script.txt")));
+        if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return TProcessRun();
+        script.write(lines.toUtf8());
+        script.close();
+        return runProgram(QStringLiteral("tutor"), {QStringLiteral("--root"), course, QStringLiteral("--script"), script.fileName()}, env);
+    };
+    const QString dump = work.filePath(QStringLiteral("page.jsonl"));
+    TProcessRun run = exam(QStringLiteral("go_examen\ndump %1\nquit\n").arg(dump));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString test = dumpedPageText(dump);
+    QVERIFY2(test.contains(QStringLiteral("<p><img src=\"img/stop.png\"></p>Какого <strong>цвета</strong> сигнал?")), qPrintable(test));
+    const QRegularExpressionMatch field = QRegularExpression(QStringLiteral("<input type=\"text\"[^>]* id=\"(\\d+)\"")).match(test);
+    QVERIFY2(field.hasMatch(), qPrintable(test));
+
+    const QString shot = work.filePath(QStringLiteral("test.png"));
+    run = exam(QStringLiteral("go_examen\nkey Ctrl+O\nfill %1 4,0\nscreenshot %2\ntest_examen\ndump %3\nquit\n")
+                   .arg(field.captured(1), shot, dump));
+    QVERIFY2(run.exitCode == 0 && !run.err.contains(QStringLiteral("tutor: ")), qPrintable(run.err));
+    const QImage screen(shot);
+    QVERIFY(!screen.isNull());
+    int redPixels = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            redPixels += qAbs(c.red() - 0xE0) < 8 && qAbs(c.green() - 0x30) < 8 && qAbs(c.blue() - 0x1E) < 8 ? 1 : 0;
+        }
+    }
+    QVERIFY2(redPixels >= 48 * 48 * 9 / 10, qPrintable(QString::number(redPixels)));
+    QVERIFY2(dumpedPageText(dump).contains(QRegularExpression(QStringLiteral("true\\.gif\"[^>]*> <b>4,0</b>"))), qPrintable(dumpedPageText(dump)));
+    QFile journal(work.filePath(QStringLiteral("data/Tutor Demo/Journal.htm")));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    const QString rows = DecodeText(journal.readAll());
+    QVERIFY2(rows.contains(QStringLiteral("<td>2/2</td> <td>5</td>")), qPrintable(rows));
 }
 
 QTEST_GUILESS_MAIN(TestImport)
