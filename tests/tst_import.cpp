@@ -58,6 +58,33 @@ QString describe(const QList<RTutorQuestion> &questions)
     return lines.join(u'\n');
 }
 
+// What the test file written for the questions gives back as the tutor reads it: for each
+// question its text, answers and right answer; empty when it holds exactly the questions.
+QString writtenDifferently(const QList<RTutorQuestion> &questions)
+{
+    if (questions.isEmpty())
+        return {};
+    const RImportLayout layout = LayOutTests(questions, {}, {}, QStringLiteral("/nonexistent/test"));
+    TXmlDocument document;
+    if (!document.Load(layout.Files.value(QStringLiteral("quizA1.xml"))))
+        return document.ErrorText();
+    const QList<TXmlNode> written = document.Root().FirstChild(QStringLiteral("LISTDATA")).Child(0).Children();
+    if (written.size() != questions.size())
+        return QStringLiteral("%1 questions written of %2").arg(written.size()).arg(questions.size());
+    for (int i = 0; i < questions.size(); ++i) {
+        QStringList answers;
+        for (const TXmlNode &answer : written.at(i).FirstChild(QStringLiteral("QUESTBLOCK2")).Children())
+            answers << answer.Text();
+        const RTutorQuestion &q = questions.at(i);
+        if (written.at(i).FirstChild(QStringLiteral("QUESTBLOCK1")).ChildText(QStringLiteral("TEXT")) != q.Text || answers != q.Answers
+            || written.at(i).ChildText(QStringLiteral("RIGHTANSWER")) != q.RightAnswer)
+            return QStringLiteral("question %1 written as %2").arg(i + 1).arg(DecodeText(layout.Files.value(QStringLiteral("quizA1.xml"))));
+    }
+    return {};
+}
+
+// One line per question that came in (describe) and the reasons of those left out; the questions
+// that came in must also come back unchanged from their test file.
 QString convertAll(const RImportBank &bank, QString &reasons, QChar part = u'A')
 {
     QList<RTutorQuestion> all;
@@ -73,6 +100,8 @@ QString convertAll(const RImportBank &bank, QString &reasons, QChar part = u'A')
         all += converted;
     }
     reasons = why.join(u'\n');
+    if (const QString lost = writtenDifferently(all); !lost.isEmpty())
+        return lost;
     return describe(all);
 }
 
