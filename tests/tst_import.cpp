@@ -419,6 +419,9 @@ void TestImport::moodleKinds_data()
     QTest::newRow("multichoice with penalties") << moodleQuestion("multichoice", "Q", "<single>true</single><answer fraction=\"100\"><text>a</text></answer>"
                                                                   "<answer fraction=\"-33.33333\"><text>b</text></answer>")
                                                 << "choice a|b" << "предупреждение: штраф за неверный ответ (-33.3333%) не перенесён: тутор баллов не снимает";
+    QTest::newRow("multichoice boxes with one right") << moodleQuestion("multichoice", "Q", "<single>false</single><answer fraction=\"100\"><text>a</text></answer>"
+                                                                        "<answer fraction=\"-100\"><text>b</text></answer>")
+                                                      << "" << "можно отметить несколько ответов, а в тесте тутора выбирают один";
     QTest::newRow("multichoice multiple") << moodleQuestion("multichoice", "Q", "<single>false</single><answer fraction=\"50\"><text>a</text></answer>"
                                                             "<answer fraction=\"50\"><text>b</text></answer><answer fraction=\"-100\"><text>c</text></answer>")
                                           << "" << "частичный балл за ответ (50%)";

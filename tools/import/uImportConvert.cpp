@@ -96,9 +96,13 @@ QList<RTutorQuestion> choice(const RImportQuestion &question, QString &reason, Q
     QStringList wrong;
     for (const RImportAnswer &answer : question.Answers)
         (answer.Fraction >= 100 ? right : wrong).append(answer.Text);
-    if (!question.Single || right.size() > 1) {
-        reason = penalty < 0 ? QStringLiteral("штраф за неверный ответ (%1%) в вопросе с несколькими ответами").arg(penalty)
-                             : QStringLiteral("несколько верных ответов в одном вопросе");
+    if (right.size() > 1) {
+        reason = QStringLiteral("несколько верных ответов в одном вопросе");
+        return {};
+    }
+    if (!question.Single) {
+        // Boxes to tick, of which the pupil may tick several: the tutor's radio buttons take one.
+        reason = QStringLiteral("можно отметить несколько ответов, а в тесте тутора выбирают один");
         return {};
     }
     if (right.isEmpty()) {
