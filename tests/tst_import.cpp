@@ -529,14 +529,14 @@ void TestImport::moodlePictures()
     }
     const RImportLayout layout = LayOutTests(questions, bank.Files, {}, QStringLiteral("/nonexistent/test"));
     QCOMPARE(layout.Files.value(QStringLiteral("img/image.png")), png);
-    QCOMPARE(layout.Files.value(QStringLiteral("img/q2-image.png")), png + "x");
+    QCOMPARE(layout.Files.value(QStringLiteral("img/image-2.png")), png + "x");
     QCOMPARE(layout.Files.value(QStringLiteral("img/signal.gif")), gif);
     TXmlDocument test;
     QVERIFY(test.Load(layout.Files.value(QStringLiteral("quizA1.xml"))));
     QStringList shown;
     for (const TXmlNode &quest : test.Root().FirstChild(QStringLiteral("LISTDATA")).Child(0).Children())
         shown << quest.FirstChild(QStringLiteral("QUESTBLOCK1")).ChildText(QStringLiteral("TEXT"));
-    QCOMPARE(shown, (QStringList{QStringLiteral("<p><img src=\"img/image.png\"></p>"), QStringLiteral("<p><img src=\"img/q2-image.png\"></p>"),
+    QCOMPARE(shown, (QStringList{QStringLiteral("<p><img src=\"img/image.png\"></p>"), QStringLiteral("<p><img src=\"img/image-2.png\"></p>"),
                                  QStringLiteral("<p><img src=\"img/image.png\"></p>"), QStringLiteral("<p><img src=\"img/signal.gif\"></p>Текст")}));
 }
 

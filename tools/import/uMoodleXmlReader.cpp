@@ -212,8 +212,10 @@ void TMoodleReader::keepFiles(RImportQuestion &question, const QList<RImportFile
             continue;
         }
         QString unique;
+        const qsizetype dot = file.Name.lastIndexOf(u'.');
         for (int n = 2; unique.isEmpty() || taken(unique, nullptr); ++n)
-            unique = QStringLiteral("q%1-%2").arg(n).arg(file.Name);
+            unique = dot > 0 ? QStringLiteral("%1-%2%3").arg(file.Name.left(dot)).arg(n).arg(file.Name.mid(dot))
+                             : QStringLiteral("%1-%2").arg(file.Name).arg(n);
         const auto point = [&](QString &text) {
             for (const QString &form : {file.Name, QString::fromUtf8(QUrl::toPercentEncoding(file.Name, "/"))})
                 text.replace(QStringLiteral("@@PLUGINFILE@@/") + form, QStringLiteral("@@PLUGINFILE@@/") + unique);
