@@ -713,6 +713,7 @@ void TestImport::commandLine()
     const QString broken = bankFile(QStringLiteral("broken.gift"), "Q1 {=a ~b}\n\nQ2 {=a\n");
     const QString essays = bankFile(QStringLiteral("essays.gift"), "::E1:: О лете {}\n\n::E2:: О зиме {}\n");
     const QString one = bankFile(QStringLiteral("one.gift"), "Q {#4}\n");
+    const QString empty = bankFile(QStringLiteral("empty.gift"), "// only a comment\n$CATEGORY: a/b\n");
 
     struct TCase {
         QStringList args;
@@ -728,6 +729,7 @@ void TestImport::commandLine()
         {{QStringLiteral("gift"), gift, out, QStringLiteral("--count")}, 2, QStringLiteral("у параметра --count нет значения")},
         {{QStringLiteral("gift"), gift}, 2, QStringLiteral("нужны три аргумента")},
         {{QStringLiteral("gift"), work.filePath(QStringLiteral("none.gift")), out}, 2, QStringLiteral("none.gift: файл не открывается")},
+        {{QStringLiteral("gift"), empty, out}, 2, QStringLiteral("empty.gift: в файле нет ни одного вопроса; ничего не записано")},
         // Every question left out is "questions were left out", and still nothing is written.
         {{QStringLiteral("gift"), essays, out}, 1, QStringLiteral("essays.gift: ни одного вопроса, который можно перенести; ничего не записано")},
     };

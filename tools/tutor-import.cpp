@@ -39,8 +39,9 @@ const char kHelp[] =
     "\n"
     "Код выхода: 0 — перенесены все вопросы; 1 — какие-то вопросы пропущены (каждый назван\n"
     "на стандартном выводе ошибок с местом во входном файле и причиной; если не перенесён\n"
-    "ни один, ничего не записано); 2 — неверный вызов или входной файл, который не читается\n"
-    "как GIFT или Moodle XML (сообщение вида ФАЙЛ:СТРОКА: текст), ничего не записано.\n";
+    "ни один, ничего не записано); 2 — неверный вызов, входной файл, который не читается\n"
+    "как GIFT или Moodle XML (сообщение вида ФАЙЛ:СТРОКА: текст), или файл без вопросов;\n"
+    "ничего не записано.\n";
 
 void printLine(std::FILE *stream, const QString &text)
 {
@@ -154,10 +155,11 @@ int main(int argc, char *argv[])
         printLine(stderr, QStringLiteral("пропущен: ") + line);
     for (const QString &line : warned)
         printLine(stderr, QStringLiteral("предупреждение: ") + line);
+    if (bank.Questions.isEmpty())
+        return fail(QStringLiteral("%1: в файле нет ни одного вопроса; ничего не записано").arg(inputName));
     // Every question left out is still "questions were left out", not bad input.
     if (questions.isEmpty())
-        return fail(QStringLiteral("%1: ни одного вопроса, который можно перенести; ничего не записано").arg(inputName),
-                    bank.Questions.isEmpty() ? kExitFailure : kExitSkipped);
+        return fail(QStringLiteral("%1: ни одного вопроса, который можно перенести; ничего не записано").arg(inputName), kExitSkipped);
 
     const RImportLayout layout = LayOutTests(questions, bank.Files, settings, outFolder);
     if (!WriteLayout(layout, outFolder, error))
