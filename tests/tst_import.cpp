@@ -16,6 +16,7 @@
 #include "uGiftReader.h"
 #include "uImportConvert.h"
 #include "uMoodleXmlReader.h"
+#include "uRussianPlural.h"
 #include "uScoring.h"
 #include "uTestWriter.h"
 #include "uTextCodec.h"
@@ -231,6 +232,7 @@ private slots:
     void layoutInATestFolder();
     void charsetFollowsTheText();
     void writingIsAllOrNothing();
+    void russianPlurals();
     void commandLine();
     void importedCourseGetsFullMarks();
     void numberAndPictureOnTheTestPage();
@@ -696,6 +698,16 @@ void TestImport::writingIsAllOrNothing()
     QVERIFY2(error.contains(QStringLiteral("z.htm")), qPrintable(error));
     QCOMPARE(QDir(other).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("z.htm")});
     QCOMPARE(readFile(other + QStringLiteral("/z.htm")), QByteArray("mine"));
+}
+
+void TestImport::russianPlurals()
+{
+    const QList<QPair<qint64, QString>> counts = {{0, "0 вопросов"}, {1, "1 вопрос"}, {2, "2 вопроса"}, {4, "4 вопроса"},
+                                                  {5, "5 вопросов"}, {11, "11 вопросов"}, {12, "12 вопросов"}, {14, "14 вопросов"},
+                                                  {21, "21 вопрос"}, {22, "22 вопроса"}, {25, "25 вопросов"}, {101, "101 вопрос"},
+                                                  {111, "111 вопросов"}, {1002, "1002 вопроса"}};
+    for (const auto &[count, text] : counts)
+        QCOMPARE(CountOf(count, QStringLiteral("вопрос"), QStringLiteral("вопроса"), QStringLiteral("вопросов")), text);
 }
 
 void TestImport::commandLine()

@@ -10,6 +10,7 @@
 #include "uGiftReader.h"
 #include "uImportConvert.h"
 #include "uMoodleXmlReader.h"
+#include "uRussianPlural.h"
 #include "uTestWriter.h"
 
 namespace {
@@ -61,15 +62,6 @@ int fail(const QString &message, int code = kExitFailure)
 {
     printLine(stderr, QStringLiteral("tutor-import: ") + message);
     return code;
-}
-
-// The Russian form of a noun after a number: one (1, 21, 101), few (2-4, 22-24) or many.
-QString plural(int count, const char *one, const char *few, const char *many)
-{
-    const int tens = count % 100;
-    const int units = count % 10;
-    const char *form = tens >= 11 && tens <= 14 ? many : units == 1 ? one : units >= 2 && units <= 4 ? few : many;
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(form));
 }
 
 bool readNumber(const QString &text, int low, int high, int &value)
@@ -166,16 +158,15 @@ int main(int argc, char *argv[])
         return fail(error);
 
     std::fputs(layout.OptionLines.toUtf8().replace("\r\n", "\n").constData(), stdout);
-    const int moved = int(bank.Questions.size() - skipped.size());
-    const QString verb = moved % 10 == 1 && moved % 100 != 11 ? QStringLiteral("перенесён")
-                         : moved % 10 >= 2 && moved % 10 <= 4 && (moved % 100 < 12 || moved % 100 > 14) ? QStringLiteral("перенесены")
-                                                                                                       : QStringLiteral("перенесено");
+    const qint64 moved = bank.Questions.size() - skipped.size();
     QString summary = QStringLiteral("tutor-import: %1 %2 из %3 в %4 (%5)")
-                          .arg(verb, plural(moved, "вопрос", "вопроса", "вопросов"))
+                          .arg(PluralForm(moved, QStringLiteral("перенесён"), QStringLiteral("перенесены"), QStringLiteral("перенесено")),
+                               CountOf(moved, QStringLiteral("вопрос"), QStringLiteral("вопроса"), QStringLiteral("вопросов")))
                           .arg(bank.Questions.size())
                           .arg(QDir::toNativeSeparators(outFolder), layout.TestFiles.join(QStringLiteral(", ")));
     if (!warned.isEmpty())
-        summary += QStringLiteral(", %1").arg(plural(int(warned.size()), "предупреждение", "предупреждения", "предупреждений"));
+        summary += QStringLiteral(", ")
+                   + CountOf(warned.size(), QStringLiteral("предупреждение"), QStringLiteral("предупреждения"), QStringLiteral("предупреждений"));
     printLine(stderr, summary + QStringLiteral("; строки для options.txt — в %1").arg(layout.OptionsFile));
     return skipped.isEmpty() ? kExitAll : kExitSkipped;
 }
