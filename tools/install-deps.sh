@@ -40,6 +40,7 @@ TUTOR_PACKAGES=(
   postgresql
   libpq-dev
   openssl
+  libcmark-dev
 )
 # The Flash movie player comes from the npm registry at build time; a machine with its own Node.js
 # keeps it, a fresh one gets Debian's.
