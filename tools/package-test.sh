@@ -121,6 +121,8 @@ for p in tutor tutor-pack tutor-import tutor-results; do command -v "$p" >/dev/n
 test -f /usr/share/tutor/courses/demo/interface.dat || fail "no demo course"
 ls /usr/lib/*/tutor/tutor_web.so >/dev/null || fail "no engine module"
 test -f /usr/share/tutor/ruffle/ruffle.js || fail "no Flash player"
+# A module is loaded from the installed folders only, never from where the package was built.
+! tr -d "\000" </usr/bin/tutor | grep -aq tutor-package-build || fail "the program names the folder it was built in"
 grep -qx 'Exec=tutor --root /usr/share/tutor/courses/demo' /usr/share/applications/tutor-course-demo.desktop \
   || fail "the demo's desktop entry does not start the installed course"
 
