@@ -336,6 +336,21 @@ void TestAccessibility::examByKeyboardAsAScreenReaderHearsIt()
     QVERIFY2(went.at(order.size()) == QStringLiteral("Инструкция") || went.at(order.size()) == QStringLiteral("Начало"),
              qPrintable(went.at(order.size()))); // the start page, by its title
     QCOMPARE(went.last(), order.first());
+    // What each stop is, as a reader announces it: the buttons are buttons (Qt would call a speed
+    // button that can stay down a check box), the search a text field, the contents a tree.
+    QStringList roles;
+    for (const QString &name : order) {
+        for (const TAccessible &item : std::as_const(tree)) {
+            if (item.name == name && item.has(QStringLiteral("focusable"))) {
+                roles << item.role;
+                break;
+            }
+        }
+    }
+    QStringList expectedRoles(order.size(), QStringLiteral("push button"));
+    expectedRoles[order.indexOf(QStringLiteral("Поиск по курсу"))] = QStringLiteral("text");
+    expectedRoles.last() = QStringLiteral("tree");
+    QCOMPARE(roles, expectedRoles);
 
     // Variant 1 by its key; every question's control is named by its answer or its caption.
     key(QStringLiteral("ctrl+1"));
