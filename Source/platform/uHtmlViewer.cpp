@@ -129,6 +129,17 @@ bool EngineStarted()
     return !engineGate().held;
 }
 
+void NameAfterTitle(QWidget *view, const QString &title)
+{
+    static const char *const fromTitle = "tutorNameFromTitle";
+    const QString name = view->accessibleName();
+    if (!name.isEmpty() && name != view->objectName() && name != view->property(fromTitle).toString())
+        return;
+    const QString spoken = title.trimmed();
+    view->setProperty(fromTitle, spoken);
+    view->setAccessibleName(spoken.isEmpty() ? view->objectName() : spoken);
+}
+
 THtmlViewer::THtmlViewer(QWidget *parent)
     : QWidget(parent)
 {
@@ -670,6 +681,7 @@ void THtmlViewer::finishLoad(bool ok)
             return;
         m_loading = false;
         m_title = title.toString();
+        NameAfterTitle(this, m_title);
         reportProgress(100);
         emit titleChanged(m_title);
         if (m_showingHistory && m_historyIndex < m_history.size()) {

@@ -31,6 +31,10 @@ void StartEngineAfterExpose(QWidget *window);
 void StartEngineNow();
 bool EngineStarted();
 
+// A screen reader names a page view by its page's title, unless the course named the view (by a
+// hint or a caption label); a page without a title leaves the view its section's name.
+void NameAfterTitle(QWidget *view, const QString &title);
+
 class THtmlViewer : public QWidget {
     Q_OBJECT
 public:
