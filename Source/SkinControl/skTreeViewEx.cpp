@@ -126,10 +126,12 @@ void TSkTreeEx::LoadTree(const QString &fileName)
     const QSignalBlocker blocker(this);
     clear();
     ItemRecords.clear();
+    m_byValue.clear();
     const QList<TTreeFileItem> valued = FillTreeFromLines(this, LoadList(fileName));
     for (const TTreeFileItem &v : valued) {
         v.Item->setData(0, recordRole, int(ItemRecords.size()));
         ItemRecords.append({v.Value, v.Item, false});
+        m_byValue.add(v.Value, v.Item);
         if (ShowCheckBoxes) {
             v.Item->setFlags(v.Item->flags() | Qt::ItemIsUserCheckable);
             v.Item->setCheckState(0, Qt::Unchecked);
@@ -153,11 +155,7 @@ const TTreeExData *TSkTreeEx::recordOf(const QTreeWidgetItem *item) const
 
 QTreeWidgetItem *TSkTreeEx::FindByValue(const QString &value) const
 {
-    for (const TTreeExData &record : ItemRecords) {
-        if (record.Value.compare(value, Qt::CaseInsensitive) == 0)
-            return record.Item;
-    }
-    return nullptr;
+    return m_byValue.find(value);
 }
 
 QString TSkTreeEx::SelectedValue() const

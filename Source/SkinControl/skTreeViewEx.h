@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include "skObject.h"
+#include "skTreeFile.h"
 
 // The value of one item that has one, and the item's check mark as last set (the archive has
 // its own TData, hence the longer name).
@@ -70,4 +71,5 @@ private:
     QColor m_track, m_scroll;
     bool m_inPress = false;
     bool m_expandAfterPress = false;
+    TTreeValueIndex m_byValue;
 };
