@@ -311,27 +311,40 @@ void TestSearch::rebuiltWhenAPageChanges()
 void TestSearch::archiveIndexReadInPlace_data()
 {
     QTest::addColumn<bool>("scrambled");
-    QTest::newRow("plain") << false;
-    QTest::newRow("scrambled") << true;
+    QTest::addColumn<QString>("indexOption");
+    // The packer indexes unless told not to; --index stays accepted for older scripts.
+    QTest::newRow("plain") << false << QString();
+    QTest::newRow("scrambled") << true << QString();
+    QTest::newRow("plain, --index") << false << QStringLiteral("--index");
+    QTest::newRow("--no-index") << false << QStringLiteral("--no-index");
 }
 
 void TestSearch::archiveIndexReadInPlace()
 {
     QFETCH(bool, scrambled);
+    QFETCH(QString, indexOption);
     QTemporaryDir packed;
     const QString archive = packed.filePath(QStringLiteral("interface.dat"));
-    QStringList args{QStringLiteral("create"), archive, m_course.path(), QStringLiteral("--index"), QStringLiteral("--exclude"),
-                     QStringLiteral("copy")};
+    QStringList args{QStringLiteral("create"), archive, m_course.path(), QStringLiteral("--exclude"), QStringLiteral("copy")};
+    if (!indexOption.isEmpty())
+        args << indexOption;
     if (scrambled)
         args << QStringLiteral("--scramble");
     QCOMPARE(runPacker(args), 0);
 
     SetProgramFolder(packed.path());
     QVERIFY(OpenArchive(archive));
+    const bool indexed = indexOption != QLatin1String("--no-index");
+    QCOMPARE(FindEntry(QString::fromLatin1(kSearchIndexEntry)) >= 0, indexed);
     TCourseSearch search(QStringLiteral("test\\"));
     bool built = false;
     QVERIFY2(search.Open([&built](int) { built = true; }), qPrintable(search.ErrorString()));
-    QVERIFY(!built);
+    QCOMPARE(built, !indexed);
+    if (!indexed) {
+        QCOMPARE(search.From(), TCourseSearch::Source::Built);
+        QCOMPARE(names(search.Search(QStringLiteral("уравнения"), 5)), QStringList{QStringLiteral("pages\\equation.htm")});
+        return;
+    }
     QCOMPARE(search.From(), scrambled ? TCourseSearch::Source::ArchiveCopy : TCourseSearch::Source::Archive);
     QCOMPARE(names(search.Search(QStringLiteral("уравнения"), 5)), QStringList{QStringLiteral("pages\\equation.htm")});
     QStringList hedgehog = names(search.Search(QStringLiteral("еж"), 5));

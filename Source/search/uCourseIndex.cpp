@@ -20,6 +20,7 @@ namespace {
 
 // Part of every stamp, so that an index written by an older way of indexing is built again.
 const char kIndexFormat[] = "tutor-search-2"; // 2: the text is kept as the page has it, ё included
+constexpr qsizetype kCommitPages = 500;
 
 
 struct TCoursePage {
@@ -143,6 +144,13 @@ bool BuildSearchIndex(const QString &folder, const QStringList &pages,
         const TPageText text = ExtractPageText(read(pages[i]));
         TSearchPage page{pages[i], text.Title.isEmpty() ? ExtractFileName(pages[i]) : text.Title, text.Text};
         if (!writer.Add(page)) {
+            if (error)
+                *error = writer.ErrorString();
+            return false;
+        }
+        // A reader of the folder sees the pages so far, and the writer's memory stays the same
+        // whatever the size of the course.
+        if ((i + 1) % kCommitPages == 0 && !writer.Commit()) {
             if (error)
                 *error = writer.ErrorString();
             return false;
