@@ -861,6 +861,9 @@ void TestMain::searchFromTheBox()
     TfrmMain &w = *m_main;
     auto *box = qobject_cast<TSkEditBox *>(w.Engine()->GetControl(QStringLiteral("search")));
     QVERIFY(box);
+    // The index the window builds in the background once its first page is shown.
+    w.StartSearchIndex();
+    QVERIFY(w.CourseSearch()->WaitReady(60000));
     box->setFocus();
     // A partial last word, in another form than the pages have it.
     for (const QChar letter : QStringLiteral("дроб"))
