@@ -18,6 +18,7 @@
 #include "uSchemeHandler.h"
 #include "uScript.h"
 #include "uSound.h"
+#include "uStartupTrace.h"
 #include "uValues.h"
 #include "uViewPic.h"
 
@@ -43,15 +44,17 @@ public:
 
 int main(int argc, char *argv[])
 {
+    TraceStartup(QStringLiteral("main"));
     // The help and the course check print and end; they open no window and need no display.
     if (IsWindowlessLine(argc, argv))
         return RunWindowlessLine(argc, argv);
     // The engine reads its sandbox setting once, when it starts.
     DisableBrowserSandboxForRoot();
-    // The browser engine is not loaded here: its module follows the first paint of the window.
+    // The browser engine does not start here: it follows the first paint of the window.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tutor"));
     QApplication::setOrganizationName(QStringLiteral("Tutor"));
+    TraceStartup(QStringLiteral("application made"));
 
     InstallQtTranslations(QLocale::system());
 
@@ -105,7 +108,9 @@ int main(int argc, char *argv[])
     // A second sound window of the application's own; nothing uses it, but courses have always
     // had their sound description read a second time at start.
     TfrmSound spareSound(nullptr);
+    TraceStartup(QStringLiteral("window built"));
     mainWindow->show();
+    TraceStartup(QStringLiteral("window shown"));
     StartEngineAfterExpose(mainWindow.get());
     std::unique_ptr<TScriptRunner> runner;
     if (!line.Script.isEmpty()) {

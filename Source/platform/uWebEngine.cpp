@@ -9,6 +9,7 @@
 
 #include "uMessages.h"
 #include "uSchemeHandler.h"
+#include "uStartupTrace.h"
 
 QT_BEGIN_NAMESPACE
 // QtGui's own, not in its public headers; the engine itself declares them the same way.
@@ -94,6 +95,7 @@ bool LoadWebEngine(QString *error)
         if (QCoreApplication::instance())
             giveUncreatedShareContext();
         engine.module = loadModule(engine.error);
+        TraceStartup(QStringLiteral("module loaded"));
         if (engine.module)
             engine.module->registerScheme();
     }
@@ -118,7 +120,9 @@ TWebView *CreateWebView(QWidget *parent, TWebViewKind kind)
         }
         return nullptr;
     }
-    if (!engine.profile)
+    if (!engine.profile) {
         engine.profile = engine.module->prepare(&ServeContent, engine.software);
+        TraceStartup(QStringLiteral("profile made"));
+    }
     return engine.module->createView(engine.profile, parent, kind);
 }
