@@ -50,6 +50,7 @@ int main(int argc, char *argv[])
         return RunWindowlessLine(argc, argv);
     // The engine reads its sandbox setting once, when it starts.
     DisableBrowserSandboxForRoot();
+    LeaveOutZygoteWithoutSandbox();
     // The browser engine does not start here: it follows the first paint of the window.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tutor"));

@@ -5,3 +5,8 @@
 // Call before the application object exists. Returns true when it switched the sandbox off, and
 // then has said so on standard error.
 bool DisableBrowserSandboxForRoot();
+
+// Without the sandbox the engine needs no zygote processes: renderers are started directly,
+// which saves the memory of two processes. Call after DisableBrowserSandboxForRoot, before the
+// engine starts; true when it changed the engine's flags.
+bool LeaveOutZygoteWithoutSandbox();
