@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "benchengine.h"
 #include "benchmessages.h"
 #include "gPack.h"
 #include "gPackFormat.h"
@@ -152,21 +153,10 @@ struct TContentsWindow {
     // Milliseconds from the command to the page loaded, or -1 when it does not come.
     double open(int index)
     {
-        QEventLoop loop;
-        bool ok = false;
-        const auto connection = QObject::connect(view->Viewer(), &THtmlViewer::loadFinished, &loop, [&](bool success) {
-            ok = success;
-            loop.quit();
+        return MillisecondsToLoad(view->Viewer(), [&] {
+            engine->ExecuteCommandString(QStringLiteral("html_load*view*") + pageName(index));
+            return true;
         });
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        QElapsedTimer timer;
-        timer.start();
-        engine->ExecuteCommandString(QStringLiteral("html_load*view*") + pageName(index));
-        if (view->Viewer()->IsLoading())
-            loop.exec();
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-        QObject::disconnect(connection);
-        return ok ? elapsed : -1;
     }
 
     QString selected() const
@@ -311,21 +301,12 @@ BENCHMARK(BM_CheckPerPage)->Arg(5000)->Arg(40000)->UseManualTime()->Iterations(3
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    DisableBrowserSandboxForRoot();
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", data.path().toLocal8Bit());
+    UseHeadlessEngine();
+    const TBenchFolders folders;
     RegisterTutorScheme();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     windows.clear();
     return 0;
 }

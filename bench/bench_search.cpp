@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchengine.h"
 #include "gPack.h"
 #include "uBrowserSandbox.h"
 #include "skEditBox.h"
@@ -214,24 +215,14 @@ struct TDemoWindow {
     {
         box->setText(text);
         THtmlViewer *viewer = main->Viewer();
-        QEventLoop loop;
-        bool ok = false;
-        const auto connection = QObject::connect(viewer, &THtmlViewer::loadFinished, &loop, [&](bool success) {
-            ok = success;
-            loop.quit();
+        const double elapsed = MillisecondsToLoad(viewer, [this] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(box, &press);
+            QApplication::sendEvent(box, &release);
+            return true;
         });
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        QElapsedTimer timer;
-        timer.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(box, &press);
-        QApplication::sendEvent(box, &release);
-        if (viewer->IsLoading())
-            loop.exec();
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-        QObject::disconnect(connection);
-        return ok && viewer->DocumentTitle().startsWith(QStringLiteral("Поиск")) ? elapsed : -1;
+        return elapsed >= 0 && viewer->DocumentTitle().startsWith(QStringLiteral("Поиск")) ? elapsed : -1;
     }
 };
 
@@ -311,25 +302,13 @@ BENCHMARK(BM_FirstSearchWithoutIndex)->Arg(5000)->Arg(20000)->UseManualTime()->I
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    // The demo window's engine starts as the program's would, so the bench also runs as root.
-    DisableBrowserSandboxForRoot();
+    UseHeadlessEngine();
     // The index the window builds goes to a cache folder of the run's own.
-    QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", data.path().toLocal8Bit());
+    const TBenchFolders folders;
     RegisterTutorScheme();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     theDemoWindow.reset();
     CloseArchive();
     return 0;
