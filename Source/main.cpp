@@ -51,6 +51,7 @@ int main(int argc, char *argv[])
     // The engine reads its sandbox setting once, when it starts.
     DisableBrowserSandboxForRoot();
     LeaveOutZygoteWithoutSandbox();
+    LeaveOutOpenGLIntegration();
     // The browser engine does not start here: it follows the first paint of the window.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tutor"));

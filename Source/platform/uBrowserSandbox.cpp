@@ -53,3 +53,10 @@ bool LeaveOutZygoteWithoutSandbox()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     return true;
 }
+
+void LeaveOutOpenGLIntegration()
+{
+    if (qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        return;
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
