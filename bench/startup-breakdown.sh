@@ -3,7 +3,8 @@
 # bench's two pages (the first page shown at start, a link to the second) and writes the moments
 # of its start and of each load (TUTOR_TRACE_STARTUP); a click on the link follows the first page.
 # Prints, as medians over the runs, each moment from the program's launch (first page) and from
-# the click (link), and the step from the moment before.
+# the click (link), and the step from the moment before; then the process tree's size, summed
+# PSS and summed peak resident size 1.5 s after the first page and after the link.
 #   bench/startup-breakdown.sh [RUNS] [TUTOR-BINARY]
 # Run it from the project's root after a build; STARTUP_CONTENT names the bench's pages when they do
 # not lie at ../shared/tools/startup/content. Needs Xvfb and xdotool.
@@ -72,7 +73,37 @@ def moments(events, steps, page, start):
             out[step] = (ns - start) / 1e6
     return out
 
-first, link = [], []
+def process_tree(root):
+    children = {}
+    for entry in os.listdir('/proc'):
+        if entry.isdigit():
+            try:
+                ppid = int(open('/proc/%s/stat' % entry).read().rsplit(')', 1)[1].split()[1])
+                children.setdefault(ppid, []).append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
+    tree, i = [root], 0
+    while i < len(tree):
+        tree += children.get(tree[i], []); i += 1
+    return tree
+
+def memory(root):
+    """The tree's processes, their summed proportional set size and summed peak resident size, MiB."""
+    pss = hwm = 0
+    pids = process_tree(root)
+    for pid in pids:
+        try:
+            for line in open('/proc/%d/smaps_rollup' % pid):
+                if line.startswith('Pss:'):
+                    pss += int(line.split()[1])
+            for line in open('/proc/%d/status' % pid):
+                if line.startswith('VmHWM:'):
+                    hwm += int(line.split()[1])
+        except OSError:
+            pass
+    return {'processes': len(pids), 'PSS MiB': pss / 1024, 'peak RSS MiB': hwm / 1024}
+
+first, link, mem_first, mem_link = [], [], [], []
 for run in range(runs):
     home = os.path.join(work, 'home')
     shutil.rmtree(home, ignore_errors=True); os.makedirs(home)
@@ -89,12 +120,15 @@ for run in range(runs):
         first.append(moments(events, first_steps, 'index.html', start))
         x, y = [int(v) for v in events[-1][1].split()[1:3]]
         time.sleep(1.5)
+        mem_first.append(memory(proc.pid))
         click = time.monotonic_ns()
         subprocess.run(['xdotool', 'mousemove', str(x + 60), str(y + 40), 'click', '1'], env=env, check=True)
         events = wait_for(proc, [], None, 'page2.html', time.monotonic() + 30)
         if not events:
             print('run %d: the link did not lead to the next page' % (run + 1), file=sys.stderr); continue
         link.append(moments(events, link_steps, 'page2.html', click))
+        time.sleep(1.5)
+        mem_link.append(memory(proc.pid))
     finally:
         os.killpg(proc.pid, signal.SIGKILL)
         proc.wait()
@@ -114,4 +148,8 @@ def table(title, rows, steps, origin):
 print('runs: %d, load: %s' % (runs, open('/proc/loadavg').read().split()[0]))
 table('first page', first, first_steps, 'launch')
 table('link', link, link_steps, 'click')
+print('%-16s %10s %10s' % ('memory', 'first page', 'after link'))
+for key in ('processes', 'PSS MiB', 'peak RSS MiB'):
+    a = [m[key] for m in mem_first]; b = [m[key] for m in mem_link]
+    print('%-16s %10.1f %10.1f' % (key, statistics.median(a) if a else 0, statistics.median(b) if b else 0))
 PY
