@@ -301,12 +301,5 @@ BENCHMARK(BM_CheckPerPage)->Arg(5000)->Arg(40000)->UseManualTime()->Iterations(3
 
 int main(int argc, char *argv[])
 {
-    UseHeadlessEngine();
-    const TBenchFolders folders;
-    RegisterTutorScheme();
-    QApplication app(argc, argv);
-    if (!RunBenchmarks(argc, argv))
-        return 1;
-    windows.clear();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { windows.clear(); });
 }

@@ -302,14 +302,9 @@ BENCHMARK(BM_FirstSearchWithoutIndex)->Arg(5000)->Arg(20000)->UseManualTime()->I
 
 int main(int argc, char *argv[])
 {
-    UseHeadlessEngine();
     // The index the window builds goes to a cache folder of the run's own.
-    const TBenchFolders folders;
-    RegisterTutorScheme();
-    QApplication app(argc, argv);
-    if (!RunBenchmarks(argc, argv))
-        return 1;
-    theDemoWindow.reset();
-    CloseArchive();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] {
+        theDemoWindow.reset();
+        CloseArchive();
+    });
 }

@@ -3,6 +3,7 @@
 // the run's own, and the time a page takes to load.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QObject>
@@ -12,6 +13,7 @@
 
 #include "uBrowserSandbox.h"
 #include "uHtmlViewer.h"
+#include "uSchemeHandler.h"
 
 // Without a screen or a GPU, like the tests; a window of the program's own starts its engine as
 // the program does, so the bench also runs as root. Before the application object.
@@ -68,4 +70,17 @@ inline double MillisecondsToLoad(THtmlViewer *viewer, const std::function<bool()
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
     QObject::disconnect(connection);
     return ok ? elapsed : -1;
+}
+
+// The main of a benchmark whose windows write settings or an index: the engine set up, folders of
+// the run's own, the benchmarks, then `done` while the application object still exists.
+inline int RunWindowBenchmarks(int argc, char **argv, const std::function<void()> &done)
+{
+    UseHeadlessEngine();
+    const TBenchFolders folders;
+    RegisterTutorScheme();
+    QApplication app(argc, argv);
+    const bool ran = RunBenchmarks(argc, argv);
+    done();
+    return ran ? 0 : 1;
 }
