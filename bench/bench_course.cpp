@@ -132,7 +132,7 @@ struct TContentsWindow {
             tree += QStringLiteral("\tУрок %1;%2\n").arg(i).arg(pageName(i));
         }
         writeFile(dir.filePath(QStringLiteral("toc.txt")), EncodeText(tree));
-        for (int i = count - 4; i < count; ++i)
+        for (const int i : pages())
             writeFile(dir.filePath(QString(pageName(i)).replace(u'\\', u'/')), smallPage(i, count));
         const QString type = extended ? QStringLiteral("tree_ex") : QStringLiteral("tree");
         writeFile(dir.filePath(QStringLiteral("struct_main.txt")),
@@ -146,9 +146,13 @@ struct TContentsWindow {
         engine->LoadDescription();
         form->show();
         view = engine->GetHtml(QStringLiteral("view"));
-        if (!view || open(count - 1) < 0)
+        if (!view || open(pages().constLast()) < 0)
             qFatal("the contents window shows no page");
     }
+
+    // The pages opened in turn: of the first chapter and of the last, so that the tree moves from
+    // one branch to another and from one end of the contents to the other.
+    QList<int> pages() const { return {entries - 1, 0, entries - 2, 1}; }
 
     // Milliseconds from the command to the page loaded, or -1 when it does not come.
     double open(int index)
@@ -180,7 +184,8 @@ TContentsWindow &contentsWindow(bool extended, int entries)
 }
 
 // The page's load, with the tree following it; counters: the median load, and the median of the
-// tree's own part (the view's SyncTree, which finds and selects the entry) in microseconds.
+// tree's own part (the view's SyncTree, which finds and selects the entry, opening its branch and
+// closing the other) in microseconds.
 void BM_OpenPageWithContents(benchmark::State &state)
 {
     static TFatalMessages fatal;
@@ -191,7 +196,7 @@ void BM_OpenPageWithContents(benchmark::State &state)
     std::vector<double> loads, syncs;
     int next = 0;
     for (auto _ : state) {
-        const int index = entries - 4 + next++ % 3; // the last entries: where a walk of the tree ends
+        const int index = w.pages().at(next++ % 4);
         const double ms = w.open(index);
         if (ms < 0 || w.selected().compare(pageName(index), Qt::CaseInsensitive) != 0) {
             state.SkipWithError("the page or its tree entry did not come");
@@ -201,7 +206,7 @@ void BM_OpenPageWithContents(benchmark::State &state)
         state.SetIterationTime(ms / 1000.0);
         QElapsedTimer timer;
         timer.start();
-        w.view->SyncTree(pageName(entries - 1 - next % 3));
+        w.view->SyncTree(pageName(w.pages().at(next++ % 4)));
         syncs.push_back(double(timer.nsecsElapsed()) / 1e3);
     }
     state.counters["median_ms"] = median(loads);
@@ -214,7 +219,7 @@ BENCHMARK(BM_OpenPageWithContents)
     ->Args({1, 1000})
     ->Args({1, 40000})
     ->UseManualTime()
-    ->Iterations(15)
+    ->Iterations(16)
     ->Unit(benchmark::kMillisecond);
 
 // ---- tutor-pack create ----

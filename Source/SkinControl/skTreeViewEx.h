@@ -3,6 +3,7 @@
 // carry values (page names), optionally with check boxes, one top-level branch open at a time.
 #include <QColor>
 #include <QList>
+#include <QSet>
 #include <QTreeWidget>
 
 #include "skObject.h"
@@ -72,4 +73,7 @@ private:
     bool m_inPress = false;
     bool m_expandAfterPress = false;
     TTreeValueIndex m_byValue;
+    // The items open now, as the tree reported their opening; those of other branches close when
+    // a top-level branch opens.
+    QSet<QTreeWidgetItem *> m_open;
 };
