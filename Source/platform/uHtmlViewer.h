@@ -167,6 +167,7 @@ private:
     void finishLoad(bool ok);
     void reportProgress(int percent);
     void watchInput(QObject *object);
+    void tracePaints();
 
     qreal m_zoom = 1.0;
     TWebView *m_web = nullptr;
@@ -181,6 +182,7 @@ private:
     QUrl m_loadUrl; // without its anchor, as the engine reports it
     bool m_loading = false;
     bool m_panning = false;
+    int m_tracedPaints = 0; // paints still to be traced since the last load asked for
     bool m_destroying = false;
     quint64 m_loadSerial = 0;
     std::optional<QPoint> m_pendingScroll;

@@ -18,6 +18,7 @@
 
 #include "uMessages.h"
 #include "uSchemeHandler.h"
+#include "uStartupTrace.h"
 
 QT_BEGIN_NAMESPACE
 // QtGui's own, not in its public headers; the engine itself declares them the same way.
@@ -149,6 +150,7 @@ bool LoadWebEngine(QString *error)
             giveUncreatedShareContext();
         letScreenReadersReadPages();
         engine.module = loadModule(engine.error);
+        TraceStartup(QStringLiteral("module loaded"));
         if (engine.module)
             engine.module->registerScheme();
     }
@@ -173,7 +175,9 @@ TWebView *CreateWebView(QWidget *parent, TWebViewKind kind)
         }
         return nullptr;
     }
-    if (!engine.profile)
+    if (!engine.profile) {
         engine.profile = engine.module->prepare(&ServeContent, engine.software);
+        TraceStartup(QStringLiteral("profile made"));
+    }
     return engine.module->createView(engine.profile, parent, kind);
 }
