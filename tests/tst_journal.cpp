@@ -45,6 +45,7 @@ private slots:
     void unwritableFolder();
     void concurrentAppendsLoseNoRow();
     void heldLockLeavesJournal();
+    void journalIsReplacedWhole();
     void folderStaysInsideDataFolder_data();
     void folderStaysInsideDataFolder();
 
@@ -211,6 +212,22 @@ void TestJournal::heldLockLeavesJournal()
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts.first().contains("Журнал занят"));
     QVERIFY(messages.texts.first().contains(JournalFileName(m_dir)));
+}
+
+void TestJournal::journalIsReplacedWhole()
+{
+    // A browser showing the journal while a row goes in must read the old page or the new one,
+    // never a page cut off mid-write: the new journal is a new file moved into place, so a
+    // reader that opened the old one still reads all of it.
+    QVERIFY(AppendJournal(m_dir, row(1)));
+    const QByteArray before = fileBytes(JournalFileName(m_dir));
+    QFile reader(JournalFileName(m_dir));
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+    QVERIFY(AppendJournal(m_dir, row(2)));
+    QCOMPARE(reader.readAll(), before);
+    const QString after = DecodeText(fileBytes(JournalFileName(m_dir)));
+    QVERIFY(after.contains("<td>1/10</td>") && after.contains("<td>2/10</td>"));
+    QCOMPARE(QDir(JournalFolder(m_dir)).entryList(QDir::Files), QStringList{"Journal.htm"});
 }
 
 void TestJournal::folderStaysInsideDataFolder_data()
