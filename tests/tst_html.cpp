@@ -151,6 +151,7 @@ private slots:
     void pictureLinkOpensPictureWindow();
     void pageLinkWithAnchorSelectsTreeEntry_data();
     void pageLinkWithAnchorSelectsTreeEntry();
+    void placeLinkScrollsThePageShown();
     void otherLinksGoToTheShell();
     void historyCommandMovesIndexAndLabel();
     void loadBackForwardCommands();
@@ -179,7 +180,8 @@ void TestHtml::initTestCase()
                   + link(QStringLiteral("web"), QStringLiteral("https://example.org/page.htm"))
                   + QStringLiteral("<p id=\"text\">Текст страницы</p>"))},
         {QStringLiteral("pages\\page2.htm"),
-         page(QStringLiteral("Страница 2"), lines(120) + QStringLiteral("<a name=\"part3\">part3</a>") + lines(120))},
+         page(QStringLiteral("Страница 2"), link(QStringLiteral("place"), QStringLiteral("#part3")) + lines(120)
+                                                + QStringLiteral("<a name=\"part3\">part3</a>") + lines(120))},
         {QStringLiteral("pages\\pic\\big.jpg"), imageBytes(64, 48, "JPG")},
         {QStringLiteral("lessons\\a.htm"), page(QStringLiteral("Урок"), link(QStringLiteral("swf"), QStringLiteral("clip.swf")))},
         {QStringLiteral("pic\\dot.png"), imageBytes(7, 5, "PNG")},
@@ -332,6 +334,29 @@ void TestHtml::pageLinkWithAnchorSelectsTreeEntry()
     const QString selected = html == m_plain ? m_engine->GetTreeEx(QStringLiteral("toc"))->SelectedValue()
                                              : m_engine->GetTree(QStringLiteral("tree"))->SelectedValue();
     QCOMPARE(selected, QStringLiteral("pages\\page2.htm"));
+    QVERIFY(m_host.isEmpty());
+}
+
+void TestHtml::placeLinkScrollsThePageShown()
+{
+    // A bare #place moves the page shown to the place, with no load and no history entry.
+    QVERIFY(load(m_plain, QStringLiteral("pages\\page2.htm")));
+    const int history = m_plain->HistoryCount();
+    const int anchorTop = m_plain->Viewer()->RunScriptNow(
+        QStringLiteral("document.getElementsByName('part3')[0].getBoundingClientRect().top + window.scrollY")).toInt();
+    QVERIFY(anchorTop > 1000);
+    // (A page shown before comes back where it was left: the move starts from the top.)
+    QCOMPARE(m_plain->Viewer()->RunScriptNow(QStringLiteral("window.scrollTo(0, 0); window.scrollY")).toInt(), 0);
+    // The view's own handler hears of the click first and asks for the move before the spy hears of it.
+    QSignalSpy clicked(m_plain->Viewer(), &THtmlViewer::linkClicked);
+    QSignalSpy loads(m_plain->Viewer(), &THtmlViewer::loadFinished);
+    QVERIFY(click(m_plain, QStringLiteral("place")));
+    QVERIFY(clicked.wait(loadTimeout));
+    QCOMPARE(clicked.constFirst().constFirst().toString(), QStringLiteral("#part3"));
+    QCOMPARE(m_plain->Viewer()->RunScriptNow(QStringLiteral("Math.round(window.scrollY)")).toInt(), anchorTop);
+    QCOMPARE(loads.size(), 0);
+    QCOMPARE(m_plain->CurrentFile(), prog("pages\\page2.htm"));
+    QCOMPARE(m_plain->HistoryCount(), history);
     QVERIFY(m_host.isEmpty());
 }
 
