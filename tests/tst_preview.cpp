@@ -854,9 +854,9 @@ void TestPreview::printsToRealQueue()
     QCOMPARE(countPages(printed), 3);
     QFile::remove(printed);
 
-    // The same with pages 2 to 3 chosen in the dialog.
+    // The same with pages 2 to 3 of 4 chosen in the dialog: a page on either side is left out.
     const QString rangeMarker = marker + QStringLiteral("range");
-    QVERIFY(show(brokenPage(3, rangeMarker)));
+    QVERIFY(show(brokenPage(4, rangeMarker)));
     before = pdfFilesIn(pdfOutputFolders());
     whenModal<QPrintDialog>([](QPrintDialog *dialog) { acceptPrintDialog(dialog, 2, 3); });
     PrintHtml(m_viewer.get());
