@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
@@ -16,7 +17,6 @@
 #include <QtTest>
 
 #include "pgserver.h"
-#include "uJournal.h"
 #include "uPgClient.h"
 #include "uResultsSchema.h"
 #include "uTextCodec.h"
@@ -157,6 +157,11 @@ void TestEndToEnd::examFromStartToJournal()
     const QString journal = m_work.filePath(QStringLiteral("journal.jsonl"));
     const QString shot = m_work.filePath(QStringLiteral("report.png"));
     const QString onTestShot = m_work.filePath(QStringLiteral("test.png"));
+    // The journal's date is the day the exam ended, written in the user's locale: a run across
+    // midnight may give either day.
+    const QDate dayBefore = QDate::currentDate();
+    QElapsedTimer wholeRun;
+    wholeRun.start();
     const TRun run = runScript((QStringLiteral(
         "# the exam of the demo course, variant 1, started from a lesson\n"
         "html_load*html*pages\\lesson1.htm\n"
@@ -175,7 +180,9 @@ void TestEndToEnd::examFromStartToJournal()
         "screenshot %4\n"
         "go_diary\n"
         "dump %3\n"
-        "quit\n")).arg(test, report, journal, shot, onTestShot));
+        "quit\n")).arg(test, report, journal, shot, onTestShot), {}, {{QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")}});
+    const qint64 runSeconds = wholeRun.elapsed() / 1000;
+    const QDate dayAfter = QDate::currentDate();
     QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
     QVERIFY2(!run.errors.contains(QStringLiteral("tutor: ")), qPrintable(run.errors));
 
@@ -234,10 +241,16 @@ void TestEndToEnd::examFromStartToJournal()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = DecodeText(file.readAll());
     const QRegularExpression row(QStringLiteral("<tr align=\"center\"> <td>6/10</td> <td>4</td> <td>(.*)</td> "
-                                                "<td>00:00:\\d\\d</td> </tr>\r\n<insert>"));
+                                                "<td>(\\d\\d):([0-5]\\d):([0-5]\\d)</td> </tr>\r\n<insert>"));
     const QRegularExpressionMatch match = row.match(text);
     QVERIFY2(match.hasMatch(), qPrintable(text));
-    QCOMPARE(match.captured(1), JournalDate(QDate::currentDate()));
+    // The C locale writes the date as a Russian school does.
+    QVERIFY2(match.captured(1) == dayBefore.toString(QStringLiteral("dd.MM.yyyy"))
+                 || match.captured(1) == dayAfter.toString(QStringLiteral("dd.MM.yyyy")),
+             qPrintable(match.captured(1)));
+    // The time used is the exam's, so no more than the whole run took.
+    const qint64 used = match.captured(2).toInt() * 3600 + match.captured(3).toInt() * 60 + match.captured(4).toInt();
+    QVERIFY2(used <= runSeconds + 1, qPrintable(QStringLiteral("%1 s used in a run of %2 s").arg(used).arg(runSeconds)));
     QCOMPARE(text.count(QStringLiteral("<tr align=\"center\">")), 1);
 
     const QHash<QString, QJsonObject> onJournal = readDump(journal);

@@ -36,6 +36,8 @@ private slots:
     void cleanup();
 
     void rowText();
+    void dateInTheUsersLocale_data();
+    void dateInTheUsersLocale();
     void insertBeforeEveryMarker();
     void appendInOrderAndClear();
     void journalWithoutMarkerUnchanged();
@@ -70,10 +72,28 @@ void TestJournal::rowText()
 {
     QCOMPARE(JournalRow(7, 10, "3", "03.03.2008", "00:12:05"),
              QString("<tr align=\"center\"> <td>7/10</td> <td>3</td> <td>03.03.2008</td> <td>00:12:05</td> </tr>\r\n<insert>"));
-    QVERIFY(!JournalDate(QDate(2008, 3, 3)).isEmpty());
-    QCOMPARE(JournalDate(QDate(2008, 3, 3), QLocale::c()), QString("03.03.2008"));
-    QCOMPARE(JournalDate(QDate(2008, 12, 30), QLocale(QLocale::German, QLocale::Germany)),
-             QLocale(QLocale::German, QLocale::Germany).toString(QDate(2008, 12, 30), QLocale::ShortFormat));
+}
+
+void TestJournal::dateInTheUsersLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("expected");
+    const QDate december(2008, 12, 30), march(2008, 3, 3);
+    // The C locale of a bare system writes as a Russian school does.
+    QTest::newRow("C") << QLocale::c() << march << "03.03.2008";
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << december << "30.12.2008";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << december << "30.12.08";
+    QTest::newRow("German, short day") << QLocale(QLocale::German, QLocale::Germany) << march << "03.03.08";
+    QTest::newRow("American English") << QLocale(QLocale::English, QLocale::UnitedStates) << march << "3/3/08";
+}
+
+void TestJournal::dateInTheUsersLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QDate, date);
+    QFETCH(QString, expected);
+    QCOMPARE(JournalDate(date, locale), expected);
 }
 
 void TestJournal::insertBeforeEveryMarker()
