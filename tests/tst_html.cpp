@@ -106,23 +106,28 @@ private:
     TSkHtml *m_plain = nullptr;
     TSkHtml *m_pref = nullptr;
 
-    static bool waitLoaded(TSkHtml *view, QSignalSpy &spy)
+    // The first load to end decides: a failed load, or another page than the one asked for,
+    // fails at once rather than after the engine's start-up allowance.
+    static bool waitLoaded(TSkHtml *view, QSignalSpy &spy, const QString &expected = {})
     {
-        for (int i = 0; i < spy.size(); ++i) {
-            if (spy.at(i).constFirst().toBool())
-                return true;
+        if (spy.isEmpty() && !spy.wait(loadTimeout)) {
+            qWarning("no load ended");
+            return false;
         }
-        while (spy.wait(loadTimeout)) {
-            if (spy.constLast().constFirst().toBool())
-                return true;
+        if (!spy.constFirst().constFirst().toBool()) {
+            qWarning("the load failed");
+            return false;
         }
-        Q_UNUSED(view);
-        return false;
+        if (!expected.isEmpty() && view->CurrentFile().compare(ProgramFolder() + expected, Qt::CaseInsensitive) != 0) {
+            qWarning("%s loaded instead of %s", qPrintable(view->CurrentFile()), qPrintable(expected));
+            return false;
+        }
+        return true;
     }
     static bool load(TSkHtml *view, const QString &name)
     {
         QSignalSpy spy(view->Viewer(), &THtmlViewer::loadFinished);
-        return view->LoadPage(name) && waitLoaded(view, spy);
+        return view->LoadPage(name) && waitLoaded(view, spy, name);
     }
     static bool click(TSkHtml *view, const QString &id, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -133,11 +138,14 @@ private:
         return true;
     }
     // Clicks the link and waits for the page it leads to.
-    static bool follow(TSkHtml *view, const QString &id)
+    static bool follow(TSkHtml *view, const QString &id, const QString &expected)
     {
         QSignalSpy spy(view->Viewer(), &THtmlViewer::loadFinished);
-        return click(view, id) && waitLoaded(view, spy);
+        return click(view, id) && waitLoaded(view, spy, expected);
     }
+    // A page loaded after a click or a command: what that did not do by the time this page is
+    // shown, it does not do (the viewer reports its loads in order).
+    bool loadMarker(TSkHtml *view) { return load(view, QStringLiteral("marker.htm")); }
     QString prog(const QString &name) const { return ProgramFolder() + name; }
 
 private slots:
@@ -192,6 +200,7 @@ void TestHtml::initTestCase()
          EncodeText(QStringLiteral("<html><body style=\"margin:0\"><div style=\"width:2000px;height:3000px\">b</div></body></html>"))},
         {QStringLiteral("form.htm"),
          page(QStringLiteral("Форма"), QStringLiteral("<input type=\"text\" id=\"t1\" value=\"да\"><input type=\"radio\" id=\"r1\">"))},
+        {QStringLiteral("marker.htm"), page(QStringLiteral("Метка"), QStringLiteral("marker"))},
         {QStringLiteral("toc.txt"), EncodeText(QStringLiteral("Начало;pages\\start.htm\r\nСтраница 2;pages\\page2.htm\r\n"))},
     };
     for (int i = 0; i <= 20; ++i)
@@ -290,13 +299,16 @@ void TestHtml::commandAndPictureLinks()
     // The engine knows none of these words, so each reaches the host.
     QVERIFY(click(html, id));
     QTRY_COMPARE_WITH_TIMEOUT(m_sent, QStringList{command}, loadTimeout);
-    QTest::qWait(100);
-    QCOMPARE(messages.texts, QStringList());
-    QCOMPARE(m_host.size(), 1);
-    QCOMPARE(m_host.at(0).toLower(), command.toLower());
     QVERIFY(!html->Viewer()->IsLoading());
     QCOMPARE(html->CurrentFile(), shown);
     QCOMPARE(html->HistoryCount(), history);
+    // Nothing more came of the click: no page between the one shown and the marker.
+    QVERIFY(loadMarker(html));
+    QCOMPARE(html->HistoryFile(1), shown);
+    QCOMPARE(messages.texts, QStringList());
+    QCOMPARE(m_sent, QStringList{command});
+    QCOMPARE(m_host.size(), 1);
+    QCOMPARE(m_host.at(0).toLower(), command.toLower());
 }
 
 void TestHtml::pictureLinkOpensPictureWindow()
@@ -323,7 +335,7 @@ void TestHtml::pageLinkWithAnchorSelectsTreeEntry()
     QFETCH(QString, view);
     TSkHtml *html = m_engine->GetHtml(view);
     QVERIFY(load(html, QStringLiteral("pages\\start.htm")));
-    QVERIFY(follow(html, QStringLiteral("page2")));
+    QVERIFY(follow(html, QStringLiteral("page2"), QStringLiteral("pages\\page2.htm")));
     QCOMPARE(html->CurrentFile(), prog("pages\\page2.htm"));
     QCOMPARE(html->HistoryFile(0), prog("pages\\page2.htm"));
     QCOMPARE(html->HistoryIndex(), 0);
@@ -386,7 +398,7 @@ void TestHtml::historyCommandMovesIndexAndLabel()
     QVERIFY(load(m_plain, QStringLiteral("pages\\h0.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(title->FullText, QStringLiteral("H0"), loadTimeout);
     for (int i = 1; i <= 3; ++i) {
-        QVERIFY2(follow(m_plain, QStringLiteral("next")), qPrintable(QString::number(i)));
+        QVERIFY2(follow(m_plain, QStringLiteral("next"), QStringLiteral("pages\\h%1.htm").arg(i)), qPrintable(QString::number(i)));
         QTRY_COMPARE_WITH_TIMEOUT(title->FullText, QStringLiteral("H%1").arg(i), loadTimeout);
     }
     const int count = m_plain->HistoryCount(); // earlier pages of this view stay behind these
@@ -473,13 +485,20 @@ void TestHtml::topCopySelectAndControls()
     m_engine->ExecuteCommandString(QStringLiteral("html_sel_all*pref//html_copy*pref"));
     QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text().contains(QStringLiteral("line 119")), loadTimeout);
 
-    // A hidden view neither selects nor copies.
+    // A hidden view neither selects nor copies: the only copy the clipboard sees is the one made
+    // after it is shown again, of the page loaded since.
     QGuiApplication::clipboard()->clear();
+    QStringList copies;
+    const QMetaObject::Connection copied = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+                                                   [&copies] { copies << QGuiApplication::clipboard()->text(); });
     m_pref->hide();
     m_engine->ExecuteCommandString(QStringLiteral("html_sel_all*pref//html_copy*pref"));
-    QTest::qWait(300);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     m_pref->show();
+    QVERIFY(load(m_pref, QStringLiteral("marker.htm")));
+    m_engine->ExecuteCommandString(QStringLiteral("html_sel_all*pref//html_copy*pref"));
+    QTRY_VERIFY_WITH_TIMEOUT(!copies.isEmpty(), loadTimeout);
+    disconnect(copied);
+    QCOMPARE(copies, QStringList{QStringLiteral("marker")});
 
     QVERIFY(load(m_pref, QStringLiteral("form.htm")));
     QList<THtmlControlChange> changes(1);
@@ -514,9 +533,11 @@ void TestHtml::popupMenu()
     QTest::mouseClick(m_plain->Viewer()->InputWidget(), Qt::RightButton, {}, QPoint(200, 300));
     QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), loadTimeout);
     menu->hide();
-    // A view without a menu of its own shows none, not even the engine's.
+    // A view without a menu of its own shows none, not even the engine's: by the time the view
+    // hears of the request, its own handler has let it go.
+    QSignalSpy requested(m_pref->Viewer(), &THtmlViewer::contextMenuRequested);
     QTest::mouseClick(m_pref->Viewer()->InputWidget(), Qt::RightButton, {}, QPoint(200, 300));
-    QTest::qWait(300);
+    QVERIFY(requested.wait(loadTimeout));
     QVERIFY(!menu->isVisible());
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
@@ -597,6 +618,10 @@ void TestHtml::panningByDragging()
     // The page counts the mouse moves it sees.
     viewer->RunScriptNow(QStringLiteral("window.moves = 0; document.addEventListener('mousemove', function () { ++window.moves; });"));
     const auto pageMoves = [viewer] { return viewer->RunScriptNow(QStringLiteral("window.moves")).toInt(); };
+    const auto pageAt = [viewer] {
+        const QVariantList at = viewer->RunScriptNow(QStringLiteral("[Math.round(window.scrollX), Math.round(window.scrollY)]")).toList();
+        return at.size() == 2 ? QPoint(at.at(0).toInt(), at.at(1).toInt()) : QPoint(-1, -1);
+    };
     // Off: dragging selects as usual and does not scroll.
     viewer->SetScrollPosition({100, 500});
     QTRY_COMPARE_WITH_TIMEOUT(viewer->ScrollPosition(), QPoint(100, 500), loadTimeout);
@@ -606,9 +631,9 @@ void TestHtml::panningByDragging()
     send(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
     send(QEvent::MouseMove, {100, 150}, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, {100, 150}, Qt::NoButton);
-    QTest::qWait(200);
-    QCOMPARE(viewer->ScrollPosition(), QPoint(100, 500));
+    // Once the page has seen the drag, it stands where it stood.
     QTRY_VERIFY_WITH_TIMEOUT(pageMoves() > 0, loadTimeout);
+    QCOMPARE(pageAt(), QPoint(100, 500));
     const int movesBefore = pageMoves();
 
     view.SetMoveCursor(true);
@@ -624,8 +649,8 @@ void TestHtml::panningByDragging()
     QTRY_COMPARE_WITH_TIMEOUT(viewer->ScrollPosition(), QPoint(91, 495), loadTimeout);
     send(QEvent::MouseButtonRelease, {100, 0}, Qt::NoButton);
     send(QEvent::MouseMove, {100, 300}, Qt::NoButton);
-    QTest::qWait(200);
-    QCOMPARE(viewer->ScrollPosition(), QPoint(91, 495));
+    // A move of the pan would have sent its scroll before this question reaches the page.
+    QCOMPARE(pageAt(), QPoint(91, 495));
 
     view.SetMoveCursor(false);
     QVERIFY(!viewer->NoSelect());
