@@ -53,6 +53,29 @@ void pressAndRelease(QWidget *widget, const QPoint &at)
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
+// Waits until the movie's page has drawn `frames` frames from now: an event of the page's own,
+// after which a movie still playing would have moved on (30 of the page's frames are two and a
+// half of the movie's at 12 a second, or more on a machine slow to draw).
+bool pageDrew(QWebEnginePage *page, int frames)
+{
+    page->runJavaScript(QStringLiteral("window.tutorDrawn = 0; requestAnimationFrame(function f() {"
+                                       " if (++window.tutorDrawn < %1) requestAnimationFrame(f); });").arg(frames));
+    int drawn = 0;
+    QDeadlineTimer deadline(movieTimeout);
+    while (drawn < frames && !deadline.hasExpired()) {
+        bool answered = false;
+        page->runJavaScript(QStringLiteral("window.tutorDrawn"), [&](const QVariant &result) {
+            drawn = result.toInt();
+            answered = true;
+        });
+        while (!answered && !deadline.hasExpired())
+            QTest::qWait(5);
+        if (drawn < frames)
+            QTest::qWait(20);
+    }
+    return drawn >= frames;
+}
+
 } // namespace
 
 class TestMediaControls : public QObject {
@@ -369,7 +392,7 @@ void TestMediaControls::flashPauseAndStop()
     QTRY_VERIFY_WITH_TIMEOUT(!button.isEmpty(), 5000);
     QCOMPARE(button, QStringLiteral("none"));
     const int frame = m_flash->FrameNum();
-    QTest::qWait(300);
+    QVERIFY(pageDrew(page, 30));
     QCOMPARE(m_flash->FrameNum(), frame);
     m_engine->ExecuteCommandString(QStringLiteral("flash_pause*fl"));
     QVERIFY(m_flash->Playing());
@@ -382,7 +405,7 @@ void TestMediaControls::flashPauseAndStop()
     QVERIFY(waitShown(m_flash));
     QCOMPARE(m_flash->FrameNum(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_host.contains(QStringLiteral("frame*1")), 5000);
-    QTest::qWait(300);
+    QVERIFY(pageDrew(page, 30));
     QCOMPARE(m_flash->FrameNum(), 1);
     m_engine->ExecuteCommandString(QStringLiteral("flash_play*fl"));
     QVERIFY(m_flash->Playing());

@@ -824,12 +824,15 @@ void TestPreview::noPrinterMeansNoPreview()
     answer();
     TSkGrid grid(nullptr);
     PreviewPage(&grid, {QStringLiteral("<p>grid</p>")});
-    // Printing without preview ends quietly: no dialog, no message.
+    // Printing without preview ends quietly: no dialog, no message. A preview asked for after it
+    // gives its message, and any window printing had put up would have come first.
     QPointer<QTimer> watch = answer();
     PrintHtml(m_viewer.get());
-    QTest::qWait(200);
+    QPointer<QTimer> later = answer();
+    PreviewHtml(nullptr, m_viewer.get());
     delete watch.data();
-    QCOMPARE(shown, (QStringList{QStringLiteral("Принтер не найден"), QStringLiteral("Принтер не найден")}));
+    delete later.data();
+    QCOMPARE(shown, QStringList(3, QStringLiteral("Принтер не найден")));
     QVERIFY(m_jobs.isEmpty());
     for (QWidget *window : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<TfrmPreviewForm *>(window));
