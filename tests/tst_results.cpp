@@ -384,10 +384,13 @@ void TestResults::senderKeepsAttemptsWhileTheServerIsDown()
     QVERIFY(m_server.Stop());
 
     const TAttempt a = sampleAttempt(QStringLiteral("while-down"));
-    QElapsedTimer clock;
-    clock.start();
+    QSignalSpy idle(&store, &TResultsStore::Idle);
     QVERIFY(store.Submit(a));
-    QVERIFY(clock.elapsed() < 1000); // the pupil does not wait for the network
+    // The pupil does not wait for the network: Submit is back with the attempt in the spool and
+    // the send still to come.
+    QVERIFY(QFile::exists(folder + u'/' + a.Id + QStringLiteral(".json")));
+    QVERIFY(!store.IsIdle());
+    QCOMPARE(idle.count(), 0);
     QVERIFY(waitIdle(store));
     QCOMPARE(store.Pending(), 1);
     QVERIFY(!store.LastError().isEmpty());
@@ -452,6 +455,9 @@ void TestResults::lockedTableDoesNotHoldTheSender()
     clock.start();
     QVERIFY(store.Submit(sampleAttempt(QStringLiteral("while-locked"))));
     QVERIFY(waitIdle(store, 30000));
+    // Here the time is the behaviour: a sender without a lock timeout of its own would wait for
+    // the statement timeout of 20 s, or for ever without one; its own gives up after 5 s, and
+    // 15 leaves room for a busy machine.
     QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(store.Pending(), 1);
     QVERIFY2(store.LastError().contains(QStringLiteral("lock")), qPrintable(store.LastError()));
