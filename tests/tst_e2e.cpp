@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "pgserver.h"
+#include "testsupport.h"
 #include "uPgClient.h"
 #include "uResultsSchema.h"
 #include "uTextCodec.h"
@@ -92,6 +93,7 @@ private slots:
     void scriptReachesEveryWindow();
     void shortTestFileCountsTheQuestionsGiven();
     void badLineStopsTheScript();
+    void waitForHoldsTheScriptUntilTheFileIsThere();
     void malformedOptionsEndTheStart();
     void badStartsSayItOnce_data();
     void badStartsSayItOnce();
@@ -358,11 +360,43 @@ void TestEndToEnd::badLineStopsTheScript()
 
     // Lines that name what the window does not have stop at that line.
     for (const QString &script : {QStringLiteral("press the button\n"), QStringLiteral("click no_such_button\n"),
-                                  QStringLiteral("link No such link\n"), QStringLiteral("click\n")}) {
+                                  QStringLiteral("link No such link\n"), QStringLiteral("click\n"), QStringLiteral("wait-for\n")}) {
         const TRun unknown = runScript(script);
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY2(unknown.errors.contains(QStringLiteral("script line 1")), qPrintable(unknown.errors));
     }
+}
+
+void TestEndToEnd::waitForHoldsTheScriptUntilTheFileIsThere()
+{
+    // The line after wait-for loads the very page the test makes to let the script go on: had the
+    // script not waited, it would have asked for a page not there yet.
+    const QString before = m_work.filePath(QStringLiteral("held-before.jsonl"));
+    const QString after = m_work.filePath(QStringLiteral("held-after.jsonl"));
+    const QString page = m_course + QStringLiteral("/released.htm");
+    QFile::remove(page);
+    const QString scriptFile = m_work.filePath(QStringLiteral("held.txt"));
+    WriteTestFile(scriptFile, QStringLiteral("dump %1\nwait-for %2\nhtml_load*html*released.htm\ndump %3\nquit\n")
+                                  .arg(before, page, after).toUtf8());
+    QProcess tutor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    tutor.setProcessEnvironment(env);
+    tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"),
+                {QStringLiteral("--root"), m_course, QStringLiteral("--script"), scriptFile});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(before) || tutor.state() == QProcess::NotRunning, 120000);
+    QVERIFY2(QFile::exists(before), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
+    // The page is held back a while, so that a script that went on would meet its absence.
+    QTest::qWait(500);
+    WriteTestFile(page, EncodeText(QStringLiteral("<html><body><p>Продолжение</p></body></html>")));
+    const bool ended = tutor.waitForFinished(120000);
+    const QString errors = QString::fromUtf8(tutor.readAllStandardError());
+    QFile::remove(page);
+    QVERIFY2(ended && tutor.exitCode() == 0, qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("tutor: ")), qPrintable(errors));
+    const QString shown = readDump(after).value(QStringLiteral("html")).value(QStringLiteral("text")).toString();
+    QVERIFY2(shown.contains(QStringLiteral("Продолжение")), qPrintable(shown.left(2000)));
 }
 
 void TestEndToEnd::malformedOptionsEndTheStart()
