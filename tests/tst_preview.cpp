@@ -422,8 +422,13 @@ void TestPreview::bigSheetSitsInTheCorner()
     command(*preview, QStringLiteral("zoom"));
     const QSize room = preview->ScrollBox->viewport()->size();
     QCOMPARE(preview->PageBackdrop->size(), room - QSize(1, 1));
-    QCOMPARE(preview->PageSheet1->x(), (room.width() - 1) / 2 - preview->PageSheet1->width() / 2);
-    QCOMPARE(preview->PageSheet1->y(), (room.height() - 1) / 2 - preview->PageSheet1->height() / 2);
+    // Centred: the gaps on either side differ by the odd pixel at most.
+    const QRect sheet = preview->PageSheet1->geometry();
+    const QSize backdrop = preview->PageBackdrop->size();
+    QVERIFY(sheet.x() > 0 && sheet.y() > 0);
+    const int right = backdrop.width() - sheet.x() - sheet.width(), bottom = backdrop.height() - sheet.y() - sheet.height();
+    QVERIFY2(qAbs(sheet.x() - right) <= 1 && qAbs(sheet.y() - bottom) <= 1,
+             qPrintable(QStringLiteral("gaps %1, %2, %3, %4").arg(sheet.x()).arg(right).arg(sheet.y()).arg(bottom)));
 }
 
 void TestPreview::zoomToolLimits()
