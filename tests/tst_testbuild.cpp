@@ -227,6 +227,8 @@ void TestTestBuild::fromToRange_data()
     QTest::addColumn<QStringList>("texts");
     const QStringList all{"Вопрос 1", "Вопрос 2", "Вопрос 3", "Вопрос 4", "Вопрос 5"};
     QTest::newRow("2 to 3") << "2" << "3" << QStringList{"Вопрос 2", "Вопрос 3"};
+    QTest::newRow("the first alone") << "1" << "1" << QStringList{"Вопрос 1"};
+    QTest::newRow("the last alone") << "5" << "5" << QStringList{"Вопрос 5"};
     QTest::newRow("from 7 starts with the first") << "7" << "0" << all;
     QTest::newRow("to 9 ends with the last") << "1" << "9" << all;
     QTest::newRow("from 6 shows none") << "6" << "0" << QStringList{};
