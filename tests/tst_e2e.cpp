@@ -101,6 +101,7 @@ private slots:
 
 private:
     TRun runScript(const QString &script, const QString &course = {}, const QHash<QString, QString> &extra = {});
+    void startTutor(QProcess &tutor, const QStringList &arguments, const QHash<QString, QString> &extra = {});
     TRun runTutor(const QStringList &arguments, const QHash<QString, QString> &extra = {});
     QTemporaryDir m_work;
     QString m_course;
@@ -118,9 +119,8 @@ void TestEndToEnd::initTestCase()
                         m_course + QStringLiteral("/interface.dat")));
 }
 
-TRun TestEndToEnd::runTutor(const QStringList &arguments, const QHash<QString, QString> &extra)
+void TestEndToEnd::startTutor(QProcess &tutor, const QStringList &arguments, const QHash<QString, QString> &extra)
 {
-    QProcess tutor;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -128,6 +128,12 @@ TRun TestEndToEnd::runTutor(const QStringList &arguments, const QHash<QString, Q
         env.insert(it.key(), it.value());
     tutor.setProcessEnvironment(env);
     tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"), arguments);
+}
+
+TRun TestEndToEnd::runTutor(const QStringList &arguments, const QHash<QString, QString> &extra)
+{
+    QProcess tutor;
+    startTutor(tutor, arguments, extra);
     TRun run;
     if (!tutor.waitForFinished(120000)) {
         tutor.kill();
@@ -379,12 +385,7 @@ void TestEndToEnd::waitForHoldsTheScriptUntilTheFileIsThere()
     WriteTestFile(scriptFile, QStringLiteral("dump %1\nwait-for %2\nhtml_load*html*released.htm\ndump %3\nquit\n")
                                   .arg(before, page, after).toUtf8());
     QProcess tutor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    tutor.setProcessEnvironment(env);
-    tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"),
-                {QStringLiteral("--root"), m_course, QStringLiteral("--script"), scriptFile});
+    startTutor(tutor, {QStringLiteral("--root"), m_course, QStringLiteral("--script"), scriptFile});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(before) || tutor.state() == QProcess::NotRunning, 120000);
     QVERIFY2(QFile::exists(before), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
     // The page is held back a while, so that a script that went on would meet its absence.
