@@ -104,12 +104,14 @@ private:
     QString path(const QString &name) const { return m_work.filePath(name); }
     // The script's `wait-for` goes on once the test has made the file: the program stays as it is
     // for exactly as long as the test looks at it.
+    QString newRelease() { return path(QStringLiteral("release-%1").arg(++m_releases)); }
     static void release(const QString &file) { QFile(file).open(QIODevice::WriteOnly); }
 
     QTemporaryDir m_work;
     QString m_course;
     QString m_output;
     int m_script = 0;
+    int m_releases = 0;
 };
 
 void TestDisplay::rows()
@@ -178,7 +180,7 @@ void TestDisplay::readingWindowShowsItsText()
     QVERIFY(startDisplay(display));
     const QString onTest = path(QStringLiteral("test-%1.jsonl").arg(m_script));
     const QString onRead = path(QStringLiteral("read-%1.jsonl").arg(m_script));
-    const QString looked = path(QStringLiteral("looked-%1").arg(m_script));
+    const QString looked = newRelease();
     const QString later = path(QStringLiteral("later-%1.jsonl").arg(m_script));
     QProcess tutor;
     // The script builds variant 1 and opens its reading text; the test looks at the window and
@@ -230,7 +232,7 @@ void TestDisplay::pictureWindowComesAtOnceSizedToThePicture()
     QVERIFY(startDisplay(display));
     const QString before = path(QStringLiteral("lesson-%1.jsonl").arg(m_script));
     const QString onPicture = path(QStringLiteral("picture-%1.jsonl").arg(m_script));
-    const QString looked = path(QStringLiteral("looked-%1").arg(m_script));
+    const QString looked = newRelease();
     QProcess tutor;
     startTutor(tutor, display, QStringLiteral("html_load*html*pages\\lesson1.htm\ndump %1\nlink pic/counting.jpg\ndump %2\nwait-for %3\nquit\n")
                                    .arg(before, onPicture, looked));
@@ -285,7 +287,7 @@ void TestDisplay::commandLinksRaiseNoMessage()
     QVERIFY(startDisplay(display));
     const QString onRead = path(QStringLiteral("read-%1.jsonl").arg(m_script));
     const QString after = path(QStringLiteral("after-%1.jsonl").arg(m_script));
-    const QString looked = path(QStringLiteral("looked-%1").arg(m_script));
+    const QString looked = newRelease();
     QProcess tutor;
     startTutor(tutor, display,
                QStringLiteral("html_load*html*pages\\lesson3.htm\nlink Прочитать текст к заданию\ndump %1\nwait-for %3\n"
@@ -315,7 +317,7 @@ void TestDisplay::windowFitsASmallScreen()
     QVERIFY(startDisplay(display, QSize(800, 600)));
     for (int session = 0; session < 2; ++session) {
         QProcess tutor;
-        const QString looked = path(QStringLiteral("looked-%1").arg(m_script + 1));
+        const QString looked = newRelease();
         startTutor(tutor, display, QStringLiteral("wait-for %1\nquit\n").arg(looked));
         const QRect shown = display.waitForWindow(tutor.processId(), QStringLiteral("Репетитор"), 60000);
         QVERIFY(!shown.isNull());
@@ -347,7 +349,7 @@ void TestDisplay::searchBoxShowsTheResults()
     QProcess tutor;
     // The script only looks before and after: the word is typed and Enter pressed through the X
     // server, as a pupil would.
-    const QString looked = path(QStringLiteral("looked-%1").arg(m_script));
+    const QString looked = newRelease();
     startTutor(tutor, display, QStringLiteral("dump %1\nwait-for %2\ndump %3\nquit\n").arg(before, looked, after));
     QVERIFY2(waitForFile(before, 60000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
     TDump start;
