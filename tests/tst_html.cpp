@@ -296,9 +296,13 @@ void TestHtml::commandAndPictureLinks()
     const int history = html->HistoryCount();
     MessageCapture messages;
 
-    // The engine knows none of these words, so each reaches the host.
+    // The engine knows none of these words, so each reaches the host, by the time the view's own
+    // handler of the click is done (it hears of it before the spy).
+    QSignalSpy clicked(html->Viewer(), &THtmlViewer::linkClicked);
     QVERIFY(click(html, id));
-    QTRY_COMPARE_WITH_TIMEOUT(m_sent, QStringList{command}, loadTimeout);
+    QVERIFY(clicked.wait(loadTimeout));
+    QCOMPARE(messages.texts, QStringList());
+    QCOMPARE(m_sent, QStringList{command});
     QVERIFY(!html->Viewer()->IsLoading());
     QCOMPARE(html->CurrentFile(), shown);
     QCOMPARE(html->HistoryCount(), history);
@@ -316,8 +320,10 @@ void TestHtml::pictureLinkOpensPictureWindow()
     QStringList opened;
     m_pref->PictureHandler = [&opened](const QString &basePage, const QString &picture) { opened << basePage << picture; };
     QVERIFY(load(m_pref, QStringLiteral("pages\\start.htm")));
+    QSignalSpy clicked(m_pref->Viewer(), &THtmlViewer::linkClicked);
     QVERIFY(click(m_pref, QStringLiteral("pic")));
-    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList({prog("pages\\start.htm"), "pic/big.JPG"}), loadTimeout);
+    QVERIFY(clicked.wait(loadTimeout));
+    QCOMPARE(opened, QStringList({prog("pages\\start.htm"), "pic/big.JPG"}));
     QVERIFY(m_host.isEmpty());
     QVERIFY(!m_pref->Viewer()->IsLoading());
     QCOMPARE(m_pref->CurrentFile(), prog("pages\\start.htm"));
