@@ -319,6 +319,11 @@ private slots:
         Fixture f;
         f.write("struct_second.txt", "[second]\ntype=form\ncaption=Second\n[bye]\ntype=button\naction=form_close//test*after\n");
         MessageCapture captured;
+        // Back in the main window's loop: had the program not been told to end, this would. It
+        // goes with the test, so an end already asked for leaves nothing behind for the next one.
+        QTimer late;
+        late.setSingleShot(true);
+        connect(&late, &QTimer::timeout, [] { QCoreApplication::exit(7); });
         QTimer::singleShot(0, [&] {
             if (!fromSecondWindow) {
                 f.engine->ExecuteCommandString("form_close//test*after");
@@ -330,8 +335,7 @@ private slots:
                 opened->CommandHandler(RHelpAction{"click_but*bye"});
             });
             f.engine->ExecuteCommandString("form_show*struct_second.txt");
-            // Back in the main window's loop: had the program not been told to end, this would.
-            QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+            late.start(0);
         });
         QTimer guard; // never fires when it works
         guard.setSingleShot(true);
