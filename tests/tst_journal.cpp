@@ -158,8 +158,7 @@ void TestJournal::missingTemplate()
     // No journal is made from a missing template: it would have no marker for later rows.
     QVERIFY(!AppendJournal(m_dir, row(1)));
     QVERIFY(!JournalExists(m_dir));
-    QVERIFY(!messages.texts.isEmpty());
-    QVERIFY(messages.texts.first().contains("Journal.htm"));
+    QCOMPARE(messages.texts, QStringList{"Не найден файл \r\ncontent\\Journal.htm"});
 
     WriteTestFile(JournalFileName(m_dir), "kept<insert>");
     QVERIFY(!ResetJournal(m_dir));
