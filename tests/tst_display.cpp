@@ -501,7 +501,8 @@ void TestDisplay::demoClickedThrough()
 
     for (const TStop &stop : std::as_const(stops)) {
         const QString file = path(QStringLiteral("walk-%1.jsonl").arg(stop.dump));
-        QVERIFY2(waitForFile(file, 60000, &tutor), qPrintable(stop.dump));
+        if (!waitForFile(file, 60000, &tutor))
+            QFAIL(qPrintable(stop.dump + u'\n' + QString::fromUtf8(tutor.readAllStandardError())));
         TDump shown;
         QVERIFY(shown.read(file));
         QRect area = mainPage;
