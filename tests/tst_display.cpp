@@ -551,7 +551,8 @@ void TestDisplay::demoClickedThrough()
     QVERIFY(page.read(path(QStringLiteral("walk-refused.jsonl"))));
     QVERIFY(!page.object(QStringLiteral("html")).isEmpty() && page.object(QStringLiteral("but_play")).isEmpty());
 
-    QCOMPARE(finish(tutor, 120000), 0);
+    const int code = finish(tutor, 120000);
+    QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1: %2").arg(code).arg(m_output.right(4000))));
     const QStringList said = m_output.split(u'\n').filter(QStringLiteral("tutor: "));
     const QStringList messages = said.filter(QRegularExpression(QStringLiteral("tutor: (message|question)|script line")));
     QCOMPARE(messages, QStringList{QStringLiteral("tutor: message (warning): Количество прослушиваний закончилось")});
