@@ -165,6 +165,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("ascii") << QStringLiteral("Pages\\Lesson1.HTM");
         QTest::newRow("russian") << QStringLiteral("УРОКИ\\Урок_Ёлка_ёж.htm");
+        // Both ends of each alphabet, and the characters just outside them.
+        QTest::newRow("ends of the russian alphabet") << QStringLiteral("АБЮЯ_абюя.htm");
+        QTest::newRow("ends of the latin alphabet") << QStringLiteral("@AZ[`az{.htm");
+        QTest::newRow("beside the russian alphabet") << QStringLiteral("ЏАЯаяѐ.htm");
         QTest::newRow("ukrainian and serbian letters") << QStringLiteral("ЇЄІЎЂЉЊЋЏҐ.txt");
         QTest::newRow("outside the code page") << QStringLiteral("Ω-日本.txt");
         QTest::newRow("control and symbols") << QStringLiteral("a\x1a№«»€.txt");
