@@ -19,6 +19,7 @@
 #include "uSchemeHandler.h"
 #include "uScript.h"
 #include "uSound.h"
+#include "uStartupTrace.h"
 #include "uValues.h"
 #include "uViewPic.h"
 
@@ -45,6 +46,7 @@ public:
 
 int main(int argc, char *argv[])
 {
+    TraceStartup(QStringLiteral("main"));
     // The help and the course check print and end; they open no window and need no display.
     if (IsWindowlessLine(argc, argv))
         return RunWindowlessLine(argc, argv);
@@ -53,10 +55,13 @@ int main(int argc, char *argv[])
     // The browser engine reports its whole configuration on every start, which tells a pupil
     // nothing; QT_LOGGING_RULES, read after this rule, brings it back for whoever asks.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-    // The browser engine is not loaded here: its module follows the first paint of the window.
+    LeaveOutZygoteWithoutSandbox();
+    LeaveOutOpenGLIntegration();
+    // The browser engine does not start here: it follows the first paint of the window.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tutor"));
     QApplication::setOrganizationName(QStringLiteral("Tutor"));
+    TraceStartup(QStringLiteral("application made"));
 
     InstallProgramTranslations();
 
@@ -110,7 +115,9 @@ int main(int argc, char *argv[])
     // A second sound window of the application's own; nothing uses it, but courses have always
     // had their sound description read a second time at start.
     TfrmSound spareSound(nullptr);
+    TraceStartup(QStringLiteral("window built"));
     mainWindow->show();
+    TraceStartup(QStringLiteral("window shown"));
     StartEngineAfterExpose(mainWindow.get());
     std::unique_ptr<TScriptRunner> runner;
     if (!line.Script.isEmpty()) {

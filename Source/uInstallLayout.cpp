@@ -12,7 +12,7 @@ QString InstalledCourseFolder()
     if (QFileInfo::exists(programDir.filePath(QStringLiteral("interface.dat")))
         || QFileInfo::exists(programDir.filePath(QStringLiteral("struct_main.txt"))))
         return {};
-    const QFileInfo course(programDir.filePath(QStringLiteral("../share/tutor/demo")));
+    const QFileInfo course(programDir.filePath(QStringLiteral("../share/tutor/courses/demo")));
     if (!course.isDir())
         return {};
     return QDir::cleanPath(course.absoluteFilePath()) + QLatin1Char('/');

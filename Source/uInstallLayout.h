@@ -1,6 +1,6 @@
 #pragma once
 // Where an installed copy finds its course: the program lies in <prefix>/bin and the demo course
-// in <prefix>/share/tutor/demo, so the executable's own folder holds no course.
+// in <prefix>/share/tutor/courses/demo, so the executable's own folder holds no course.
 #include <QString>
 
 // The installed course folder (with a trailing separator) when the executable's folder holds

@@ -30,6 +30,12 @@
 #include "uShell.h"
 #include "uSound.h"
 
+namespace {
+// After the first page: long enough for its renderer to settle, short enough that the index of
+// a course of tens of thousands of pages is ready within the pupil's first minute.
+constexpr int kSearchIndexDelayMs = 1000;
+} // namespace
+
 QString PlacementText(bool maximised, const QRect &frame)
 {
     return QStringLiteral("%1#%2#%3#%4#%5")
@@ -93,6 +99,14 @@ void TfrmMain::FormCreate(TAppWindows *windows)
         // Whatever takes the test page's place, the answers given on it stay.
         connect(viewer, &THtmlViewer::aboutToLeave, this, &TfrmMain::KeepTestAnswers);
         connect(viewer, &THtmlViewer::loadFinished, this, &TfrmMain::UpdateInstructionButton);
+        // The search index is built while the pupil reads, once the first page is on screen and
+        // its renderer has settled.
+        connect(
+            viewer, &THtmlViewer::loadFinished, this,
+            [this] { QTimer::singleShot(kSearchIndexDelayMs, this, &TfrmMain::StartSearchIndex); },
+            Qt::SingleShotConnection);
+    } else {
+        QTimer::singleShot(kSearchIndexDelayMs, this, &TfrmMain::StartSearchIndex);
     }
     if (m_html)
         m_html->HistoryStepHandler = [this](int delta) { return HistoryStep(delta); };

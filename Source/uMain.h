@@ -95,6 +95,9 @@ public:
     void TimerTimer();
     // search*VIEW*TEXT: the pages of the course that hold the words, as a page in the view VIEW.
     void SearchCourse(const QString &viewName, const QString &query);
+    // Opens the course's search index or starts building it in the background (once); true
+    // when a build started.
+    bool StartSearchIndex();
     // Where the course's index is read from or built; null before the first search.
     TCourseSearch *CourseSearch() const { return m_search.get(); }
     // The test page again, with the answers given on it (the "back to the test" button, Back).

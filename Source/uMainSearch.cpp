@@ -1,5 +1,7 @@
-// Searching the course from the main window: the index is found or built on the first search,
-// with the progress window up while it builds; the results replace the page of the named view.
+// Searching the course from the main window: the index is found, or built in the background once
+// the first page is shown; a search before it is ready finds what the pages read so far hold. Only
+// when that build failed does a search build it in front of the pupil, with the progress window
+// up. The results replace the page of the named view.
 #include "uMain.h"
 
 #include <QApplication>
@@ -21,6 +23,9 @@ namespace {
 
 // More than a pupil reads through; the best come first.
 constexpr int kMaxHits = 50;
+// A search before the background build began starts it and waits this long, so that a small
+// course is searched whole even then.
+constexpr int kReadyWaitMs = 150;
 
 QStringList itemPath(const QTreeWidgetItem *item)
 {
@@ -32,6 +37,13 @@ QStringList itemPath(const QTreeWidgetItem *item)
 
 } // namespace
 
+bool TfrmMain::StartSearchIndex()
+{
+    if (!m_search)
+        m_search = std::make_unique<TCourseSearch>(m_session->Options().dir_test);
+    return m_search->StartInBackground();
+}
+
 void TfrmMain::SearchCourse(const QString &viewName, const QString &query)
 {
     if (m_session->TestOpen() && !m_session->Course().SearchInTest) {
@@ -42,8 +54,27 @@ void TfrmMain::SearchCourse(const QString &viewName, const QString &query)
     if (!view || query.trimmed().isEmpty())
         return;
 
-    if (!m_search)
-        m_search = std::make_unique<TCourseSearch>(m_session->Options().dir_test);
+    const bool justStarted = StartSearchIndex();
+    const auto place = [view](const QString &page) -> QStringList {
+        if (view->LinkedTreeEx)
+            return itemPath(view->LinkedTreeEx->FindByValue(page));
+        if (view->LinkedTree)
+            return itemPath(view->LinkedTree->FindNode(page));
+        return {};
+    };
+    // The index is still being built in the background: the pupil sees what the pages read so
+    // far hold, and is told so, instead of waiting for the whole course.
+    if (justStarted)
+        m_search->WaitReady(kReadyWaitMs);
+    if (m_search->Building()) {
+        QList<TSearchHit> hits = m_search->SearchSoFar(query, kMaxHits + 1);
+        const bool moreFound = hits.size() > kMaxHits;
+        if (moreFound)
+            hits.removeLast();
+        view->Viewer()->LoadFromString(SearchResultsPage(query, hits, place, moreFound, m_search->BuildPercent()),
+                                       ProgramFolder());
+        return;
+    }
     if (!m_search->IsOpen()) {
         bool shown = false;
         const bool opened = m_search->Open([this, &shown](int percent) {
@@ -78,12 +109,5 @@ void TfrmMain::SearchCourse(const QString &viewName, const QString &query)
         ShowMessage(QStringLiteral("Поиск по курсу невозможен: ") + error, MessageKind::Error);
         return;
     }
-    const auto place = [view](const QString &page) -> QStringList {
-        if (view->LinkedTreeEx)
-            return itemPath(view->LinkedTreeEx->FindByValue(page));
-        if (view->LinkedTree)
-            return itemPath(view->LinkedTree->FindNode(page));
-        return {};
-    };
     view->Viewer()->LoadFromString(SearchResultsPage(query, hits, place, moreFound), ProgramFolder());
 }

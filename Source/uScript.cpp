@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -308,6 +309,13 @@ void TScriptRunner::step()
         scheduleStep(int(qMax<qint64>(1, m_pause.remainingTime())));
         return;
     }
+    if (!m_waitFor.isEmpty()) {
+        if (!QFileInfo::exists(m_waitFor)) {
+            scheduleStep(kPollMs);
+            return;
+        }
+        m_waitFor.clear();
+    }
     if (!mayRunNow() || !pagesIdle()) {
         m_idlePolls = 0;
         scheduleStep(kPollMs);
@@ -385,6 +393,13 @@ bool TScriptRunner::runLine(const QString &line, int &delayMs)
         delayMs = rest.toInt(&number);
         if (!number || delayMs < 0)
             return refuse(QStringLiteral("wait needs a number of milliseconds"));
+        return true;
+    }
+    // Whoever watches the program (a test looking at the screen) says when to go on by making the file.
+    if (word == QLatin1String("wait-for")) {
+        if (rest.isEmpty())
+            return refuse(QStringLiteral("wait-for needs a file name"));
+        m_waitFor = rest;
         return true;
     }
     if (word == QLatin1String("key"))

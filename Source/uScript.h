@@ -65,6 +65,7 @@ private:
     int m_idlePolls = 0;
     QString m_error;
     QDeadlineTimer m_pause; // a wait line holds the next line until then
+    QString m_waitFor;      // a wait-for line holds the next line until this file is there
     // Modal windows on top when each running line started: a line that opened a modal window
     // blocks inside it, and the next line may run only once such a window is up.
     QList<QPointer<QWidget>> m_running;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "benchengine.h"
 #include "../tests/swfwriter.h"
 #include "gPack.h"
 #include "gPackFormat.h"
@@ -178,18 +179,11 @@ BENCHMARK(BM_WindowWithOnePlayingMovie)->Iterations(1)->Unit(benchmark::kMillise
 
 int main(int argc, char *argv[])
 {
-    // A benchmark runs headless like the tests.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    UseHeadlessEngine();
     RegisterTutorScheme();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     course().window.reset();
     CloseArchive();
     return 0;

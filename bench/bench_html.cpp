@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "benchengine.h"
 #include "gPack.h"
 #include "gPackFormat.h"
 #include "skHTML.h"
@@ -93,21 +94,7 @@ struct Course {
     // Milliseconds from LoadPage to load-finished, or -1 when the page does not come.
     double load(const QString &name)
     {
-        QEventLoop loop;
-        bool ok = false;
-        const auto connection = QObject::connect(view->Viewer(), &THtmlViewer::loadFinished, &loop, [&](bool success) {
-            ok = success;
-            loop.quit();
-        });
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        QElapsedTimer timer;
-        timer.start();
-        if (!view->LoadPage(name))
-            return -1;
-        loop.exec();
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-        QObject::disconnect(connection);
-        return ok ? elapsed : -1;
+        return MillisecondsToLoad(view->Viewer(), [&] { return view->LoadPage(name); });
     }
 };
 
@@ -138,18 +125,11 @@ BENCHMARK(BM_LoadBigPageWithPictures)->UseManualTime()->Iterations(1)->Repetitio
 
 int main(int argc, char *argv[])
 {
-    // A benchmark runs headless like the tests.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    UseHeadlessEngine();
     RegisterTutorScheme();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     course().view.reset();
     CloseArchive();
     return 0;

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QEventLoop>
 #include <QTimer>
@@ -120,6 +121,14 @@ bool printQueue()
     return true;
 }
 
+// The document of the newest job the scheduler keeps in its spool: what the job handed over.
+qint64 newestSpooledBytes()
+{
+    const QFileInfoList documents = QDir(printqueue::privatePrintFolder() + QStringLiteral("/spool"))
+                                        .entryInfoList({QStringLiteral("d*")}, QDir::Files, QDir::Time);
+    return documents.isEmpty() ? -1 : documents.constFirst().size();
+}
+
 // One job of all fifty pages; route 0 sends the recorded PDF, 1 the pictures; target 0 a file, 1
 // the default queue.
 void BM_FiftyPageJob(benchmark::State &state)
@@ -148,11 +157,10 @@ void BM_FiftyPageJob(benchmark::State &state)
             state.SkipWithError("the job failed");
             break;
         }
-        if (!toQueue)
-            bytes = QFileInfo(file).size();
+        bytes = toQueue ? newestSpooledBytes() : QFileInfo(file).size();
     }
     SetPrintRoute(TPrintRoute::Automatic);
-    if (!toQueue)
+    if (bytes >= 0)
         state.counters["job_KiB"] = double(bytes) / 1024;
 }
 BENCHMARK(BM_FiftyPageJob)
@@ -215,6 +223,9 @@ int main(int argc, char **argv)
     if (id.waitForFinished(10000) && id.readAll().trimmed() == "0" && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
+    // The queue's scheduler runs in a folder of the bench's own, which libcups must be told of
+    // before anything asks for a printer.
+    printqueue::UsePrivatePrintServer();
     RegisterTutorScheme();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 // Searching the course: indexing 1,000 generated pages (about 5 MB of HTML), one query against an
-// index of 10,000 pages, and the pupil's wait from Enter in the demo's search box to the results
-// page on screen, with the demo course and 10,000 more pages in its folder.
+// index of 10,000 pages, the pupil's wait from Enter in the demo's search box to the results
+// page on screen, with the demo course and 10,000 more pages in its folder, and the first search
+// in a course of 5,000 or 20,000 pages whose index is still being built in the background.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchengine.h"
 #include "gPack.h"
 #include "uBrowserSandbox.h"
 #include "skEditBox.h"
@@ -165,13 +167,14 @@ void BM_Query10000Pages(benchmark::State &state)
 }
 BENCHMARK(BM_Query10000Pages)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The demo course with 10,000 more pages, and its main window with the index already built.
+// The demo course with more pages, and its main window.
 struct TDemoWindow {
     QTemporaryDir dir;
     std::unique_ptr<TfrmMain> main;
     TSkEditBox *box = nullptr;
+    QElapsedTimer sinceShown;
 
-    TDemoWindow()
+    explicit TDemoWindow(int pages = 10000, bool waitForIndex = true)
     {
         const QString demo = QStringLiteral(TUTOR_DEMO_DIR);
         QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
@@ -181,7 +184,7 @@ struct TDemoWindow {
             QDir().mkpath(QFileInfo(target).absolutePath());
             QFile::copy(source, target);
         }
-        const QStringList names = pageNames(10000);
+        const QStringList names = pageNames(pages);
         for (int i = 0; i < names.size(); ++i)
             writeFile(dir.filePath(QString(names[i]).replace(u'\\', u'/')), generatedPage(i));
         SetProgramFolder(dir.path());
@@ -189,13 +192,22 @@ struct TDemoWindow {
         main = std::make_unique<TfrmMain>(QString());
         main->resize(1000, 700);
         main->show();
+        sinceShown.start();
         WaitForPage(main->Viewer());
         box = qobject_cast<TSkEditBox *>(main->Engine()->GetControl(QStringLiteral("search")));
         if (!box)
             qFatal("the demo has no search box");
-        // The first search builds the index; that is the indexing benchmark's business.
-        if (enter(QStringLiteral("число")) < 0)
+        if (!waitForIndex)
+            return;
+        // The index is built in the background; its time is the indexing benchmark's business.
+        main->StartSearchIndex();
+        if (!main->CourseSearch()->WaitReady(600000) || enter(QStringLiteral("число")) < 0)
             qFatal("no results page");
+    }
+
+    bool notedAsPreparing() const
+    {
+        return main->Viewer()->RunScriptNow(QStringLiteral("document.querySelector('.preparing') !== null")).toBool();
     }
 
     // Milliseconds from the Enter key to the results page loaded, or -1 when it does not come.
@@ -203,24 +215,14 @@ struct TDemoWindow {
     {
         box->setText(text);
         THtmlViewer *viewer = main->Viewer();
-        QEventLoop loop;
-        bool ok = false;
-        const auto connection = QObject::connect(viewer, &THtmlViewer::loadFinished, &loop, [&](bool success) {
-            ok = success;
-            loop.quit();
+        const double elapsed = MillisecondsToLoad(viewer, [this] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(box, &press);
+            QApplication::sendEvent(box, &release);
+            return true;
         });
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        QElapsedTimer timer;
-        timer.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(box, &press);
-        QApplication::sendEvent(box, &release);
-        if (viewer->IsLoading())
-            loop.exec();
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-        QObject::disconnect(connection);
-        return ok && viewer->DocumentTitle().startsWith(QStringLiteral("Поиск")) ? elapsed : -1;
+        return elapsed >= 0 && viewer->DocumentTitle().startsWith(QStringLiteral("Поиск")) ? elapsed : -1;
     }
 };
 
@@ -251,30 +253,58 @@ void BM_EnterToResultsShown(benchmark::State &state)
 }
 BENCHMARK(BM_EnterToResultsShown)->UseManualTime()->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond);
 
+// A course of 5,000 or 20,000 more pages without an index: a search just after the window came
+// up (the index still being built in the background: the pages found so far and the notice), the
+// time until the index is ready, and a search after that. Counters: early_ms (Enter to the
+// results page during the build), noticed (1 when that page said the search is being prepared),
+// ready_s (from the window shown to the index ready), ready_ms (Enter to results afterwards).
+void BM_FirstSearchWithoutIndex(benchmark::State &state)
+{
+    failOnMessages();
+    theDemoWindow.reset();
+    double early = 0, ready = 0, after = 0, noticed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<TDemoWindow>(int(state.range(0)), false);
+        // As a second after the first page: the build under way.
+        w->main->StartSearchIndex();
+        state.ResumeTiming();
+        early = w->enter(QStringLiteral("уравнения"));
+        if (early < 0) {
+            state.SkipWithError("no results page during the build");
+            break;
+        }
+        noticed = w->main->CourseSearch()->Building() && w->notedAsPreparing() ? 1 : 0;
+        if (!w->main->CourseSearch()->WaitReady(600000)) {
+            state.SkipWithError("the index was not built");
+            break;
+        }
+        ready = double(w->sinceShown.elapsed()) / 1000;
+        std::vector<double> times;
+        for (const QString &query : {QStringLiteral("дроби"), QStringLiteral("площадь треуг"), QStringLiteral("натурал")})
+            times.push_back(w->enter(query));
+        std::sort(times.begin(), times.end());
+        after = times[1];
+        if (times.front() < 0 || w->notedAsPreparing()) {
+            state.SkipWithError("no whole results page once the index was ready");
+            break;
+        }
+        state.SetIterationTime(early / 1000.0);
+    }
+    state.counters["early_ms"] = early;
+    state.counters["noticed"] = noticed;
+    state.counters["ready_s"] = ready;
+    state.counters["ready_ms"] = after;
+}
+BENCHMARK(BM_FirstSearchWithoutIndex)->Arg(5000)->Arg(20000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    // The demo window's engine starts as the program's would, so the bench also runs as root.
-    DisableBrowserSandboxForRoot();
     // The index the window builds goes to a cache folder of the run's own.
-    QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", data.path().toLocal8Bit());
-    RegisterTutorScheme();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theDemoWindow.reset();
-    CloseArchive();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] {
+        theDemoWindow.reset();
+        CloseArchive();
+    });
 }

@@ -14,7 +14,7 @@ include(GNUInstallDirs)
 set(expected
   ${CMAKE_INSTALL_BINDIR}/tutor
   ${CMAKE_INSTALL_BINDIR}/tutor-pack
-  ${CMAKE_INSTALL_DATADIR}/tutor/demo/interface.dat
+  ${CMAKE_INSTALL_DATADIR}/tutor/courses/demo/interface.dat
   ${CMAKE_INSTALL_DATADIR}/applications/tutor.desktop
   ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps/tutor.svg
   ${CMAKE_INSTALL_DATADIR}/metainfo/io.github.tutor.Tutor.metainfo.xml)
@@ -32,13 +32,13 @@ if(NOT exec STREQUAL "Exec=tutor" OR NOT icon STREQUAL "Icon=tutor")
 endif()
 
 # With no argument the installed program checks the course it would run.
-foreach(target "" "${PREFIX}/${CMAKE_INSTALL_DATADIR}/tutor/demo/interface.dat")
+foreach(target "" "${PREFIX}/${CMAKE_INSTALL_DATADIR}/tutor/courses/demo/interface.dat")
   execute_process(COMMAND "${PREFIX}/${CMAKE_INSTALL_BINDIR}/tutor" --check ${target}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "installed tutor --check ${target} exited ${rc}:\n${out}${err}")
   endif()
-  if(NOT out MATCHES "share/tutor/demo/?(interface.dat)?: ошибок не найдено")
+  if(NOT out MATCHES "share/tutor/courses/demo/?(interface.dat)?: ошибок не найдено")
     message(FATAL_ERROR "installed tutor --check ${target} did not check the installed course:\n${out}")
   endif()
 endforeach()

@@ -165,6 +165,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("ascii") << QStringLiteral("Pages\\Lesson1.HTM");
         QTest::newRow("russian") << QStringLiteral("УРОКИ\\Урок_Ёлка_ёж.htm");
+        // Both ends of each alphabet, and the characters just outside them.
+        QTest::newRow("ends of the russian alphabet") << QStringLiteral("АБЮЯ_абюя.htm");
+        QTest::newRow("ends of the latin alphabet") << QStringLiteral("@AZ[`az{.htm");
+        QTest::newRow("beside the russian alphabet") << QStringLiteral("ЏАЯаяѐ.htm");
         QTest::newRow("ukrainian and serbian letters") << QStringLiteral("ЇЄІЎЂЉЊЋЏҐ.txt");
         QTest::newRow("outside the code page") << QStringLiteral("Ω-日本.txt");
         QTest::newRow("control and symbols") << QStringLiteral("a\x1a№«»€.txt");
@@ -318,6 +322,31 @@ private slots:
 
         // What the writer gives for no files must be that same openable archive.
         QCOMPARE(archiveBytes({}), QByteArray());
+    }
+
+    // The packer copies each file as it reads it, trusting the sizes it listed: a source that gives
+    // fewer or more bytes than declared must stop the archive, never leave a wrong directory.
+    void streamedArchiveChecksSizes()
+    {
+        const QByteArray whole = archiveBytes({{QStringLiteral("a.txt"), "aaaa"}, {QStringLiteral("b.txt"), "bb"}}, true);
+        const auto write = [](qint64 declared, const QByteArray &second, QString &error) {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            TArchiveWriter writer(out);
+            QBuffer a, b;
+            a.setData("aaaa");
+            b.setData(second);
+            a.open(QIODevice::ReadOnly);
+            b.open(QIODevice::ReadOnly);
+            const bool ok = writer.begin(declared, &error) && writer.add("a.txt", a, 4, true, &error)
+                            && writer.add("b.txt", b, 2, true, &error) && writer.finish(&error);
+            return ok ? out.data() : QByteArray();
+        };
+        QString error;
+        QCOMPARE(write(6, "bb", error), whole);
+        QVERIFY(write(6, "b", error).isEmpty() && error.contains(QStringLiteral("b.txt")));    // the file shrank
+        QVERIFY(write(5, "bb", error).isEmpty() && error.contains(QStringLiteral("больше")));  // more than declared
+        QVERIFY(write(8, "bb", error).isEmpty() && error.contains(QStringLiteral("меньше")));  // less than declared
     }
 
     void damagedArchive_data()
@@ -545,7 +574,7 @@ private slots:
         WriteTestFile(source + QStringLiteral("/notes.BAK"), "backup");
 
         const QString archive = source + QStringLiteral("/interface.dat");
-        QStringList create{QStringLiteral("create"), archive, source, QStringLiteral("--exclude"), QStringLiteral("*.bak"),
+        QStringList create{QStringLiteral("create"), archive, source, QStringLiteral("--no-index"), QStringLiteral("--exclude"), QStringLiteral("*.bak"),
                            QStringLiteral("--exclude"), QStringLiteral("drafts")};
         if (scrambled)
             create << QStringLiteral("--scramble");

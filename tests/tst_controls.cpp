@@ -174,6 +174,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("letters dropped") << true << "12a3" << "123";
         QTest::newRow("blank and sign dropped") << true << " -4 5" << "45";
+        QTest::newRow("both ends of the digits") << true << "/0:9" << "09";
         QTest::newRow("plain box keeps all") << false << "12a3" << "12a3";
     }
 

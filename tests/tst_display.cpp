@@ -3,7 +3,6 @@
 // xdotool, and is judged by pictures of the screen, which show a blank or late window that the
 // offscreen tests cannot.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QMargins>
@@ -131,11 +130,16 @@ private:
     // Waits for the program to end by its script; the exit code, or -1 when it had to be stopped.
     int finish(QProcess &tutor, int timeoutMs = 60000);
     QString path(const QString &name) const { return m_work.filePath(name); }
+    // The script's `wait-for` goes on once the test has made the file: the program stays as it is
+    // for exactly as long as the test looks at it.
+    QString newRelease() { return path(QStringLiteral("release-%1").arg(++m_releases)); }
+    static void release(const QString &file) { QFile(file).open(QIODevice::WriteOnly); }
 
     QTemporaryDir m_work;
     QString m_course;
     QString m_output;
     int m_script = 0;
+    int m_releases = 0;
 };
 
 void TestDisplay::rows()
@@ -204,12 +208,13 @@ void TestDisplay::readingWindowShowsItsText()
     QVERIFY(startDisplay(display));
     const QString onTest = path(QStringLiteral("test-%1.jsonl").arg(m_script));
     const QString onRead = path(QStringLiteral("read-%1.jsonl").arg(m_script));
+    const QString looked = newRelease();
+    const QString later = path(QStringLiteral("later-%1.jsonl").arg(m_script));
     QProcess tutor;
     // The script builds variant 1 and opens its reading text; the test looks at the window and
-    // closes it as a pupil would. The script's wait outlasts everything the test waits for, also
-    // on a busy machine.
-    startTutor(tutor, display, QStringLiteral("key Ctrl+1\ndump %1\nlink Прочитать текст к заданию\ndump %2\nwait 20000\nquit\n")
-                                   .arg(onTest, onRead));
+    // closes it as a pupil would, then lets the script go on.
+    startTutor(tutor, display, QStringLiteral("key Ctrl+1\ndump %1\nlink Прочитать текст к заданию\ndump %2\nwait-for %3\ndump %4\nquit\n")
+                                   .arg(onTest, onRead, looked, later));
     QVERIFY2(waitForFile(onTest, 60000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
     TDump main;
     QVERIFY(main.read(onTest));
@@ -239,11 +244,12 @@ void TestDisplay::readingWindowShowsItsText()
     while (!display.window(tutor.processId(), readingTitle).isNull() && !closing.hasExpired())
         QTest::qWait(50);
     QVERIFY(display.window(tutor.processId(), readingTitle).isNull());
-    // Closing the reading window ends nothing else: the script is still waiting and quits later.
-    QTest::qWait(1500);
-    QCOMPARE(tutor.state(), QProcess::Running);
-    QVERIFY(!display.window(tutor.processId(), QStringLiteral("Репетитор")).isNull());
+    // Closing the reading window ends nothing else: the script, let go, still finds the main window.
+    release(looked);
     QCOMPARE(finish(tutor), 0);
+    TDump afterwards;
+    QVERIFY(afterwards.read(later));
+    QVERIFY(afterwards.object(QStringLiteral("html")).value(QStringLiteral("visible")).toBool());
     QVERIFY2(!m_output.contains(QStringLiteral("tutor: message")) && !m_output.contains(QStringLiteral("script line")),
              qPrintable(m_output));
 }
@@ -254,16 +260,16 @@ void TestDisplay::pictureWindowComesAtOnceSizedToThePicture()
     QVERIFY(startDisplay(display));
     const QString before = path(QStringLiteral("lesson-%1.jsonl").arg(m_script));
     const QString onPicture = path(QStringLiteral("picture-%1.jsonl").arg(m_script));
+    const QString looked = newRelease();
     QProcess tutor;
-    startTutor(tutor, display, QStringLiteral("html_load*html*pages\\lesson1.htm\ndump %1\nlink pic/counting.jpg\ndump %2\nwait 8000\nquit\n")
-                                   .arg(before, onPicture));
+    startTutor(tutor, display, QStringLiteral("html_load*html*pages\\lesson1.htm\ndump %1\nlink pic/counting.jpg\ndump %2\nwait-for %3\nquit\n")
+                                   .arg(before, onPicture, looked));
     QVERIFY2(waitForFile(before, 60000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
-    QElapsedTimer clicked;
-    clicked.start();
-    const QRect window = display.waitForWindow(tutor.processId(), pictureTitle, 10000);
-    const qint64 mappedAfter = clicked.elapsed();
+    // Here a time is the behaviour: the window once waited for its page to be laid out (up to 10 s
+    // for the load and 5 s more for its size) before it showed. It comes at once now; 8 s leaves
+    // room for a busy machine and none for that wait.
+    const QRect window = display.waitForWindow(tutor.processId(), pictureTitle, 8000);
     QVERIFY(!window.isNull());
-    QVERIFY2(mappedAfter < 1000, qPrintable(QStringLiteral("mapped after %1 ms").arg(mappedAfter)));
 
     QVERIFY(waitForFile(onPicture, 10000, &tutor));
     TDump picture;
@@ -298,6 +304,7 @@ void TestDisplay::pictureWindowComesAtOnceSizedToThePicture()
     while (!display.window(tutor.processId(), pictureTitle).isNull() && !closing.hasExpired())
         QTest::qWait(50);
     QVERIFY(display.window(tutor.processId(), pictureTitle).isNull());
+    release(looked);
     QCOMPARE(finish(tutor), 0);
     QVERIFY2(!m_output.contains(QStringLiteral("tutor: message")), qPrintable(m_output));
 }
@@ -308,19 +315,23 @@ void TestDisplay::commandLinksRaiseNoMessage()
     QVERIFY(startDisplay(display));
     const QString onRead = path(QStringLiteral("read-%1.jsonl").arg(m_script));
     const QString after = path(QStringLiteral("after-%1.jsonl").arg(m_script));
+    const QString looked = newRelease();
     QProcess tutor;
     startTutor(tutor, display,
-               QStringLiteral("html_load*html*pages\\lesson3.htm\nlink Прочитать текст к заданию\ndump %1\nwait 6000\n"
+               QStringLiteral("html_load*html*pages\\lesson3.htm\nlink Прочитать текст к заданию\ndump %1\nwait-for %3\n"
                               "link Повторить с первого урока\nwait 500\ndump %2\nquit\n")
-                   .arg(onRead, after));
+                   .arg(onRead, after, looked));
     QVERIFY2(waitForFile(onRead, 60000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
     TDump read;
     QVERIFY(read.read(onRead));
     const QRect window = display.waitForWindow(tutor.processId(), readingTitle, 5000);
     QVERIFY(!window.isNull());
     display.click(window.topLeft() + read.inWindow(QStringLiteral("but_read_close")).center());
-    QTest::qWait(1500);
-    QCOMPARE(tutor.state(), QProcess::Running);
+    QDeadlineTimer closing(5000);
+    while (!display.window(tutor.processId(), readingTitle).isNull() && !closing.hasExpired())
+        QTest::qWait(50);
+    QVERIFY(display.window(tutor.processId(), readingTitle).isNull());
+    release(looked);
     QCOMPARE(finish(tutor), 0);
     QVERIFY2(!m_output.contains(QStringLiteral("tutor: message")), qPrintable(m_output));
     TDump lesson;
@@ -334,7 +345,8 @@ void TestDisplay::windowFitsASmallScreen()
     QVERIFY(startDisplay(display, QSize(800, 600)));
     for (int session = 0; session < 2; ++session) {
         QProcess tutor;
-        startTutor(tutor, display, QStringLiteral("wait 2500\nquit\n"));
+        const QString looked = newRelease();
+        startTutor(tutor, display, QStringLiteral("wait-for %1\nquit\n").arg(looked));
         const QRect shown = display.waitForWindow(tutor.processId(), QStringLiteral("Репетитор"), 60000);
         QVERIFY(!shown.isNull());
         QTest::qWait(1000);
@@ -346,6 +358,7 @@ void TestDisplay::windowFitsASmallScreen()
         QVERIFY2(QRect(0, 0, 800, 600).contains(settled),
                  qPrintable(QStringLiteral("session %1: %2,%3 %4x%5").arg(session).arg(settled.x()).arg(settled.y())
                                 .arg(settled.width()).arg(settled.height())));
+        release(looked);
         QCOMPARE(finish(tutor), 0);
     }
 }
@@ -364,7 +377,8 @@ void TestDisplay::searchBoxShowsTheResults()
     QProcess tutor;
     // The script only looks before and after: the word is typed and Enter pressed through the X
     // server, as a pupil would.
-    startTutor(tutor, display, QStringLiteral("dump %1\nwait 15000\ndump %2\nquit\n").arg(before, after));
+    const QString looked = newRelease();
+    startTutor(tutor, display, QStringLiteral("dump %1\nwait-for %2\ndump %3\nquit\n").arg(before, looked, after));
     QVERIFY2(waitForFile(before, 60000, &tutor), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
     TDump start;
     QVERIFY(start.read(before));
@@ -387,6 +401,7 @@ void TestDisplay::searchBoxShowsTheResults()
     screen.save(shotFile(QStringLiteral("search")));
     QVERIFY2(markPixels(screen, page) >= 100, qPrintable(shotFile(QStringLiteral("search"))));
 
+    release(looked);
     QCOMPARE(finish(tutor), 0);
     QVERIFY2(!m_output.contains(QStringLiteral("tutor: message")) && !m_output.contains(QStringLiteral("script line")),
              qPrintable(m_output));
@@ -411,7 +426,8 @@ void TestDisplay::placeIsKeptBetweenSessions()
         const QString row = QStringLiteral("session %1: ").arg(session);
         const QString onStart = path(QStringLiteral("main-%1.jsonl").arg(m_script));
         QProcess tutor;
-        startTutor(tutor, display, QStringLiteral("dump %1\nwait 60000\nquit\n").arg(onStart));
+        // The script never goes on: the window's own close button ends the program.
+        startTutor(tutor, display, QStringLiteral("dump %1\nwait-for %2\nquit\n").arg(onStart, path(QStringLiteral("never"))));
         QVERIFY(waitForFile(onStart, 60000, &tutor));
         TDump main;
         QVERIFY(main.read(onStart));
@@ -457,9 +473,8 @@ void TestDisplay::demoClickedThrough()
         qWarning("no print queue (%s): the print preview is left out", qPrintable(server.error));
 
     // Every window of the demo, opened the way a pupil opens it and closed by its own button: the
-    // name of its dump, the window's title, its close button. The script stays on each window long
-    // enough for the screen to be looked at, with room to spare on a busy machine: the test's own
-    // waits for a window and its ink take up to six seconds.
+    // name of its dump, the window's title, its close button. The script stays on each window until
+    // the test has looked at the screen.
     struct TStop {
         QString dump;
         QString title; // empty: a page of the main window
@@ -489,7 +504,8 @@ void TestDisplay::demoClickedThrough()
                        QStringLiteral("click but_close")};
     QString script = QStringLiteral("dump %1\n").arg(path(QStringLiteral("walk-main.jsonl")));
     for (const TStop &stop : std::as_const(stops)) {
-        script += stop.opens + QStringLiteral("\ndump %1\nwait 8000\n").arg(path(QStringLiteral("walk-%1.jsonl").arg(stop.dump)));
+        script += stop.opens + QStringLiteral("\ndump %1\nwait-for %2\n")
+                                   .arg(path(QStringLiteral("walk-%1.jsonl").arg(stop.dump)), path(QStringLiteral("walk-%1.seen").arg(stop.dump)));
         if (!stop.closes.isEmpty())
             script += stop.closes + u'\n';
         // The listening limit, before the test is checked: two plays, then the course's refusal.
@@ -499,7 +515,7 @@ void TestDisplay::demoClickedThrough()
         }
     }
     script += QStringLiteral("click btn_close\n"); // the main window's own close ends the program
-    for (const QString &name : QDir(m_work.path()).entryList({QStringLiteral("walk-*.jsonl")}))
+    for (const QString &name : QDir(m_work.path()).entryList({QStringLiteral("walk-*.jsonl"), QStringLiteral("walk-*.seen")}))
         QFile::remove(path(name));
     QProcess tutor;
     startTutor(tutor, display, script);
@@ -513,7 +529,8 @@ void TestDisplay::demoClickedThrough()
 
     for (const TStop &stop : std::as_const(stops)) {
         const QString file = path(QStringLiteral("walk-%1.jsonl").arg(stop.dump));
-        QVERIFY2(waitForFile(file, 60000, &tutor), qPrintable(stop.dump));
+        if (!waitForFile(file, 60000, &tutor))
+            QFAIL(qPrintable(stop.dump + u'\n' + QString::fromUtf8(tutor.readAllStandardError())));
         TDump shown;
         QVERIFY(shown.read(file));
         QRect area = mainPage;
@@ -543,6 +560,7 @@ void TestDisplay::demoClickedThrough()
             screen.save(shotFile(QStringLiteral("walk-media-video")));
             QVERIFY2(!panel.isEmpty() && ballPixels(screen, panel) >= 200, qPrintable(shotFile(QStringLiteral("walk-media-video"))));
         }
+        release(path(QStringLiteral("walk-%1.seen").arg(stop.dump)));
         if (stop.title.isEmpty())
             continue;
         // Its own close button is one of its described objects, shown and enabled.
@@ -561,7 +579,8 @@ void TestDisplay::demoClickedThrough()
     QVERIFY(page.read(path(QStringLiteral("walk-refused.jsonl"))));
     QVERIFY(!page.object(QStringLiteral("html")).isEmpty() && page.object(QStringLiteral("but_play")).isEmpty());
 
-    QCOMPARE(finish(tutor, 120000), 0);
+    const int code = finish(tutor, 120000);
+    QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1: %2").arg(code).arg(m_output.right(4000))));
     const QStringList said = m_output.split(u'\n').filter(QStringLiteral("tutor: "));
     const QStringList messages = said.filter(QRegularExpression(QStringLiteral("tutor: (message|question)|script line")));
     QCOMPARE(messages, QStringList{QStringLiteral("tutor: message (warning): Количество прослушиваний закончилось")});

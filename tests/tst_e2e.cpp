@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
@@ -157,6 +158,7 @@ private slots:
     void scriptAnswersTheCloseQuestion();
     void engineDumpOnlyWhenAsked_data();
     void engineDumpOnlyWhenAsked();
+    void waitForHoldsTheScriptUntilTheFileIsThere();
     void malformedOptionsEndTheStart();
     void badStartsSayItOnce_data();
     void badStartsSayItOnce();
@@ -167,6 +169,7 @@ private slots:
 
 private:
     TRun runScript(const QString &script, const QString &course = {}, const QHash<QString, QString> &extra = {});
+    void startTutor(QProcess &tutor, const QStringList &arguments, const QHash<QString, QString> &extra = {});
     TRun runTutor(const QStringList &arguments, const QHash<QString, QString> &extra = {});
     QTemporaryDir m_work;
     QString m_course;
@@ -184,9 +187,8 @@ void TestEndToEnd::initTestCase()
                         m_course + QStringLiteral("/interface.dat")));
 }
 
-TRun TestEndToEnd::runTutor(const QStringList &arguments, const QHash<QString, QString> &extra)
+void TestEndToEnd::startTutor(QProcess &tutor, const QStringList &arguments, const QHash<QString, QString> &extra)
 {
-    QProcess tutor;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_data);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -194,6 +196,12 @@ TRun TestEndToEnd::runTutor(const QStringList &arguments, const QHash<QString, Q
         env.insert(it.key(), it.value());
     tutor.setProcessEnvironment(env);
     tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"), arguments);
+}
+
+TRun TestEndToEnd::runTutor(const QStringList &arguments, const QHash<QString, QString> &extra)
+{
+    QProcess tutor;
+    startTutor(tutor, arguments, extra);
     TRun run;
     if (!tutor.waitForFinished(120000)) {
         tutor.kill();
@@ -225,6 +233,11 @@ void TestEndToEnd::examFromStartToJournal()
     const QString journal = m_work.filePath(QStringLiteral("journal.jsonl"));
     const QString shot = m_work.filePath(QStringLiteral("report.png"));
     const QString onTestShot = m_work.filePath(QStringLiteral("test.png"));
+    // The journal's date is the day the exam ended, written in the user's locale: a run across
+    // midnight may give either day.
+    const QDate dayBefore = QDate::currentDate();
+    QElapsedTimer wholeRun;
+    wholeRun.start();
     const TRun run = runScript((QStringLiteral(
         "# the exam of the demo course, variant 1, started from a lesson\n"
         "html_load*html*pages\\lesson1.htm\n"
@@ -243,7 +256,9 @@ void TestEndToEnd::examFromStartToJournal()
         "screenshot %4\n"
         "go_diary\n"
         "dump %3\n"
-        "quit\n")).arg(test, report, journal, shot, onTestShot));
+        "quit\n")).arg(test, report, journal, shot, onTestShot), {}, {{QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")}});
+    const qint64 runSeconds = wholeRun.elapsed() / 1000;
+    const QDate dayAfter = QDate::currentDate();
     QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
     QVERIFY2(!run.errors.contains(QStringLiteral("tutor: ")), qPrintable(run.errors));
 
@@ -302,10 +317,16 @@ void TestEndToEnd::examFromStartToJournal()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = DecodeText(file.readAll());
     const QRegularExpression row(QStringLiteral("<tr align=\"center\"> <td>6/10</td> <td>4</td> <td>(.*)</td> "
-                                                "<td>00:00:\\d\\d</td> </tr>\r\n<insert>"));
+                                                "<td>(\\d\\d):([0-5]\\d):([0-5]\\d)</td> </tr>\r\n<insert>"));
     const QRegularExpressionMatch match = row.match(text);
     QVERIFY2(match.hasMatch(), qPrintable(text));
-    QCOMPARE(match.captured(1), JournalDate(QDate::currentDate()));
+    // The C locale writes the date as a Russian school does.
+    QVERIFY2(match.captured(1) == dayBefore.toString(QStringLiteral("dd.MM.yyyy"))
+                 || match.captured(1) == dayAfter.toString(QStringLiteral("dd.MM.yyyy")),
+             qPrintable(match.captured(1)));
+    // The time used is the exam's, so no more than the whole run took.
+    const qint64 used = match.captured(2).toInt() * 3600 + match.captured(3).toInt() * 60 + match.captured(4).toInt();
+    QVERIFY2(used <= runSeconds + 1, qPrintable(QStringLiteral("%1 s used in a run of %2 s").arg(used).arg(runSeconds)));
     QCOMPARE(text.count(QStringLiteral("<tr align=\"center\">")), 1);
 
     const QHash<QString, QJsonObject> onJournal = readDump(journal);
@@ -414,7 +435,8 @@ void TestEndToEnd::badLineStopsTheScript()
     // Lines that name what the window does not have stop at that line.
     for (const QString &script : {QStringLiteral("press the button\n"), QStringLiteral("click no_such_button\n"),
                                   QStringLiteral("link No such link\n"), QStringLiteral("click\n"),
-                                  QStringLiteral("fill no_such_field text\n"), QStringLiteral("type\n")}) {
+                                  QStringLiteral("fill no_such_field text\n"), QStringLiteral("type\n"),
+                                  QStringLiteral("wait-for\n")}) {
         const TRun unknown = runScript(script);
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY2(unknown.errors.contains(QStringLiteral("script line 1")), qPrintable(unknown.errors));
@@ -463,6 +485,33 @@ void TestEndToEnd::engineDumpOnlyWhenAsked()
     const TRun run = runScript(QStringLiteral("html_load*html*pages\\lesson1.htm\nquit\n"), {}, extra);
     QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
     QCOMPARE(run.errors.contains(QStringLiteral("qt.webenginecontext")), dumped);
+}
+
+void TestEndToEnd::waitForHoldsTheScriptUntilTheFileIsThere()
+{
+    // The line after wait-for loads the very page the test makes to let the script go on: had the
+    // script not waited, it would have asked for a page not there yet.
+    const QString before = m_work.filePath(QStringLiteral("held-before.jsonl"));
+    const QString after = m_work.filePath(QStringLiteral("held-after.jsonl"));
+    const QString page = m_course + QStringLiteral("/released.htm");
+    QFile::remove(page);
+    const QString scriptFile = m_work.filePath(QStringLiteral("held.txt"));
+    WriteTestFile(scriptFile, QStringLiteral("dump %1\nwait-for %2\nhtml_load*html*released.htm\ndump %3\nquit\n")
+                                  .arg(before, page, after).toUtf8());
+    QProcess tutor;
+    startTutor(tutor, {QStringLiteral("--root"), m_course, QStringLiteral("--script"), scriptFile});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(before) || tutor.state() == QProcess::NotRunning, 120000);
+    QVERIFY2(QFile::exists(before), qPrintable(QString::fromUtf8(tutor.readAllStandardError())));
+    // The page is held back a while, so that a script that went on would meet its absence.
+    QTest::qWait(500);
+    WriteTestFile(page, EncodeText(QStringLiteral("<html><body><p>Продолжение</p></body></html>")));
+    const bool ended = tutor.waitForFinished(120000);
+    const QString errors = QString::fromUtf8(tutor.readAllStandardError());
+    QFile::remove(page);
+    QVERIFY2(ended && tutor.exitCode() == 0, qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("tutor: ")), qPrintable(errors));
+    const QString shown = readDump(after).value(QStringLiteral("html")).value(QStringLiteral("text")).toString();
+    QVERIFY2(shown.contains(QStringLiteral("Продолжение")), qPrintable(shown.left(2000)));
 }
 
 void TestEndToEnd::malformedOptionsEndTheStart()

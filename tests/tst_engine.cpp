@@ -381,7 +381,7 @@ private slots:
         QCOMPARE(b->geometry(), QRect(10, 20, 80, 25));
         // Without an anchor key the object keeps the default left and top anchors; an anchor key
         // fixes exactly the edges it names.
-        QVERIFY(SkLayout::Anchors(b) == TAnchors());
+        QVERIFY((SkLayout::Anchors(b) == TAnchors{true, true, false, false}));
         QVERIFY((SkLayout::Anchors(e->GetButton("a")) == TAnchors{false, false, true, true}));
         // Places beyond what a window system takes are cut to its largest, so the layout's sums of
         // them cannot overflow; sides stop at 16384 pixels, so painting them fits in memory.

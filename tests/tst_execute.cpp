@@ -305,15 +305,41 @@ private slots:
     }
 
     // A bare form_close ends the program with code 0, whichever window runs it; the rest of the
-    // string does not run.
+    // string does not run. Run by a window opened over the main one, it must end more than that
+    // window: closing only its own window would leave the main one and the program running.
+    void bareFormCloseEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("fromSecondWindow");
+        QTest::newRow("main window") << false;
+        QTest::newRow("window opened with form_show") << true;
+    }
     void bareFormCloseEndsTheProgram()
     {
+        QFETCH(bool, fromSecondWindow);
         Fixture f;
+        f.write("struct_second.txt", "[second]\ntype=form\ncaption=Second\n[bye]\ntype=button\naction=form_close//test*after\n");
         MessageCapture captured;
-        QTimer::singleShot(0, [&] { f.engine->ExecuteCommandString("form_close//test*after"); });
+        // Back in the main window's loop: had the program not been told to end, this would. It
+        // goes with the test, so an end already asked for leaves nothing behind for the next one.
+        QTimer late;
+        late.setSingleShot(true);
+        connect(&late, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        QTimer::singleShot(0, [&] {
+            if (!fromSecondWindow) {
+                f.engine->ExecuteCommandString("form_close//test*after");
+                return;
+            }
+            QTimer::singleShot(0, [&] {
+                auto *opened = f.form->findChild<TfrmFORM *>();
+                QVERIFY(opened);
+                opened->CommandHandler(RHelpAction{"click_but*bye"});
+            });
+            f.engine->ExecuteCommandString("form_show*struct_second.txt");
+            late.start(0);
+        });
         QTimer guard; // never fires when it works
         guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(8); });
         guard.start(30000);
         QCOMPARE(QCoreApplication::exec(), 0);
         QCOMPARE(captured.texts, QStringList());

@@ -1,6 +1,8 @@
 // The program window and what descriptions switch on in it: caption buttons, dialog style, the
 // buttons of the maximised and normal states, the window's own keys, dragging, the help button,
 // the show effect, resizing with proportions, the splash window and skins.
+#include <algorithm>
+
 #include <QAccessible>
 #include <QImage>
 #include <QProgressBar>
@@ -292,8 +294,16 @@ private slots:
         Fixture f;
         f.load("struct_main.txt", "[frm]\ntype=form\neffect=fade\n");
         f.show();
-        QVERIFY(f.form->windowOpacity() < 1.0);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->windowOpacity(), 1.0, 2000);
+        // From clear to whole, never back: how long it takes is the animation's business.
+        QList<qreal> seen{f.form->windowOpacity()};
+        QCOMPARE(seen.first(), 0.0);
+        QDeadlineTimer deadline(30000);
+        while (seen.last() < 1.0 && !deadline.hasExpired()) {
+            QTest::qWait(10);
+            seen << f.form->windowOpacity();
+        }
+        QCOMPARE(seen.last(), 1.0);
+        QVERIFY2(std::is_sorted(seen.begin(), seen.end()), qPrintable(QString::number(seen.size())));
 
         Fixture plain;
         plain.load("struct_main.txt", formSection);

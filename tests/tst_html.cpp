@@ -106,23 +106,28 @@ private:
     TSkHtml *m_plain = nullptr;
     TSkHtml *m_pref = nullptr;
 
-    static bool waitLoaded(TSkHtml *view, QSignalSpy &spy)
+    // The first load to end decides: a failed load, or another page than the one asked for,
+    // fails at once rather than after the engine's start-up allowance.
+    static bool waitLoaded(TSkHtml *view, QSignalSpy &spy, const QString &expected = {})
     {
-        for (int i = 0; i < spy.size(); ++i) {
-            if (spy.at(i).constFirst().toBool())
-                return true;
+        if (spy.isEmpty() && !spy.wait(loadTimeout)) {
+            qWarning("no load ended");
+            return false;
         }
-        while (spy.wait(loadTimeout)) {
-            if (spy.constLast().constFirst().toBool())
-                return true;
+        if (!spy.constFirst().constFirst().toBool()) {
+            qWarning("the load failed");
+            return false;
         }
-        Q_UNUSED(view);
-        return false;
+        if (!expected.isEmpty() && view->CurrentFile().compare(ProgramFolder() + expected, Qt::CaseInsensitive) != 0) {
+            qWarning("%s loaded instead of %s", qPrintable(view->CurrentFile()), qPrintable(expected));
+            return false;
+        }
+        return true;
     }
     static bool load(TSkHtml *view, const QString &name)
     {
         QSignalSpy spy(view->Viewer(), &THtmlViewer::loadFinished);
-        return view->LoadPage(name) && waitLoaded(view, spy);
+        return view->LoadPage(name) && waitLoaded(view, spy, name);
     }
     static bool click(TSkHtml *view, const QString &id, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -133,11 +138,14 @@ private:
         return true;
     }
     // Clicks the link and waits for the page it leads to.
-    static bool follow(TSkHtml *view, const QString &id)
+    static bool follow(TSkHtml *view, const QString &id, const QString &expected)
     {
         QSignalSpy spy(view->Viewer(), &THtmlViewer::loadFinished);
-        return click(view, id) && waitLoaded(view, spy);
+        return click(view, id) && waitLoaded(view, spy, expected);
     }
+    // A page loaded after a click or a command: what that did not do by the time this page is
+    // shown, it does not do (the viewer reports its loads in order).
+    bool loadMarker(TSkHtml *view) { return load(view, QStringLiteral("marker.htm")); }
     QString prog(const QString &name) const { return ProgramFolder() + name; }
 
 private slots:
@@ -151,6 +159,7 @@ private slots:
     void pictureLinkOpensPictureWindow();
     void pageLinkWithAnchorSelectsTreeEntry_data();
     void pageLinkWithAnchorSelectsTreeEntry();
+    void placeLinkScrollsThePageShown();
     void otherLinksGoToTheShell();
     void historyCommandMovesIndexAndLabel();
     void loadBackForwardCommands();
@@ -179,7 +188,8 @@ void TestHtml::initTestCase()
                   + link(QStringLiteral("web"), QStringLiteral("https://example.org/page.htm"))
                   + QStringLiteral("<p id=\"text\">Текст страницы</p>"))},
         {QStringLiteral("pages\\page2.htm"),
-         page(QStringLiteral("Страница 2"), lines(120) + QStringLiteral("<a name=\"part3\">part3</a>") + lines(120))},
+         page(QStringLiteral("Страница 2"), link(QStringLiteral("place"), QStringLiteral("#part3")) + lines(120)
+                                                + QStringLiteral("<a name=\"part3\">part3</a>") + lines(120))},
         {QStringLiteral("pages\\pic\\big.jpg"), imageBytes(64, 48, "JPG")},
         {QStringLiteral("lessons\\a.htm"), page(QStringLiteral("Урок"), link(QStringLiteral("swf"), QStringLiteral("clip.swf")))},
         {QStringLiteral("pic\\dot.png"), imageBytes(7, 5, "PNG")},
@@ -190,6 +200,7 @@ void TestHtml::initTestCase()
          EncodeText(QStringLiteral("<html><body style=\"margin:0\"><div style=\"width:2000px;height:3000px\">b</div></body></html>"))},
         {QStringLiteral("form.htm"),
          page(QStringLiteral("Форма"), QStringLiteral("<input type=\"text\" id=\"t1\" value=\"да\"><input type=\"radio\" id=\"r1\">"))},
+        {QStringLiteral("marker.htm"), page(QStringLiteral("Метка"), QStringLiteral("marker"))},
         {QStringLiteral("toc.txt"), EncodeText(QStringLiteral("Начало;pages\\start.htm\r\nСтраница 2;pages\\page2.htm\r\n"))},
     };
     for (int i = 0; i <= 20; ++i)
@@ -285,16 +296,23 @@ void TestHtml::commandAndPictureLinks()
     const int history = html->HistoryCount();
     MessageCapture messages;
 
-    // The engine knows none of these words, so each reaches the host.
+    // The engine knows none of these words, so each reaches the host, by the time the view's own
+    // handler of the click is done (it hears of it before the spy).
+    QSignalSpy clicked(html->Viewer(), &THtmlViewer::linkClicked);
     QVERIFY(click(html, id));
-    QTRY_COMPARE_WITH_TIMEOUT(m_sent, QStringList{command}, loadTimeout);
-    QTest::qWait(100);
+    QVERIFY(clicked.wait(loadTimeout));
     QCOMPARE(messages.texts, QStringList());
-    QCOMPARE(m_host.size(), 1);
-    QCOMPARE(m_host.at(0).toLower(), command.toLower());
+    QCOMPARE(m_sent, QStringList{command});
     QVERIFY(!html->Viewer()->IsLoading());
     QCOMPARE(html->CurrentFile(), shown);
     QCOMPARE(html->HistoryCount(), history);
+    // Nothing more came of the click: no page between the one shown and the marker.
+    QVERIFY(loadMarker(html));
+    QCOMPARE(html->HistoryFile(1), shown);
+    QCOMPARE(messages.texts, QStringList());
+    QCOMPARE(m_sent, QStringList{command});
+    QCOMPARE(m_host.size(), 1);
+    QCOMPARE(m_host.at(0).toLower(), command.toLower());
 }
 
 void TestHtml::pictureLinkOpensPictureWindow()
@@ -302,8 +320,10 @@ void TestHtml::pictureLinkOpensPictureWindow()
     QStringList opened;
     m_pref->PictureHandler = [&opened](const QString &basePage, const QString &picture) { opened << basePage << picture; };
     QVERIFY(load(m_pref, QStringLiteral("pages\\start.htm")));
+    QSignalSpy clicked(m_pref->Viewer(), &THtmlViewer::linkClicked);
     QVERIFY(click(m_pref, QStringLiteral("pic")));
-    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList({prog("pages\\start.htm"), "pic/big.JPG"}), loadTimeout);
+    QVERIFY(clicked.wait(loadTimeout));
+    QCOMPARE(opened, QStringList({prog("pages\\start.htm"), "pic/big.JPG"}));
     QVERIFY(m_host.isEmpty());
     QVERIFY(!m_pref->Viewer()->IsLoading());
     QCOMPARE(m_pref->CurrentFile(), prog("pages\\start.htm"));
@@ -321,7 +341,7 @@ void TestHtml::pageLinkWithAnchorSelectsTreeEntry()
     QFETCH(QString, view);
     TSkHtml *html = m_engine->GetHtml(view);
     QVERIFY(load(html, QStringLiteral("pages\\start.htm")));
-    QVERIFY(follow(html, QStringLiteral("page2")));
+    QVERIFY(follow(html, QStringLiteral("page2"), QStringLiteral("pages\\page2.htm")));
     QCOMPARE(html->CurrentFile(), prog("pages\\page2.htm"));
     QCOMPARE(html->HistoryFile(0), prog("pages\\page2.htm"));
     QCOMPARE(html->HistoryIndex(), 0);
@@ -332,6 +352,29 @@ void TestHtml::pageLinkWithAnchorSelectsTreeEntry()
     const QString selected = html == m_plain ? m_engine->GetTreeEx(QStringLiteral("toc"))->SelectedValue()
                                              : m_engine->GetTree(QStringLiteral("tree"))->SelectedValue();
     QCOMPARE(selected, QStringLiteral("pages\\page2.htm"));
+    QVERIFY(m_host.isEmpty());
+}
+
+void TestHtml::placeLinkScrollsThePageShown()
+{
+    // A bare #place moves the page shown to the place, with no load and no history entry.
+    QVERIFY(load(m_plain, QStringLiteral("pages\\page2.htm")));
+    const int history = m_plain->HistoryCount();
+    const int anchorTop = m_plain->Viewer()->RunScriptNow(
+        QStringLiteral("document.getElementsByName('part3')[0].getBoundingClientRect().top + window.scrollY")).toInt();
+    QVERIFY(anchorTop > 1000);
+    // (A page shown before comes back where it was left: the move starts from the top.)
+    QCOMPARE(m_plain->Viewer()->RunScriptNow(QStringLiteral("window.scrollTo(0, 0); window.scrollY")).toInt(), 0);
+    // The view's own handler hears of the click first and asks for the move before the spy hears of it.
+    QSignalSpy clicked(m_plain->Viewer(), &THtmlViewer::linkClicked);
+    QSignalSpy loads(m_plain->Viewer(), &THtmlViewer::loadFinished);
+    QVERIFY(click(m_plain, QStringLiteral("place")));
+    QVERIFY(clicked.wait(loadTimeout));
+    QCOMPARE(clicked.constFirst().constFirst().toString(), QStringLiteral("#part3"));
+    QCOMPARE(m_plain->Viewer()->RunScriptNow(QStringLiteral("Math.round(window.scrollY)")).toInt(), anchorTop);
+    QCOMPARE(loads.size(), 0);
+    QCOMPARE(m_plain->CurrentFile(), prog("pages\\page2.htm"));
+    QCOMPARE(m_plain->HistoryCount(), history);
     QVERIFY(m_host.isEmpty());
 }
 
@@ -361,7 +404,7 @@ void TestHtml::historyCommandMovesIndexAndLabel()
     QVERIFY(load(m_plain, QStringLiteral("pages\\h0.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(title->FullText, QStringLiteral("H0"), loadTimeout);
     for (int i = 1; i <= 3; ++i) {
-        QVERIFY2(follow(m_plain, QStringLiteral("next")), qPrintable(QString::number(i)));
+        QVERIFY2(follow(m_plain, QStringLiteral("next"), QStringLiteral("pages\\h%1.htm").arg(i)), qPrintable(QString::number(i)));
         QTRY_COMPARE_WITH_TIMEOUT(title->FullText, QStringLiteral("H%1").arg(i), loadTimeout);
     }
     const int count = m_plain->HistoryCount(); // earlier pages of this view stay behind these
@@ -448,13 +491,20 @@ void TestHtml::topCopySelectAndControls()
     m_engine->ExecuteCommandString(QStringLiteral("html_sel_all*pref//html_copy*pref"));
     QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text().contains(QStringLiteral("line 119")), loadTimeout);
 
-    // A hidden view neither selects nor copies.
+    // A hidden view neither selects nor copies: the only copy the clipboard sees is the one made
+    // after it is shown again, of the page loaded since.
     QGuiApplication::clipboard()->clear();
+    QStringList copies;
+    const QMetaObject::Connection copied = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+                                                   [&copies] { copies << QGuiApplication::clipboard()->text(); });
     m_pref->hide();
     m_engine->ExecuteCommandString(QStringLiteral("html_sel_all*pref//html_copy*pref"));
-    QTest::qWait(300);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     m_pref->show();
+    QVERIFY(load(m_pref, QStringLiteral("marker.htm")));
+    m_engine->ExecuteCommandString(QStringLiteral("html_sel_all*pref//html_copy*pref"));
+    QTRY_VERIFY_WITH_TIMEOUT(!copies.isEmpty(), loadTimeout);
+    disconnect(copied);
+    QCOMPARE(copies, QStringList{QStringLiteral("marker")});
 
     QVERIFY(load(m_pref, QStringLiteral("form.htm")));
     QList<THtmlControlChange> changes(1);
@@ -489,9 +539,11 @@ void TestHtml::popupMenu()
     QTest::mouseClick(m_plain->Viewer()->InputWidget(), Qt::RightButton, {}, QPoint(200, 300));
     QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), loadTimeout);
     menu->hide();
-    // A view without a menu of its own shows none, not even the engine's.
+    // A view without a menu of its own shows none, not even the engine's: by the time the view
+    // hears of the request, its own handler has let it go.
+    QSignalSpy requested(m_pref->Viewer(), &THtmlViewer::contextMenuRequested);
     QTest::mouseClick(m_pref->Viewer()->InputWidget(), Qt::RightButton, {}, QPoint(200, 300));
-    QTest::qWait(300);
+    QVERIFY(requested.wait(loadTimeout));
     QVERIFY(!menu->isVisible());
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
@@ -572,6 +624,10 @@ void TestHtml::panningByDragging()
     // The page counts the mouse moves it sees.
     viewer->RunScriptNow(QStringLiteral("window.moves = 0; document.addEventListener('mousemove', function () { ++window.moves; });"));
     const auto pageMoves = [viewer] { return viewer->RunScriptNow(QStringLiteral("window.moves")).toInt(); };
+    const auto pageAt = [viewer] {
+        const QVariantList at = viewer->RunScriptNow(QStringLiteral("[Math.round(window.scrollX), Math.round(window.scrollY)]")).toList();
+        return at.size() == 2 ? QPoint(at.at(0).toInt(), at.at(1).toInt()) : QPoint(-1, -1);
+    };
     // Off: dragging selects as usual and does not scroll.
     viewer->SetScrollPosition({100, 500});
     QTRY_COMPARE_WITH_TIMEOUT(viewer->ScrollPosition(), QPoint(100, 500), loadTimeout);
@@ -581,9 +637,9 @@ void TestHtml::panningByDragging()
     send(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
     send(QEvent::MouseMove, {100, 150}, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, {100, 150}, Qt::NoButton);
-    QTest::qWait(200);
-    QCOMPARE(viewer->ScrollPosition(), QPoint(100, 500));
+    // Once the page has seen the drag, it stands where it stood.
     QTRY_VERIFY_WITH_TIMEOUT(pageMoves() > 0, loadTimeout);
+    QCOMPARE(pageAt(), QPoint(100, 500));
     const int movesBefore = pageMoves();
 
     view.SetMoveCursor(true);
@@ -599,8 +655,8 @@ void TestHtml::panningByDragging()
     QTRY_COMPARE_WITH_TIMEOUT(viewer->ScrollPosition(), QPoint(91, 495), loadTimeout);
     send(QEvent::MouseButtonRelease, {100, 0}, Qt::NoButton);
     send(QEvent::MouseMove, {100, 300}, Qt::NoButton);
-    QTest::qWait(200);
-    QCOMPARE(viewer->ScrollPosition(), QPoint(91, 495));
+    // A move of the pan would have sent its scroll before this question reaches the page.
+    QCOMPARE(pageAt(), QPoint(91, 495));
 
     view.SetMoveCursor(false);
     QVERIFY(!viewer->NoSelect());

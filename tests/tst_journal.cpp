@@ -36,6 +36,8 @@ private slots:
     void cleanup();
 
     void rowText();
+    void dateInTheUsersLocale_data();
+    void dateInTheUsersLocale();
     void insertBeforeEveryMarker();
     void appendInOrderAndClear();
     void journalWithoutMarkerUnchanged();
@@ -45,6 +47,7 @@ private slots:
     void unwritableFolder();
     void concurrentAppendsLoseNoRow();
     void heldLockLeavesJournal();
+    void journalIsReplacedWhole();
     void folderStaysInsideDataFolder_data();
     void folderStaysInsideDataFolder();
 
@@ -69,10 +72,28 @@ void TestJournal::rowText()
 {
     QCOMPARE(JournalRow(7, 10, "3", "03.03.2008", "00:12:05"),
              QString("<tr align=\"center\"> <td>7/10</td> <td>3</td> <td>03.03.2008</td> <td>00:12:05</td> </tr>\r\n<insert>"));
-    QVERIFY(!JournalDate(QDate(2008, 3, 3)).isEmpty());
-    QCOMPARE(JournalDate(QDate(2008, 3, 3), QLocale::c()), QString("03.03.2008"));
-    QCOMPARE(JournalDate(QDate(2008, 12, 30), QLocale(QLocale::German, QLocale::Germany)),
-             QLocale(QLocale::German, QLocale::Germany).toString(QDate(2008, 12, 30), QLocale::ShortFormat));
+}
+
+void TestJournal::dateInTheUsersLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("expected");
+    const QDate december(2008, 12, 30), march(2008, 3, 3);
+    // The C locale of a bare system writes as a Russian school does.
+    QTest::newRow("C") << QLocale::c() << march << "03.03.2008";
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << december << "30.12.2008";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << december << "30.12.08";
+    QTest::newRow("German, short day") << QLocale(QLocale::German, QLocale::Germany) << march << "03.03.08";
+    QTest::newRow("American English") << QLocale(QLocale::English, QLocale::UnitedStates) << march << "3/3/08";
+}
+
+void TestJournal::dateInTheUsersLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QDate, date);
+    QFETCH(QString, expected);
+    QCOMPARE(JournalDate(date, locale), expected);
 }
 
 void TestJournal::insertBeforeEveryMarker()
@@ -137,8 +158,7 @@ void TestJournal::missingTemplate()
     // No journal is made from a missing template: it would have no marker for later rows.
     QVERIFY(!AppendJournal(m_dir, row(1)));
     QVERIFY(!JournalExists(m_dir));
-    QVERIFY(!messages.texts.isEmpty());
-    QVERIFY(messages.texts.first().contains("Journal.htm"));
+    QCOMPARE(messages.texts, QStringList{"Не найден файл \r\ncontent\\Journal.htm"});
 
     WriteTestFile(JournalFileName(m_dir), "kept<insert>");
     QVERIFY(!ResetJournal(m_dir));
@@ -211,6 +231,22 @@ void TestJournal::heldLockLeavesJournal()
     QCOMPARE(fileBytes(JournalFileName(m_dir)), before);
     QVERIFY(appended.Message.contains("Журнал занят"));
     QVERIFY(appended.Message.contains(JournalFileName(m_dir)));
+}
+
+void TestJournal::journalIsReplacedWhole()
+{
+    // A browser showing the journal while a row goes in must read the old page or the new one,
+    // never a page cut off mid-write: the new journal is a new file moved into place, so a
+    // reader that opened the old one still reads all of it.
+    QVERIFY(AppendJournal(m_dir, row(1)));
+    const QByteArray before = fileBytes(JournalFileName(m_dir));
+    QFile reader(JournalFileName(m_dir));
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+    QVERIFY(AppendJournal(m_dir, row(2)));
+    QCOMPARE(reader.readAll(), before);
+    const QString after = DecodeText(fileBytes(JournalFileName(m_dir)));
+    QVERIFY(after.contains("<td>1/10</td>") && after.contains("<td>2/10</td>"));
+    QCOMPARE(QDir(JournalFolder(m_dir)).entryList(QDir::Files), QStringList{"Journal.htm"});
 }
 
 void TestJournal::folderStaysInsideDataFolder_data()

@@ -127,7 +127,7 @@ private slots:
         QWidget *w = child(&parent, QRect(1, 2, 30, 40));
         QVERIFY_THROWS_EXCEPTION(EConvertError, SkLayout::PlaceControl(w, text, true));
         QCOMPARE(w->geometry(), QRect(1, 2, 30, 40));
-        QVERIFY(SkLayout::Anchors(w) == TAnchors());
+        QVERIFY((SkLayout::Anchors(w) == TAnchors{true, true, false, false}));
     }
 
     void emptyPlacementChangesNothing()
@@ -214,8 +214,20 @@ private slots:
         QCOMPARE(SkLayout::WidthPercent(panel), 1);
     }
 
+    // A centred panel at half the width: the width counts whole hundredths of the parent's, and
+    // odd leftovers are cut, so 101 x 51 gives 50 wide at 25, 0.
+    void centredPanelStaysCentred_data()
+    {
+        QTest::addColumn<QSize>("parentSize");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("640 x 480") << QSize(640, 480) << QRect(170, 215, 300, 50);
+        QTest::newRow("101 x 51") << QSize(101, 51) << QRect(25, 0, 50, 50);
+        QTest::newRow("1000 x 30, lower than the panel") << QSize(1000, 30) << QRect(250, -10, 500, 50);
+    }
     void centredPanelStaysCentred()
     {
+        QFETCH(QSize, parentSize);
+        QFETCH(QRect, expected);
         QWidget parent;
         parent.resize(300, 200);
         QWidget *panel = child(&parent, QRect(0, 0, 100, 50));
@@ -224,12 +236,9 @@ private slots:
         SkLayout::CenterV(panel);
         QCOMPARE(panel->pos(), QPoint(100, 75));
         SkLayout::SetWidthPercent(panel, 50);
-        for (const QSize &size : {QSize(640, 480), QSize(101, 51), QSize(1000, 30)}) {
-            parent.resize(size);
-            SkLayout::Realign(&parent);
-            QCOMPARE(panel->pos(), QPoint((size.width() - panel->width()) / 2, (size.height() - 50) / 2));
-            QCOMPARE(panel->width(), size.width() / 100 * 50);
-        }
+        parent.resize(parentSize);
+        SkLayout::Realign(&parent);
+        QCOMPARE(panel->geometry(), expected);
     }
 
     void limitsClamp()

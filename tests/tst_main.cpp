@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "skEditBox.h"
+#include "uBrowserSandbox.h"
 #include "skHTML.h"
 #include "skLabel.h"
 #include "skPopMenu.h"
@@ -138,6 +139,8 @@ private slots:
     void placementText();
     void commandLine_data();
     void commandLine();
+    void zygoteOnlyWithSandbox_data();
+    void zygoteOnlyWithSandbox();
     void scriptAnswersMessageBoxes();
     void searchFromTheBox();
     void noSearchDuringATest_data();
@@ -941,6 +944,34 @@ void TestMain::commandLine()
     QTEST(!line.Error.isEmpty(), "error");
 }
 
+void TestMain::zygoteOnlyWithSandbox_data()
+{
+    QTest::addColumn<QByteArray>("disableSandbox");
+    QTest::addColumn<QByteArray>("flags");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("sandboxed: zygotes stay") << QByteArray() << QByteArray("--disable-gpu") << QByteArray("--disable-gpu");
+    QTest::newRow("sandbox off") << QByteArray("1") << QByteArray() << QByteArray("--no-zygote");
+    QTest::newRow("sandbox off, flags kept") << QByteArray("1") << QByteArray("--disable-gpu ") << QByteArray("--disable-gpu --no-zygote");
+    QTest::newRow("off by flag") << QByteArray() << QByteArray("--no-sandbox") << QByteArray("--no-sandbox --no-zygote");
+    QTest::newRow("one process asked for") << QByteArray("1") << QByteArray("--single-process") << QByteArray("--single-process");
+    QTest::newRow("said already") << QByteArray("1") << QByteArray("--no-zygote") << QByteArray("--no-zygote");
+}
+
+void TestMain::zygoteOnlyWithSandbox()
+{
+    QFETCH(QByteArray, disableSandbox);
+    QFETCH(QByteArray, flags);
+    QFETCH(QByteArray, expected);
+    const QByteArray oldSandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), oldFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", disableSandbox);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    QCOMPARE(LeaveOutZygoteWithoutSandbox(), expected != flags);
+    const QByteArray result = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", oldSandbox);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", oldFlags);
+    QCOMPARE(result, expected);
+}
+
 void TestMain::scriptAnswersMessageBoxes()
 {
     TScriptRunner::AnswerMessageBoxes();
@@ -957,6 +988,9 @@ void TestMain::searchFromTheBox()
     TfrmMain &w = *m_main;
     auto *box = qobject_cast<TSkEditBox *>(w.Engine()->GetControl(QStringLiteral("search")));
     QVERIFY(box);
+    // The index the window builds in the background once its first page is shown.
+    w.StartSearchIndex();
+    QVERIFY(w.CourseSearch()->WaitReady(60000));
     box->setFocus();
     // A partial last word, in another form than the pages have it.
     for (const QChar letter : QStringLiteral("дроб"))

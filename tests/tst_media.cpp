@@ -100,7 +100,14 @@ void TestMedia::pauseTwiceResumes()
     QVERIFY(player.Paused());
     QVERIFY(!player.Playing());
     const qint64 held = player.Position();
-    QTest::qWait(200);
+    // While another player plays the whole tone, the paused one stays where it was.
+    {
+        TMediaPlayer other;
+        QVERIFY(other.Open(kTone));
+        QSignalSpy otherEnded(&other, &TMediaPlayer::mediaEnded);
+        other.Play();
+        QVERIFY(otherEnded.wait(30000));
+    }
     QVERIFY2(qAbs(player.Position() - held) <= 20, "a paused medium must not move on");
 
     player.Pause();
@@ -125,11 +132,13 @@ void TestMedia::stopAndSeek()
     QSignalSpy ended(&player, &TMediaPlayer::mediaEnded);
     player.Seek(350);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(player.Position() - 350) <= 20, 1000);
-    QElapsedTimer clock;
-    clock.start();
+    QSignalSpy moved(&player, &TMediaPlayer::positionChanged);
     player.Play();
-    QVERIFY(ended.wait(5000));
-    QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(ended.wait(30000));
+    // Every place it passed on the way to the end lies behind the chosen one.
+    QVERIFY(!moved.isEmpty());
+    for (const QList<QVariant> &place : std::as_const(moved))
+        QVERIFY2(place.constFirst().toLongLong() >= 330, qPrintable(place.constFirst().toString()));
 
     // A seek past the end is held at the end.
     player.Seek(100000);

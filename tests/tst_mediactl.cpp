@@ -53,6 +53,30 @@ void pressAndRelease(QWidget *widget, const QPoint &at)
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
+// Whether `holds` stays true, looked at over and over, until the movie's page has drawn `frames`
+// frames from now: an event of the page's own, by which a movie still playing would have moved
+// on (30 of the page's frames are two and a half of the movie's at 12 a second, or more on a
+// machine slow to draw).
+bool holdsWhilePageDraws(QWebEnginePage *page, int frames, const std::function<bool()> &holds)
+{
+    page->runJavaScript(QStringLiteral("window.tutorDrawn = 0; requestAnimationFrame(function f() {"
+                                       " if (++window.tutorDrawn < %1) requestAnimationFrame(f); });").arg(frames));
+    int drawn = 0;
+    QDeadlineTimer deadline(movieTimeout);
+    while (drawn < frames && !deadline.hasExpired()) {
+        if (!holds())
+            return false;
+        bool answered = false;
+        page->runJavaScript(QStringLiteral("window.tutorDrawn"), [&](const QVariant &result) {
+            drawn = result.toInt();
+            answered = true;
+        });
+        while (!answered && !deadline.hasExpired())
+            QTest::qWait(5);
+    }
+    return drawn >= frames && holds();
+}
+
 } // namespace
 
 class TestMediaControls : public QObject {
@@ -369,8 +393,7 @@ void TestMediaControls::flashPauseAndStop()
     QTRY_VERIFY_WITH_TIMEOUT(!button.isEmpty(), 5000);
     QCOMPARE(button, QStringLiteral("none"));
     const int frame = m_flash->FrameNum();
-    QTest::qWait(300);
-    QCOMPARE(m_flash->FrameNum(), frame);
+    QVERIFY(holdsWhilePageDraws(page, 30, [&] { return m_flash->FrameNum() == frame; }));
     m_engine->ExecuteCommandString(QStringLiteral("flash_pause*fl"));
     QVERIFY(m_flash->Playing());
     QTRY_VERIFY_WITH_TIMEOUT(m_flash->FrameNum() != frame, 2000);
@@ -382,8 +405,7 @@ void TestMediaControls::flashPauseAndStop()
     QVERIFY(waitShown(m_flash));
     QCOMPARE(m_flash->FrameNum(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_host.contains(QStringLiteral("frame*1")), 5000);
-    QTest::qWait(300);
-    QCOMPARE(m_flash->FrameNum(), 1);
+    QVERIFY(holdsWhilePageDraws(page, 30, [&] { return m_flash->FrameNum() == 1; }));
     m_engine->ExecuteCommandString(QStringLiteral("flash_play*fl"));
     QVERIFY(m_flash->Playing());
     m_flash->SetLoop(false);

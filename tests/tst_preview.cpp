@@ -426,8 +426,13 @@ void TestPreview::bigSheetSitsInTheCorner()
     command(*preview, QStringLiteral("zoom"));
     const QSize room = preview->ScrollBox->viewport()->size();
     QCOMPARE(preview->PageBackdrop->size(), room - QSize(1, 1));
-    QCOMPARE(preview->PageSheet1->x(), (room.width() - 1) / 2 - preview->PageSheet1->width() / 2);
-    QCOMPARE(preview->PageSheet1->y(), (room.height() - 1) / 2 - preview->PageSheet1->height() / 2);
+    // Centred: the gaps on either side differ by the odd pixel at most.
+    const QRect sheet = preview->PageSheet1->geometry();
+    const QSize backdrop = preview->PageBackdrop->size();
+    QVERIFY(sheet.x() > 0 && sheet.y() > 0);
+    const int right = backdrop.width() - sheet.x() - sheet.width(), bottom = backdrop.height() - sheet.y() - sheet.height();
+    QVERIFY2(qAbs(sheet.x() - right) <= 1 && qAbs(sheet.y() - bottom) <= 1,
+             qPrintable(QStringLiteral("gaps %1, %2, %3, %4").arg(sheet.x()).arg(right).arg(sheet.y()).arg(bottom)));
 }
 
 void TestPreview::zoomToolLimits()
@@ -850,10 +855,12 @@ void TestPreview::noPrinterOffersAPdfFile()
     TSkGrid grid(nullptr);
     PreviewPage(&grid, {QStringLiteral("<p>grid</p>")});
     PrintHtml(m_viewer.get());
-    QTest::qWait(200);
+    // A preview asked for after printing asks again; any window printing had put up would have
+    // come before that question.
+    PreviewHtml(nullptr, m_viewer.get());
     delete watch.data();
     QVERIFY(!opened);
-    QCOMPARE(messages.questions.size(), 3);
+    QCOMPARE(messages.questions.size(), 4);
     for (const QString &question : std::as_const(messages.questions))
         QVERIFY2(question.startsWith(QStringLiteral("Принтер не найден")), qPrintable(question));
 
@@ -903,9 +910,9 @@ void TestPreview::printsToRealQueue()
     QCOMPARE(countPages(printed), 3);
     QFile::remove(printed);
 
-    // The same with pages 2 to 3 chosen in the dialog.
+    // The same with pages 2 to 3 of 4 chosen in the dialog: a page on either side is left out.
     const QString rangeMarker = marker + QStringLiteral("range");
-    QVERIFY(show(brokenPage(3, rangeMarker)));
+    QVERIFY(show(brokenPage(4, rangeMarker)));
     before = pdfFilesIn(pdfOutputFolders());
     whenModal<QPrintDialog>([](QPrintDialog *dialog) { acceptPrintDialog(dialog, 2, 3); });
     PrintHtml(m_viewer.get());

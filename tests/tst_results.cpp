@@ -98,6 +98,43 @@ QList<TAttempt> classAttempts()
                  {true, false, false})};
 }
 
+// Records of a CSV text as a spreadsheet reads them: a quoted cell runs on over commas, line
+// breaks and doubled quotes; an unquoted line break ends the record.
+QList<QStringList> csvRecords(const QString &text)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"')
+                cell += text.at(++i);
+            else if (c == u'"')
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            record << cell;
+            cell.clear();
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            records << (record << cell);
+            record.clear();
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    if (!record.isEmpty() || !cell.isEmpty())
+        records << (record << cell);
+    return records;
+}
+
 bool waitIdle(TResultsStore &store, int ms = 30000)
 {
     QSignalSpy idle(&store, &TResultsStore::Idle);
@@ -133,6 +170,7 @@ private slots:
     void toolListsByClassPupilCourseAndDates_data();
     void toolListsByClassPupilCourseAndDates();
     void csvQuotesAndDisarmsFormulas();
+    void csvKeepsLineBreaksInsideTheirCell();
     void xapiStatementsPassTheValidator();
     void reportShowsMarksAndHardQuestions();
     void labAccountAddsButCannotRead();
@@ -407,10 +445,13 @@ void TestResults::senderKeepsAttemptsWhileTheServerIsDown()
     QVERIFY(m_server.Stop());
 
     const TAttempt a = sampleAttempt(QStringLiteral("while-down"));
-    QElapsedTimer clock;
-    clock.start();
+    QSignalSpy idle(&store, &TResultsStore::Idle);
     QVERIFY(store.Submit(a));
-    QVERIFY(clock.elapsed() < 1000); // the pupil does not wait for the network
+    // The pupil does not wait for the network: Submit is back with the attempt in the spool and
+    // the send still to come.
+    QVERIFY(QFile::exists(folder + u'/' + a.Id + QStringLiteral(".json")));
+    QVERIFY(!store.IsIdle());
+    QCOMPARE(idle.count(), 0);
     QVERIFY(waitIdle(store));
     QCOMPARE(store.Pending(), 1);
     QVERIFY(!store.LastError().isEmpty());
@@ -475,6 +516,9 @@ void TestResults::lockedTableDoesNotHoldTheSender()
     clock.start();
     QVERIFY(store.Submit(sampleAttempt(QStringLiteral("while-locked"))));
     QVERIFY(waitIdle(store, 30000));
+    // Here the time is the behaviour: a sender without a lock timeout of its own would wait for
+    // the statement timeout of 20 s, or for ever without one; its own gives up after 5 s, and
+    // 15 leaves room for a busy machine.
     QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(store.Pending(), 1);
     QVERIFY2(store.LastError().contains(QStringLiteral("lock")), qPrintable(store.LastError()));
@@ -656,6 +700,31 @@ void TestResults::csvQuotesAndDisarmsFormulas()
     QVERIFY2(lines.at(1).contains(QStringLiteral(",\"Сто, \"\"Процентов\"\" <b>\",8А,")), qPrintable(lines.at(1)));
     QVERIFY2(lines.at(2).contains(QStringLiteral(",sidorov,\"'=HYPERLINK(\"\"http://x\"\")\",8А,Математика,")),
              qPrintable(lines.at(2)));
+}
+
+void TestResults::csvKeepsLineBreaksInsideTheirCell()
+{
+    // A name typed over two lines, each kind of line end, stays one cell of one record.
+    TAttempt a = sampleAttempt();
+    a.FullName = QStringLiteral("Иванов\nПётр");
+    a.ClassName = QStringLiteral("7\r\nБ");
+    a.CourseTitle = QStringLiteral("Русский\rязык");
+    a.Computer = QStringLiteral("lab\n");
+    const QByteArray bytes = ResultsCsv({a, sampleAttempt(QStringLiteral("petrova"))});
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> records = csvRecords(QString::fromUtf8(bytes.mid(3)));
+    QCOMPARE(records.size(), 3);
+    const QStringList header = records.at(0);
+    QCOMPARE(records.at(1).size(), header.size());
+    QCOMPARE(records.at(2).size(), header.size());
+    const auto cell = [&](int record, const char *column) { return records.at(record).value(header.indexOf(QString::fromLatin1(column))); };
+    QCOMPARE(cell(1, "login"), QStringLiteral("ivanov"));
+    QCOMPARE(cell(1, "full_name"), QStringLiteral("Иванов\nПётр"));
+    QCOMPARE(cell(1, "class"), QStringLiteral("7\r\nБ"));
+    QCOMPARE(cell(1, "course_title"), QStringLiteral("Русский\rязык"));
+    QCOMPARE(cell(1, "computer"), QStringLiteral("lab\n"));
+    QCOMPARE(cell(1, "program_version"), QStringLiteral("1.0.0"));
+    QCOMPARE(cell(2, "login"), QStringLiteral("petrova"));
 }
 
 void TestResults::xapiStatementsPassTheValidator()

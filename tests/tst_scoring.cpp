@@ -128,6 +128,15 @@ void TestScoring::answerMatches_data()
     QTest::newRow("mode 0 prefix with #") << "$0x#y" << "y#x" << "" << true;
     QTest::newRow("mode 0 prefix exact") << "$0abc" << "abc" << "" << true;
     QTest::newRow("unknown mode") << "$3abc" << "abc" << "" << false;
+    // Numbers: the usual ways of writing the same value, and nothing else.
+    for (const char *same : {"4", "4.0", "4,0", "04", "+4", " 4 ", "4,000", "004.", "4."})
+        QTest::addRow("number 4 as '%s'", same) << "$44" << same << "" << true;
+    for (const char *other : {"4.01", "40", "-4", "4e0", "four", "4 m", "4#4", ".", "+", "4..0", "0x4"})
+        QTest::addRow("number 4 not '%s'", other) << "$44" << other << "" << false;
+    QTest::newRow("number fraction by comma") << "$4-0.50" << "-,5" << "" << true;
+    QTest::newRow("number minus zero") << "$40" << "-0,0" << "" << true;
+    QTest::newRow("number second alternative") << "$41822#1822.5" << "1822,50" << "" << true;
+    QTest::newRow("number need not a number") << "$4abc" << "abc" << "" << false;
     QTest::newRow("dollar without digit is text") << "$abc" << "$ABC" << "" << true;
     QTest::newRow("two characters only") << "$1" << "$1" << "" << true;
 }
@@ -177,6 +186,7 @@ void TestScoring::typedAnswer_data()
     QTest::newRow("list of parts") << "$1a,b# c,d" << "a,b";
     QTest::newRow("parts in any order") << "$21#2#3" << "1#2#3";
     QTest::newRow("bare parts") << "1#2#3" << "1#2#3";
+    QTest::newRow("numbers") << "$4-2.5#7" << "-2.5";
     QTest::newRow("dollar without digit") << "$x" << "$x";
 }
 

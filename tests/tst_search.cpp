@@ -96,6 +96,8 @@ private slots:
     void pagesOfTheCourse();
     void builtOnceThenReused();
     void rebuiltWhenAPageChanges();
+    void builtInTheBackground();
+    void pagesSoFarFoundDuringABuild();
     void archiveIndexReadInPlace_data();
     void archiveIndexReadInPlace();
     void resultsPage();
@@ -308,30 +310,102 @@ void TestSearch::rebuiltWhenAPageChanges()
     QCOMPARE(QDir(QFileInfo(TCourseSearch::CacheFolder()).absolutePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
+void TestSearch::builtInTheBackground()
+{
+    // Built on its own thread, the index is the one a search in front of the pupil would build,
+    // and the next run of the program finds it in the cache.
+    {
+        TCourseSearch search(QStringLiteral("test\\"));
+        search.StartInBackground();
+        QVERIFY2(search.WaitReady(60000), qPrintable(search.ErrorString()));
+        QVERIFY(!search.Building());
+        QCOMPARE(search.From(), TCourseSearch::Source::Built);
+        QCOMPARE(names(search.Search(QStringLiteral("уравнение"), 5)), QStringList{QStringLiteral("pages\\equation.htm")});
+        QCOMPARE(names(search.SearchSoFar(QStringLiteral("уравнение"), 5)), QStringList{QStringLiteral("pages\\equation.htm")});
+        QVERIFY(!QFileInfo::exists(TCourseSearch::CacheFolder() + QStringLiteral(".new")));
+    }
+    TCourseSearch again(QStringLiteral("test\\"));
+    again.StartInBackground();
+    QVERIFY(again.WaitReady(60000));
+    QCOMPARE(again.From(), TCourseSearch::Source::Cache);
+
+    // A program closed in the middle of a build stops it and leaves no half-built index behind.
+    QTemporaryDir big;
+    for (int i = 0; i < 3000; ++i)
+        WriteTestFile(big.filePath(QStringLiteral("pages/p%1.htm").arg(i)), page1251(QStringLiteral("Урок %1").arg(i), QStringLiteral("дроби")));
+    startOn(big.path());
+    {
+        TCourseSearch stopped(QStringLiteral("test\\"));
+        stopped.StartInBackground();
+    }
+    QVERIFY(!QFileInfo::exists(TCourseSearch::CacheFolder() + QStringLiteral(".new")));
+}
+
+void TestSearch::pagesSoFarFoundDuringABuild()
+{
+    // A reader opened on the folder while the build goes on finds the pages committed so far, and
+    // more of them after a refresh: what a search before the index is ready shows.
+    QTemporaryDir work;
+    const QString folder = work.filePath(QStringLiteral("index"));
+    QStringList pages;
+    for (int i = 0; i < 1200; ++i)
+        pages << QStringLiteral("p%1.htm").arg(i);
+    std::unique_ptr<TSearchIndex> reader;
+    QList<int> seen;
+    const auto read = [&](const QString &name) {
+        const int index = name.mid(1, name.size() - 5).toInt();
+        if (index == 700 || index == 1100) {
+            QString error;
+            if (!reader)
+                reader = TSearchIndex::Open(folder, &error);
+            else
+                reader->Refresh(&error);
+            seen << (reader ? int(reader->Search(QStringLiteral("урок"), 2000).size()) : -1);
+        }
+        return page1251(QStringLiteral("Урок %1").arg(index), QStringLiteral("текст"));
+    };
+    QString error;
+    QVERIFY2(BuildSearchIndex(folder, pages, read, "stamp", {}, &error), qPrintable(error));
+    QCOMPARE(seen, QList<int>({500, 1000}));
+}
+
 void TestSearch::archiveIndexReadInPlace_data()
 {
     QTest::addColumn<bool>("scrambled");
-    QTest::newRow("plain") << false;
-    QTest::newRow("scrambled") << true;
+    QTest::addColumn<QString>("indexOption");
+    // The packer indexes unless told not to; --index stays accepted for older scripts.
+    QTest::newRow("plain") << false << QString();
+    QTest::newRow("scrambled") << true << QString();
+    QTest::newRow("plain, --index") << false << QStringLiteral("--index");
+    QTest::newRow("--no-index") << false << QStringLiteral("--no-index");
 }
 
 void TestSearch::archiveIndexReadInPlace()
 {
     QFETCH(bool, scrambled);
+    QFETCH(QString, indexOption);
     QTemporaryDir packed;
     const QString archive = packed.filePath(QStringLiteral("interface.dat"));
-    QStringList args{QStringLiteral("create"), archive, m_course.path(), QStringLiteral("--index"), QStringLiteral("--exclude"),
-                     QStringLiteral("copy")};
+    QStringList args{QStringLiteral("create"), archive, m_course.path(), QStringLiteral("--exclude"), QStringLiteral("copy")};
+    if (!indexOption.isEmpty())
+        args << indexOption;
     if (scrambled)
         args << QStringLiteral("--scramble");
     QCOMPARE(runPacker(args), 0);
 
     SetProgramFolder(packed.path());
     QVERIFY(OpenArchive(archive));
+    const bool indexed = indexOption != QLatin1String("--no-index");
+    QCOMPARE(FindEntry(QString::fromLatin1(kSearchIndexEntry)) >= 0, indexed);
     TCourseSearch search(QStringLiteral("test\\"));
     bool built = false;
     QVERIFY2(search.Open([&built](int) { built = true; }), qPrintable(search.ErrorString()));
-    QVERIFY(!built);
+    QCOMPARE(built, !indexed);
+    if (!indexed) {
+        QCOMPARE(search.From(), TCourseSearch::Source::Built);
+        QCOMPARE(names(search.Search(QStringLiteral("уравнения"), 5)), QStringList{QStringLiteral("pages\\equation.htm")});
+        return;
+    }
     QCOMPARE(search.From(), scrambled ? TCourseSearch::Source::ArchiveCopy : TCourseSearch::Source::Archive);
     QCOMPARE(names(search.Search(QStringLiteral("уравнения"), 5)), QStringList{QStringLiteral("pages\\equation.htm")});
     QStringList hedgehog = names(search.Search(QStringLiteral("еж"), 5));
@@ -371,6 +445,16 @@ void TestSearch::resultsPage()
     const QString none = SearchResultsPage(QStringLiteral("логарифм"), {}, place);
     QVERIFY(none.contains(QStringLiteral("Ничего не найдено")));
     QVERIFY(!none.contains(QStringLiteral("<ol>")));
+    QVERIFY(!none.contains(QStringLiteral("готовится")));
+
+    // Before the index is ready: what was found so far, and a word that it is not the whole course.
+    const QString early = SearchResultsPage(QStringLiteral("дробь"), hits, place, false, 40);
+    QVERIFY(early.contains(QStringLiteral("Поиск ещё готовится (просмотрено 40% курса)")));
+    QVERIFY(early.indexOf(QStringLiteral("готовится")) < early.indexOf(QStringLiteral("<ol>")));
+    QVERIFY(early.contains(QStringLiteral("Урок 2. Дроби")));
+    const QString nothingYet = SearchResultsPage(QStringLiteral("логарифм"), {}, place, false, 0);
+    QVERIFY(nothingYet.contains(QStringLiteral("Пока ничего не найдено")) && nothingYet.contains(QStringLiteral("готовится")));
+    QVERIFY(!nothingYet.contains(QStringLiteral("Проверьте, как написаны слова")));
 }
 
 QTEST_GUILESS_MAIN(TestSearch)

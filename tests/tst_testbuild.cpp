@@ -58,6 +58,7 @@ private slots:
     void variantChosen();
     void randomDrawNoRepeats();
     void drawEndsWhenQuestionsRunOut();
+    void everyQuestionCanComeFirst();
     void fromToRange_data();
     void fromToRange();
     void numberingAcrossEntries();
@@ -202,6 +203,24 @@ void TestTestBuild::drawEndsWhenQuestionsRunOut()
     QCOMPARE(DrawQuestions(document.Root().FirstChild("LISTDATA"), 4, random).size(), 4);
 }
 
+void TestTestBuild::everyQuestionCanComeFirst()
+{
+    // The first draw picks a variant, then a question in it: over enough seeds each of the nine
+    // comes first, the last variant and each variant's last question among them.
+    TXmlDocument document;
+    QVERIFY(document.Load("<LISTDATA><v1><q>a1</q><q>a2</q><q>a3</q></v1><v2><q>b1</q><q>b2</q><q>b3</q></v2>"
+                          "<v3><q>c1</q><q>c2</q><q>c3</q></v3></LISTDATA>"));
+    const TXmlNode list = document.Root().FirstChild("LISTDATA");
+    QSet<QString> first;
+    for (quint32 seed = 1; seed <= 200; ++seed) {
+        TRandom random(seed);
+        const QList<TXmlNode> drawn = DrawQuestions(list, 1, random);
+        QCOMPARE(drawn.size(), 1);
+        first.insert(drawn.first().Text());
+    }
+    QCOMPARE(first, QSet<QString>({"a1", "a2", "a3", "b1", "b2", "b3", "c1", "c2", "c3"}));
+}
+
 void TestTestBuild::fromToRange_data()
 {
     QTest::addColumn<QString>("from");
@@ -209,6 +228,8 @@ void TestTestBuild::fromToRange_data()
     QTest::addColumn<QStringList>("texts");
     const QStringList all{"Вопрос 1", "Вопрос 2", "Вопрос 3", "Вопрос 4", "Вопрос 5"};
     QTest::newRow("2 to 3") << "2" << "3" << QStringList{"Вопрос 2", "Вопрос 3"};
+    QTest::newRow("the first alone") << "1" << "1" << QStringList{"Вопрос 1"};
+    QTest::newRow("the last alone") << "5" << "5" << QStringList{"Вопрос 5"};
     QTest::newRow("from 7 starts with the first") << "7" << "0" << all;
     QTest::newRow("to 9 ends with the last") << "1" << "9" << all;
     QTest::newRow("from 6 shows none") << "6" << "0" << QStringList{};

@@ -363,6 +363,32 @@ private slots:
         QVERIFY(f.takeHost().isEmpty());
     }
 
+    void treeExClosesOtherBranchesToTheirLastLevel()
+    {
+        Fixture f;
+        f.write(QStringLiteral("deep.txt"), QStringLiteral("A\n\tA1\n\t\tA1a;pages\\a1.htm\nB\n\tB1;pages\\a2.htm\nC\n\tC1;n4.htm\n"));
+        f.toc->LoadTree(QStringLiteral("deep.txt"));
+        QTreeWidgetItem *a = itemNamed(f.toc, QStringLiteral("A"));
+        QTreeWidgetItem *a1 = itemNamed(f.toc, QStringLiteral("A1"));
+        QTreeWidgetItem *b = itemNamed(f.toc, QStringLiteral("B"));
+        QTreeWidgetItem *c = itemNamed(f.toc, QStringLiteral("C"));
+        a->setExpanded(true);
+        a1->setExpanded(true);
+        b->setExpanded(true);
+        QVERIFY(b->isExpanded() && !a->isExpanded() && !a1->isExpanded());
+        a->setExpanded(true);
+        QVERIFY(a->isExpanded() && !a1->isExpanded() && !b->isExpanded()); // A1 was closed with A
+        // A page of another branch opens it through its parents and closes the rest.
+        a1->setExpanded(true);
+        f.toc->GoValue(QStringLiteral("n4.htm"));
+        QVERIFY(c->isExpanded() && !a->isExpanded() && !a1->isExpanded());
+        // A tree loaded again starts closed and still closes what opens after.
+        f.toc->LoadTree(QStringLiteral("deep.txt"));
+        itemNamed(f.toc, QStringLiteral("A"))->setExpanded(true);
+        itemNamed(f.toc, QStringLiteral("B"))->setExpanded(true);
+        QVERIFY(!itemNamed(f.toc, QStringLiteral("A"))->isExpanded());
+    }
+
     void treesFollowTheirViews()
     {
         Fixture f;

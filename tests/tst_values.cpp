@@ -129,6 +129,7 @@ void TestValues::parseColor_data()
     QTest::newRow("five digits not reordered") << "#12345" << 0x12345u;
     QTest::newRow("system colour") << "$80000005" << 0x80000005u;
     QTest::newRow("system colour without $") << "8000000F" << 0x8000000Fu;
+    QTest::newRow("ends of the digit ranges") << "$09aAfF" << 0x09AAFFu;
 }
 
 void TestValues::parseColor()
@@ -151,6 +152,11 @@ void TestValues::parseColorRejects_data()
     QTest::newRow("nine digits") << "123456789" << "$123456789";
     QTest::newRow("leading blank") << " #FF0000" << "$ #FF0000";
     QTest::newRow("minus") << "-1" << "$-1";
+    // The characters just outside the digit ranges.
+    QTest::newRow("before 0") << "$0/" << "$0/";
+    QTest::newRow("after 9") << "$9:" << "$9:";
+    QTest::newRow("after f") << "$fg" << "$fg";
+    QTest::newRow("beside A to F") << "$F@G" << "$F@G";
 }
 
 void TestValues::parseColorRejects()

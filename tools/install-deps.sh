@@ -40,6 +40,14 @@ TUTOR_PACKAGES=(
   postgresql
   libpq-dev
   openssl
+  libcmark-dev
+  debhelper
+  dpkg-dev
+  lintian
+  debootstrap
+  at-spi2-core
+  dbus-daemon
+  python3-pyatspi
 )
 # The Flash movie player comes from the npm registry at build time; a machine with its own Node.js
 # keeps it, a fresh one gets Debian's.

@@ -39,14 +39,17 @@ const char kHelp[] =
     "Собирает и читает архивы ресурсов interface.dat.\n"
     "\n"
     "Команды:\n"
-    "  create OUT.dat DIR [--scramble] [--index] [--exclude ШАБЛОН ...]\n"
+    "  create OUT.dat DIR [--scramble] [--no-index] [--exclude ШАБЛОН ...]\n"
     "      Упаковывает все файлы из DIR. Имена берутся относительно DIR, строчными буквами,\n"
     "      с '\\' между папками, в Windows-1251; файлы идут по порядку имён, так что одна и та\n"
     "      же папка всегда даёт те же байты. OUT.dat, лежащий в DIR, не упаковывается.\n"
     "      Печатает, что записано: число файлов, байты содержимого и архива, закодированы ли записи.\n"
     "      --scramble         записать все записи закодированными\n"
-    "      --index            записать ещё поисковый индекс всех HTML-страниц (кроме шаблонов\n"
-    "                         тестов из dir_test и шаблона журнала) как запись search.idx\n"
+    "      Файлы читаются по одному, так что памяти нужно немного при любом размере курса.\n"
+    "      Ещё записывается поисковый индекс всех HTML-страниц (кроме шаблонов тестов из\n"
+    "      dir_test и шаблона журнала) как запись search.idx; файл search.idx из DIR не берётся.\n"
+    "      --no-index         не строить индекс (тогда программа построит его сама)\n"
+    "      --index            индекс строится и так; оставлен для старых сценариев\n"
     "      --exclude ШАБЛОН   не упаковывать файлы, у которых имя относительно DIR (через '/'),\n"
     "                         имя файла или любая объемлющая папка подходит под ШАБЛОН\n"
     "                         (*, ?, [...]; регистр не важен); можно давать несколько раз\n"
@@ -99,7 +102,7 @@ int usage(const QString &what)
 struct Arguments {
     QStringList positional;
     bool scramble = false;
-    bool index = false;
+    bool index = true;
     bool longListing = false;
     QStringList excludes;
 };
@@ -121,6 +124,8 @@ std::optional<Arguments> parseArguments(const QStringList &args, const QStringLi
             result.scramble = true;
         } else if (arg == QLatin1String("--index")) {
             result.index = true;
+        } else if (arg == QLatin1String("--no-index")) {
+            result.index = false;
         } else if (arg == QLatin1String("--long")) {
             result.longListing = true;
         } else if (arg == QLatin1String("--exclude")) {
@@ -169,52 +174,118 @@ bool isExcluded(const QString &relative, const QList<QRegularExpression> &exclud
 }
 
 // The test folder of the course's options: its pages are question templates, not study pages.
-QString testFolder(const QList<TArchiveFile> &entries)
+QString testFolder(const QList<PackedFile> &files)
 {
-    for (const TArchiveFile &entry : entries) {
-        if (entry.name != "options.txt")
+    for (const PackedFile &file : files) {
+        if (file.stored != "options.txt")
             continue;
-        for (const QString &line : SplitLines(DecodeText(entry.data)))
+        QFile options(file.path);
+        if (!options.open(QIODevice::ReadOnly))
+            continue;
+        QString folder;
+        for (const QString &line : SplitLines(DecodeText(options.readAll())))
             if (line.startsWith(QLatin1String("dir_test="), Qt::CaseInsensitive))
-                return line.mid(9);
+                folder = line.mid(9);
+        return folder;
     }
     return {};
 }
 
-// The search index of the pages about to be stored, as one more entry.
-std::optional<TArchiveFile> searchIndexEntry(const QList<TArchiveFile> &entries, bool scramble, QString &error)
+// The search index of the pages about to be stored, as one file in a folder of its own; the
+// pages are read from the disk one at a time. Of two files stored under one name, the later is
+// what the program reads, so that is the one indexed.
+bool buildSearchIndexFile(const QList<PackedFile> &files, const QTemporaryDir &work, QString &single, QString &error)
 {
-    const QString excluded = testFolder(entries);
-    QHash<QString, QByteArray> bytes;
+    const QString excluded = testFolder(files);
+    QHash<QString, QString> pathOf;
     QStringList pages;
-    for (const TArchiveFile &entry : entries) {
-        const QString name = DecodeText(entry.name);
+    for (const PackedFile &file : files) {
+        const QString name = DecodeText(file.stored);
         if (!IsSearchablePage(name, excluded))
             continue;
-        if (!bytes.contains(name))
+        if (!pathOf.contains(name))
             pages.append(name);
-        bytes.insert(name, entry.data);
-    }
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        error = QStringLiteral("не удаётся создать временную папку для индекса");
-        return std::nullopt;
+        pathOf.insert(name, file.path);
     }
     QCryptographicHash stamp(QCryptographicHash::Sha1);
-    for (const QString &page : pages)
-        stamp.addData(bytes.value(page));
-    const QString folder = work.filePath(QStringLiteral("index"));
-    const QString single = work.filePath(QStringLiteral("search.idx"));
-    const auto read = [&bytes](const QString &name) { return bytes.value(name); };
-    if (!BuildSearchIndex(folder, pages, read, stamp.result().toHex(), {}, &error)
-        || !WriteSingleFileIndex(folder, single, &error))
-        return std::nullopt;
-    QFile file(single);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return std::nullopt;
+    for (const QString &page : pages) {
+        QFile in(pathOf.value(page));
+        if (!in.open(QIODevice::ReadOnly) || !stamp.addData(&in)) {
+            error = QStringLiteral("%1: не удаётся прочитать: %2").arg(in.fileName(), in.errorString());
+            return false;
+        }
     }
-    return TArchiveFile{QByteArray(kSearchIndexEntry), file.readAll(), scramble};
+    const QString folder = work.filePath(QStringLiteral("index"));
+    single = work.filePath(QStringLiteral("search.idx"));
+    const auto read = [&pathOf](const QString &name) {
+        QFile in(pathOf.value(name));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    return BuildSearchIndex(folder, pages, read, stamp.result().toHex(), {}, &error)
+           && WriteSingleFileIndex(folder, single, &error);
+}
+
+// One file into the archive, copied as it is read; a file that changed size since it was listed
+// would leave the directory wrong, so it stops the run.
+bool packFile(TArchiveWriter &writer, const QByteArray &stored, const QString &path, qint64 size, bool scramble,
+              QString &error)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1: не удаётся прочитать: %2").arg(path, in.errorString());
+        return false;
+    }
+    if (in.size() != size) {
+        error = QStringLiteral("%1: файл изменился во время упаковки").arg(path);
+        return false;
+    }
+    if (!writer.add(stored, in, size, scramble, &error)) {
+        error = QStringLiteral("%1: %2").arg(path, error);
+        return false;
+    }
+    return true;
+}
+
+// The archive of the files (and the index file, when there is one) written to a save file that
+// takes its place only when all went well. Returns the entries' count and bytes for the summary.
+bool writeArchiveFile(const QString &outName, const QList<PackedFile> &files, const QString &indexFile, bool scramble,
+                      qint64 &entries, qint64 &contentBytes, QString &error)
+{
+    QList<qint64> sizes;
+    contentBytes = 0;
+    for (const PackedFile &file : files)
+        contentBytes += sizes.emplace_back(QFileInfo(file.path).size());
+    const qint64 indexSize = indexFile.isEmpty() ? 0 : QFileInfo(indexFile).size();
+    contentBytes += indexSize;
+    entries = files.size() + (indexFile.isEmpty() ? 0 : 1);
+
+    QDir().mkpath(QFileInfo(outName).absolutePath());
+    QSaveFile out(outName);
+    if (!out.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("%1: не удаётся записать: %2").arg(outName, out.errorString());
+        return false;
+    }
+    TArchiveWriter writer(out);
+    bool ok = writer.begin(contentBytes, &error);
+    if (!ok)
+        error = QStringLiteral("%1: %2").arg(outName, error);
+    for (qsizetype i = 0; ok && i < files.size(); ++i)
+        ok = packFile(writer, files[i].stored, files[i].path, sizes[i], scramble, error);
+    if (ok && !indexFile.isEmpty())
+        ok = packFile(writer, QByteArray(kSearchIndexEntry), indexFile, indexSize, scramble, error);
+    if (ok && !writer.finish(&error)) {
+        error = QStringLiteral("%1: %2").arg(outName, error);
+        ok = false;
+    }
+    if (!ok) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        error = QStringLiteral("%1: не удаётся записать: %2").arg(outName, out.errorString());
+        return false;
+    }
+    return true;
 }
 
 int createArchive(const Arguments &args)
@@ -268,44 +339,26 @@ int createArchive(const Arguments &args)
             printLine(stderr, QStringLiteral("tutor-pack: предупреждение: %1 и %2 записываются под одним именем %3; программа прочтёт %2")
                                   .arg(files[i - 1].relative, files[i].relative, DecodeText(files[i].stored)));
 
-    QList<TArchiveFile> entries;
-    entries.reserve(files.size());
-    for (const PackedFile &file : files) {
-        QFile in(file.path);
-        if (!in.open(QIODevice::ReadOnly))
-            return fail(file.path, QStringLiteral("не удаётся прочитать: %1").arg(in.errorString()));
-        entries.append({file.stored, in.readAll(), args.scramble});
-        if (in.error() != QFileDevice::NoError)
-            return fail(file.path, QStringLiteral("не удаётся прочитать: %1").arg(in.errorString()));
-    }
-
+    QTemporaryDir indexWork;
+    QString indexFile;
     if (args.index) {
         // A stale index among the files would be read instead of the new one.
-        entries.removeIf([](const TArchiveFile &entry) { return entry.name == kSearchIndexEntry; });
+        files.removeIf([](const PackedFile &file) { return file.stored == kSearchIndexEntry; });
         QString error;
-        const std::optional<TArchiveFile> index = searchIndexEntry(entries, args.scramble, error);
-        if (!index)
+        if (!indexWork.isValid())
+            return fail(dirName, QStringLiteral("не удаётся создать временную папку для индекса"));
+        if (!buildSearchIndexFile(files, indexWork, indexFile, error))
             return fail(dirName, QStringLiteral("не удаётся построить поисковый индекс: %1").arg(error));
-        entries.append(*index);
     }
 
-    QDir().mkpath(outInfo.absolutePath());
-    // Written aside and renamed into place: a failed run leaves the previous archive as it was.
-    QSaveFile out(outName);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(outName, QStringLiteral("не удаётся записать: %1").arg(out.errorString()));
+    qint64 entries = 0, contentBytes = 0;
     QString error;
-    if (!WriteArchive(out, entries, &error)) {
-        out.cancelWriting();
-        return fail(outName, error);
+    if (!writeArchiveFile(outName, files, indexFile, args.scramble, entries, contentBytes, error)) {
+        printLine(stderr, QStringLiteral("tutor-pack: %1").arg(error));
+        return kExitFailure;
     }
-    if (!out.commit())
-        return fail(outName, QStringLiteral("не удаётся записать: %1").arg(out.errorString()));
-    qint64 contentBytes = 0;
-    for (const TArchiveFile &entry : entries)
-        contentBytes += entry.data.size();
     printLine(stdout, QStringLiteral("%1: %2, %3 содержимого, %4 в архиве, %5")
-                          .arg(outName, CountOf(entries.size(), "файл", "файла", "файлов"),
+                          .arg(outName, CountOf(entries, "файл", "файла", "файлов"),
                                CountOf(contentBytes, "байт", "байта", "байт"),
                                CountOf(QFileInfo(outName).size(), "байт", "байта", "байт"),
                                args.scramble ? QStringLiteral("записи закодированы") : QStringLiteral("записи как есть")));
@@ -451,7 +504,8 @@ int main(int argc, char *argv[])
         int (*run)(const Arguments &);
     };
     const Command commands[] = {
-        {"create", {QStringLiteral("--scramble"), QStringLiteral("--index"), QStringLiteral("--exclude")}, createArchive},
+        {"create", {QStringLiteral("--scramble"), QStringLiteral("--index"), QStringLiteral("--no-index"), QStringLiteral("--exclude")},
+         createArchive},
         {"list", {QStringLiteral("--long")}, listArchive},
         {"cat", {}, catEntry},
         {"extract", {}, extractArchive},

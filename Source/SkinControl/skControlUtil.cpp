@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
 
 #include "skGlobal.h"
 #include "skLayout.h"
@@ -59,18 +60,53 @@ void applyFont(QWidget *widget, const QString &spec)
     SetOwnStyle(widget, "color", QStringLiteral("%1:enabled { color: %2; }").arg(QStringLiteral("%1"), color.name()));
 }
 
+namespace {
+
+// A caption of signs alone («, », ×) says nothing when read out.
+bool speaks(const QString &caption)
+{
+    return std::any_of(caption.cbegin(), caption.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// The label that stands just before a field, list, tree or page among its parent's controls is
+// its caption, as a screen reader takes the text beside a field.
+QString captionLabelBefore(const QWidget *widget)
+{
+    const QWidget *parent = widget->parentWidget();
+    if (!parent)
+        return {};
+    const QObjectList &siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(widget)) - 1; i >= 0; --i) {
+        const auto *before = qobject_cast<const QWidget *>(siblings.at(i));
+        if (!before)
+            continue;
+        const auto *label = qobject_cast<const QLabel *>(before);
+        return label && speaks(label->text()) ? label->text() : QString();
+    }
+    return {};
+}
+
+} // namespace
+
 void describeForScreenReaders(QWidget *widget, const QString &sectionName)
 {
     const QString hint = widget->toolTip();
     if (!hint.isEmpty())
         widget->setAccessibleDescription(hint);
     QString caption;
-    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+    const auto *button = qobject_cast<QAbstractButton *>(widget);
+    const auto *label = qobject_cast<QLabel *>(widget);
+    if (button)
         caption = button->text();
-    else if (auto *label = qobject_cast<QLabel *>(widget))
+    else if (label)
         caption = label->text();
-    if (caption.trimmed().isEmpty() && widget->accessibleName().isEmpty())
-        widget->setAccessibleName(hint.isEmpty() ? sectionName : hint);
+    // A label is read by the text it shows at the time, which the program often sets later.
+    if (label || speaks(caption) || !widget->accessibleName().isEmpty())
+        return;
+    QString name = hint;
+    if (name.isEmpty() && !button)
+        name = captionLabelBefore(widget);
+    widget->setAccessibleName(name.isEmpty() ? sectionName : name);
 }
 
 void showOrHideWithPlace(QWidget *widget, TSavedPlace &place)

@@ -25,8 +25,9 @@ void applyFont(QWidget *widget, const QString &spec);
 void applyFont(QFont &font, QColor &color, const QString &spec);
 
 // The name and description a screen reader gives the control: its hint is the description; a
-// control that shows no caption of its own (a picture button, a tree, a page) is named by its hint,
-// else by its section. Captions are left to Qt, which reads them as they change.
+// control that shows no caption of its own, or one of signs alone (a picture button, «, a tree, a
+// page), is named by its hint, else a field, list, tree or page by the label just before it, else
+// by its section. Captions are left to Qt, which reads them as they change.
 void describeForScreenReaders(QWidget *widget, const QString &sectionName);
 
 // A control's place while it is hidden: alignment may move a hidden control, so the place it had

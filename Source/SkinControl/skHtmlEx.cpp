@@ -50,6 +50,7 @@ THtmlEx::THtmlEx(QWidget *parent)
     connect(m_viewer, &THtmlViewer::documentSizeChanged, this, &THtmlEx::UpdateScrollBars);
     connect(m_viewer, &THtmlViewer::scrollPositionChanged, this, &THtmlEx::UpdateScrollBars);
     connect(m_viewer, &THtmlViewer::loadFinished, this, &THtmlEx::UpdateScrollBars);
+    connect(m_viewer, &THtmlViewer::titleChanged, this, [this](const QString &title) { NameAfterTitle(this, title); });
     connect(m_viewer, &THtmlViewer::linkHovered, this, &THtmlEx::UpdateScrollBars);
     connect(m_viewer, &THtmlViewer::wheelTurned, this, &THtmlEx::UpdateScrollBars);
     connect(m_viewer, &THtmlViewer::keyPressed, this, [this](QKeyEvent *event) { viewerKey(event, true); });

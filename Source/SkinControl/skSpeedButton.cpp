@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "skSpeedButtonAccessible.h"
 #include "skTreeView.h"
 #include "skPopMenu.h"
 #include "skUseStract.h"
@@ -59,6 +60,7 @@ QIcon glyphIcon(const QImage &picture)
 TSkSpeedButton::TSkSpeedButton(QWidget *parent)
     : QToolButton(parent)
 {
+    InstallSpeedButtonAccessible();
     setAutoRaise(true); // the transparent look of speed buttons
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The pressed state is the button's own, set by keys and commands; a click alone only presses a

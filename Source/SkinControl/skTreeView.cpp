@@ -133,6 +133,7 @@ void TSkTree::LoadTree(const QString &fileName)
     const QSignalBlocker blocker(this);
     clear();
     NodeRecords.clear();
+    m_byValue.clear();
     HistoryNodes.clear();
     HistoryCaptions.clear();
     GreyNodes.clear();
@@ -143,6 +144,7 @@ void TSkTree::LoadTree(const QString &fileName)
     for (const TTreeFileItem &v : FillTreeFromLines(this, lines)) {
         v.Item->setData(0, recordRole, int(NodeRecords.size()));
         NodeRecords.append({v.Value, 0, v.Item});
+        m_byValue.add(v.Value, v.Item);
     }
     if (OpenBlock)
         expandAll();
@@ -160,11 +162,7 @@ const TNodeRecord *TSkTree::recordOf(const QTreeWidgetItem *item) const
 
 QTreeWidgetItem *TSkTree::FindNode(const QString &key) const
 {
-    for (const TNodeRecord &record : NodeRecords) {
-        if (record.Value.compare(key, Qt::CaseInsensitive) == 0)
-            return record.Node;
-    }
-    return nullptr;
+    return m_byValue.find(key);
 }
 
 QString TSkTree::SelectedValue() const

@@ -11,6 +11,7 @@
 
 #include "skControlUtil.h"
 #include "skObject.h"
+#include "skTreeFile.h"
 
 class TSkSpeedButton;
 
@@ -80,4 +81,5 @@ private:
     void applyLimits();
 
     SkControl::TSavedPlace m_place;
+    TTreeValueIndex m_byValue;
 };

@@ -34,6 +34,7 @@ TSkTreeEx::TSkTreeEx(QWidget *parent)
 
     connect(this, &QTreeWidget::itemClicked, this, [this] { emit actionEvent(); });
     connect(this, &QTreeWidget::itemExpanded, this, &TSkTreeEx::expandedItem);
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) { m_open.remove(item); });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (!current)
             return;
@@ -126,10 +127,13 @@ void TSkTreeEx::LoadTree(const QString &fileName)
     const QSignalBlocker blocker(this);
     clear();
     ItemRecords.clear();
+    m_byValue.clear();
+    m_open.clear();
     const QList<TTreeFileItem> valued = FillTreeFromLines(this, LoadList(fileName));
     for (const TTreeFileItem &v : valued) {
         v.Item->setData(0, recordRole, int(ItemRecords.size()));
         ItemRecords.append({v.Value, v.Item, false});
+        m_byValue.add(v.Value, v.Item);
         if (ShowCheckBoxes) {
             v.Item->setFlags(v.Item->flags() | Qt::ItemIsUserCheckable);
             v.Item->setCheckState(0, Qt::Unchecked);
@@ -153,11 +157,7 @@ const TTreeExData *TSkTreeEx::recordOf(const QTreeWidgetItem *item) const
 
 QTreeWidgetItem *TSkTreeEx::FindByValue(const QString &value) const
 {
-    for (const TTreeExData &record : ItemRecords) {
-        if (record.Value.compare(value, Qt::CaseInsensitive) == 0)
-            return record.Item;
-    }
-    return nullptr;
+    return m_byValue.find(value);
 }
 
 QString TSkTreeEx::SelectedValue() const
@@ -235,21 +235,20 @@ void TSkTreeEx::CheckAll(bool checked)
 
 void TSkTreeEx::expandedItem(QTreeWidgetItem *item)
 {
+    m_open.insert(item);
     if (item->parent() || item->childCount() == 0)
         return;
-    // One top-level branch open at a time, closed down to its last level.
+    // One top-level branch open at a time, closed down to its last level. Only the items known to
+    // be open are closed, so that opening a branch costs the same in a contents of any size.
     const QSignalBlocker blocker(this);
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        QTreeWidgetItem *other = topLevelItem(i);
-        if (other == item)
+    for (QTreeWidgetItem *node : QList<QTreeWidgetItem *>(m_open.cbegin(), m_open.cend())) {
+        const QTreeWidgetItem *top = node;
+        while (top->parent())
+            top = top->parent();
+        if (top == item)
             continue;
-        QList<QTreeWidgetItem *> pending{other};
-        while (!pending.isEmpty()) {
-            QTreeWidgetItem *node = pending.takeLast();
-            node->setExpanded(false);
-            for (int c = 0; c < node->childCount(); ++c)
-                pending.append(node->child(c));
-        }
+        node->setExpanded(false);
+        m_open.remove(node);
     }
 }
 

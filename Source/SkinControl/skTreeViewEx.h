@@ -3,9 +3,11 @@
 // carry values (page names), optionally with check boxes, one top-level branch open at a time.
 #include <QColor>
 #include <QList>
+#include <QSet>
 #include <QTreeWidget>
 
 #include "skObject.h"
+#include "skTreeFile.h"
 
 // The value of one item that has one, and the item's check mark as last set (the archive has
 // its own TData, hence the longer name).
@@ -70,4 +72,8 @@ private:
     QColor m_track, m_scroll;
     bool m_inPress = false;
     bool m_expandAfterPress = false;
+    TTreeValueIndex m_byValue;
+    // The items open now, as the tree reported their opening; those of other branches close when
+    // a top-level branch opens.
+    QSet<QTreeWidgetItem *> m_open;
 };

@@ -1,5 +1,6 @@
 #include "gPackFormat.h"
 
+#include <QBuffer>
 #include <QtEndian>
 #include <cstring>
 #include <limits>
@@ -246,38 +247,86 @@ bool WriteArchive(QIODevice &device, const QList<TArchiveFile> &files, QString *
     // for an archive without entries, so that is what an empty list gives.
     if (files.isEmpty())
         return true;
-
-    qint64 dirOffset = kArchiveHeaderSize;
+    qint64 dataBytes = 0;
     for (const TArchiveFile &file : files) {
+        // Refused before a byte is written.
         if (file.name.size() > 255)
             return fail(error, QStringLiteral("имя длиннее 255 байт: %1").arg(DecodeText(file.name)));
-        dirOffset += file.data.size();
-        if (dirOffset > std::numeric_limits<qint32>::max())
-            return fail(error, QStringLiteral("архив превысил бы 2 ГБ, предел его 32-битных смещений"));
+        dataBytes += file.data.size();
     }
-
-    QByteArray header(kArchiveHeaderSize, '\0');
-    std::memcpy(header.data(), kArchiveSignature, sizeof kArchiveSignature);
-    qToLittleEndian<quint64>(quint64(dirOffset), header.data() + 7);
-    if (!writeAll(device, header.constData(), header.size()))
-        return fail(error, device.errorString());
-
-    QByteArray directory;
-    qint32 offset = kArchiveHeaderSize;
+    TArchiveWriter writer(device);
+    if (!writer.begin(dataBytes, error))
+        return false;
     for (const TArchiveFile &file : files) {
         QByteArray data = file.data;
-        if (file.scrambled)
-            Unscramble(data);
-        if (!writeAll(device, data.constData(), data.size()))
-            return fail(error, device.errorString());
-        directory.append(char(quint8(file.name.size())));
-        directory.append(file.name);
-        appendLittleEndian32(directory, qint32(data.size()));
-        appendLittleEndian32(directory, offset);
-        directory.append(char(file.scrambled ? 1 : 0));
-        offset += qint32(data.size());
+        QBuffer source(&data);
+        source.open(QIODevice::ReadOnly);
+        if (!writer.add(file.name, source, data.size(), file.scrambled, error))
+            return false;
     }
-    if (!writeAll(device, directory.constData(), directory.size()))
-        return fail(error, device.errorString());
+    return writer.finish(error);
+}
+
+bool TArchiveWriter::begin(qint64 dataBytes, QString *error)
+{
+    m_directory.clear();
+    m_offset = kArchiveHeaderSize;
+    m_end = kArchiveHeaderSize + dataBytes;
+    if (m_end > std::numeric_limits<qint32>::max())
+        return fail(error, QStringLiteral("архив превысил бы 2 ГБ, предел его 32-битных смещений"));
+    m_headerWritten = false;
+    return true;
+}
+
+// The header goes before the first entry: an archive of no entries is an empty file.
+bool TArchiveWriter::writeHeader(QString *error)
+{
+    if (m_headerWritten)
+        return true;
+    QByteArray header(kArchiveHeaderSize, '\0');
+    std::memcpy(header.data(), kArchiveSignature, sizeof kArchiveSignature);
+    qToLittleEndian<quint64>(quint64(m_end), header.data() + 7);
+    if (!writeAll(m_device, header.constData(), header.size()))
+        return fail(error, m_device.errorString());
+    m_headerWritten = true;
+    return true;
+}
+
+bool TArchiveWriter::add(const QByteArray &name, QIODevice &source, qint64 size, bool scrambled, QString *error)
+{
+    if (name.size() > 255)
+        return fail(error, QStringLiteral("имя длиннее 255 байт: %1").arg(DecodeText(name)));
+    if (m_offset + size > m_end)
+        return fail(error, QStringLiteral("данных больше, чем было объявлено: %1").arg(DecodeText(name)));
+    if (!writeHeader(error))
+        return false;
+    QByteArray chunk;
+    for (qint64 left = size; left > 0;) {
+        chunk = source.read(qMin<qint64>(left, 1 << 20));
+        if (chunk.isEmpty())
+            return fail(error, QStringLiteral("данные записи %1 кончились раньше её размера").arg(DecodeText(name)));
+        if (scrambled)
+            Unscramble(chunk);
+        if (!writeAll(m_device, chunk.constData(), chunk.size()))
+            return fail(error, m_device.errorString());
+        left -= chunk.size();
+    }
+    m_directory.append(char(quint8(name.size())));
+    m_directory.append(name);
+    appendLittleEndian32(m_directory, qint32(size));
+    appendLittleEndian32(m_directory, qint32(m_offset));
+    m_directory.append(char(scrambled ? 1 : 0));
+    m_offset += size;
+    return true;
+}
+
+bool TArchiveWriter::finish(QString *error)
+{
+    if (m_offset != m_end)
+        return fail(error, QStringLiteral("данных меньше, чем было объявлено"));
+    if (m_directory.isEmpty())
+        return true;
+    if (!writeAll(m_device, m_directory.constData(), m_directory.size()))
+        return fail(error, m_device.errorString());
     return true;
 }

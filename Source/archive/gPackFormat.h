@@ -82,3 +82,26 @@ struct TArchiveFile {
 };
 // Writes a complete archive: header, the data of every file in the given order, the directory.
 bool WriteArchive(QIODevice &device, const QList<TArchiveFile> &files, QString *error = nullptr);
+
+// Writes an archive entry by entry, each entry's bytes copied from a device of its own through a
+// small buffer, so a course of any size is packed without being held in memory. The entries'
+// sizes are known beforehand (begin), since the header names where the directory starts.
+class TArchiveWriter {
+public:
+    explicit TArchiveWriter(QIODevice &device) : m_device(device) {}
+    // dataBytes: the sum of the sizes of every entry to come. No entry at all gives an empty file.
+    bool begin(qint64 dataBytes, QString *error = nullptr);
+    // Exactly size bytes of the source, read from its current position.
+    bool add(const QByteArray &name, QIODevice &source, qint64 size, bool scrambled, QString *error = nullptr);
+    // The directory; false when the entries' bytes did not add up to what begin was told.
+    bool finish(QString *error = nullptr);
+
+private:
+    bool writeHeader(QString *error);
+
+    QIODevice &m_device;
+    bool m_headerWritten = false;
+    QByteArray m_directory;
+    qint64 m_offset = kArchiveHeaderSize;
+    qint64 m_end = kArchiveHeaderSize;
+};

@@ -160,11 +160,24 @@ QString SplitFirst(QString &text, const QString &sep)
     return head;
 }
 
+QString PluralForm(qint64 count, const QString &one, const QString &few, const QString &many)
+{
+    const qint64 tens = qAbs(count) % 100, units = qAbs(count) % 10;
+    if (tens >= 11 && tens <= 14)
+        return many;
+    if (units == 1)
+        return one;
+    return units >= 2 && units <= 4 ? few : many;
+}
+
+QString CountOf(qint64 n, const QString &one, const QString &few, const QString &many)
+{
+    return QString::number(n) + u' ' + PluralForm(n, one, few, many);
+}
+
 QString CountOf(qint64 n, const char *one, const char *few, const char *many)
 {
-    const qint64 tens = n % 100, units = n % 10;
-    const char *word = (tens >= 11 && tens <= 14) ? many : units == 1 ? one : (units >= 2 && units <= 4) ? few : many;
-    return QString::number(n) + u' ' + QString::fromUtf8(word);
+    return CountOf(n, QString::fromUtf8(one), QString::fromUtf8(few), QString::fromUtf8(many));
 }
 
 QString ShortenText(const QString &text, int n)

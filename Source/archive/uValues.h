@@ -53,9 +53,13 @@ TTextAlign ParseTextAlign(const QString &name);
 QString StarField(const QString &text, int n);
 QString SplitFirst(QString &text, const QString &sep);
 QString ShortenText(const QString &text, int n);
+// The Russian form a word takes after `count`: `one` after 1, 21, 101 ...; `few` after 2-4, 22-24 ...;
+// `many` after the rest (0, 5-20, 11-14, 25 ...). Verbs agree the same way ("перенесён", "перенесены").
+QString PluralForm(qint64 count, const QString &one, const QString &few, const QString &many);
 // A count with its noun in the Russian form the number takes: (1, "файл", "файла", "файлов") gives
 // "1 файл", 3 gives "3 файла", 11 and 25 give "11 файлов" and "25 файлов".
 QString CountOf(qint64 n, const char *one, const char *few, const char *many);
+QString CountOf(qint64 n, const QString &one, const QString &few, const QString &many);
 // A progress bar of the caller follows the walk when given.
 class TProgressSink {
 public:

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include "uCourseCheckPrivate.h"
@@ -66,10 +67,14 @@ QStringList CoursePages(const TCheckReport &report)
     QStringList pages;
     const TArchive &course = report.Course;
     if (course.isOpen()) {
+        // Each name once, in directory order; a set keeps that linear in the number of entries.
+        QSet<QString> seen;
         for (int i = 0; i < course.count(); ++i) {
             const QString name = DecodeText(course.entry(i).name);
-            if (isPageName(name) && !pages.contains(name))
+            if (isPageName(name) && !seen.contains(name)) {
+                seen.insert(name);
                 pages.append(name);
+            }
         }
         return pages;
     }

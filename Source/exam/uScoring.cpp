@@ -1,5 +1,7 @@
 #include "uScoring.h"
 
+#include <QRegularExpression>
+
 #include "uFormatText.h"
 #include "uOptions.h"
 #include "uValues.h"
@@ -63,6 +65,40 @@ QStringList hashParts(const QString &text)
     return text.contains(u'#') ? text.split(u'#') : QStringList();
 }
 
+// A number as the pupil may write it: a sign, digits with a decimal point or comma, leading and
+// trailing zeros. The canonical form ("-0,50" is "-0.5") or empty when the text is no such number.
+QString canonicalNumber(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d*))?$"));
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch() || match.capturedLength(2) + match.capturedLength(3) == 0)
+        return {};
+    QString whole = match.captured(2);
+    QString fraction = match.captured(3);
+    while (whole.size() > 1 && whole.front() == u'0')
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    QString number = fraction.isEmpty() ? whole : whole + u'.' + fraction;
+    if (match.captured(1) == QLatin1String("-") && number != QLatin1String("0"))
+        number.prepend(u'-');
+    return number;
+}
+
+bool numbersMatch(const QString &need, const QString &given)
+{
+    const QString number = canonicalNumber(given);
+    if (number.isEmpty())
+        return false;
+    for (const QString &alternative : need.split(u'#')) {
+        if (canonicalNumber(alternative) == number)
+            return true;
+    }
+    return false;
+}
+
 bool partsMatch(const QString &need, const QString &given)
 {
     const QStringList rightParts = hashParts(need);
@@ -100,6 +136,8 @@ bool AnswerMatches(const QString &need, const QString &given, const QString &sep
         return listsMatch(n, g, sep);
     case 2:
         return partsMatch(n, g);
+    case 4:
+        return numbersMatch(n, g);
     default:
         return false;
     }
@@ -110,7 +148,7 @@ QString TypedAnswer(const QString &need)
     if (need.size() <= 2 || need.at(0) != u'$' || !need.at(1).isDigit())
         return need;
     const QString rest = need.mid(2);
-    return need.at(1) == u'1' ? rest.section(u'#', 0, 0).trimmed() : rest;
+    return need.at(1) == u'1' || need.at(1) == u'4' ? rest.section(u'#', 0, 0).trimmed() : rest;
 }
 
 QString GradeOf(int right, int total)

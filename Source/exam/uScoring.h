@@ -11,10 +11,11 @@
 struct TDate;
 
 // Ignores case and blanks; "$1" lists in any order with '#' alternatives, "$2" or a bare '#'
-// parts in any order. A '$' without a digit behind it is part of the answer text.
+// parts in any order, "$4" numbers with '#' alternatives (point or comma, a sign, leading and
+// trailing zeros as the pupil likes). A '$' without a digit behind it is part of the answer text.
 bool AnswerMatches(const QString &need, const QString &given, const QString &separator);
 
-// A stored right answer as a pupil would type it: a "$1" list gives its first alternative, and
+// A stored right answer as a pupil would type it: a "$1" list or "$4" numbers give the first alternative, and
 // the mode prefix goes, so the answer shown or filled in passes its own check.
 QString TypedAnswer(const QString &need);
 

@@ -7,6 +7,26 @@
 #include <algorithm>
 
 namespace {
+
+// The parser's own descriptions are English; every message of the programs is Russian.
+QString parseErrorText(pugi::xml_parse_status status)
+{
+    switch (status) {
+    case pugi::status_out_of_memory: return QStringLiteral("не хватило памяти");
+    case pugi::status_unrecognized_tag: return QStringLiteral("непонятный тег");
+    case pugi::status_bad_pi: return QStringLiteral("ошибка в инструкции обработки <?…?> или в объявлении XML");
+    case pugi::status_bad_comment: return QStringLiteral("ошибка в комментарии <!--…-->");
+    case pugi::status_bad_cdata: return QStringLiteral("ошибка в разделе CDATA");
+    case pugi::status_bad_doctype: return QStringLiteral("ошибка в объявлении типа документа");
+    case pugi::status_bad_pcdata: return QStringLiteral("ошибка в тексте элемента");
+    case pugi::status_bad_start_element: return QStringLiteral("ошибка в открывающем теге");
+    case pugi::status_bad_attribute: return QStringLiteral("ошибка в атрибуте");
+    case pugi::status_bad_end_element: return QStringLiteral("ошибка в закрывающем теге");
+    case pugi::status_end_element_mismatch: return QStringLiteral("закрывающий тег не парный открывающему, или элемент не закрыт");
+    case pugi::status_no_document_element: return QStringLiteral("в документе нет ни одного элемента");
+    default: return QStringLiteral("не читается как XML");
+    }
+}
 pugi::xml_node nodeOf(pugi::xml_node_struct *node)
 {
     return pugi::xml_node(node);
@@ -155,7 +175,7 @@ bool TXmlDocument::Load(const QByteArray &bytes)
     const pugi::xml_parse_result result =
         m_document->load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
-        m_error = QStringLiteral("%1 (символ %2)").arg(QString::fromUtf8(result.description())).arg(result.offset);
+        m_error = QStringLiteral("%1 (символ %2)").arg(parseErrorText(result.status)).arg(result.offset);
         m_errorLine = lineAt(m_lineStarts, result.offset);
         m_document->reset();
         return false;

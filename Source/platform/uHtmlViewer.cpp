@@ -23,6 +23,7 @@
 #include "uMessages.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
+#include "uStartupTrace.h"
 #include "uTextCodec.h"
 #include "uWebEngine.h"
 
@@ -85,6 +86,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            TraceStartup(QStringLiteral("window exposed"));
             watched->removeEventFilter(this);
             QTimer::singleShot(0, qApp, &StartEngineNow);
             deleteLater();
@@ -129,6 +131,17 @@ bool EngineStarted()
     return !engineGate().held;
 }
 
+void NameAfterTitle(QWidget *view, const QString &title)
+{
+    static const char *const fromTitle = "tutorNameFromTitle";
+    const QString name = view->accessibleName();
+    if (!name.isEmpty() && name != view->objectName() && name != view->property(fromTitle).toString())
+        return;
+    const QString spoken = title.trimmed();
+    view->setProperty(fromTitle, spoken);
+    view->setAccessibleName(spoken.isEmpty() ? view->objectName() : spoken);
+}
+
 THtmlViewer::THtmlViewer(QWidget *parent)
     : QWidget(parent)
 {
@@ -157,7 +170,9 @@ void THtmlViewer::startEngine()
 {
     if (m_web)
         return;
+    TraceStartup(QStringLiteral("engine start"));
     m_web = CreateWebView(this, TWebViewKind::Pages);
+    TraceStartup(QStringLiteral("view made"));
     if (!m_web)
         return; // the module is missing: the view keeps its background, and what it was asked
     m_view = m_web->widget();
@@ -193,6 +208,8 @@ void THtmlViewer::startEngine()
     // picture, sound) would stop the engine painting any page until it closes: the click is
     // handled once that dispatch has returned.
     connect(m_bridge, &THtmlBridge::linkClicked, this, &THtmlViewer::linkClicked, Qt::QueuedConnection);
+    if (StartupTraceOn())
+        connect(m_bridge, &THtmlBridge::linkClicked, this, [] { TraceStartup(QStringLiteral("link clicked")); });
     connect(m_bridge, &THtmlBridge::linkHovered, this, &THtmlViewer::linkHovered);
     m_web->onLoading = [this](const QUrl &url, TWebLoadStatus status) { onLoadingChanged(url, status); };
     m_web->onProgress = [this](int percent) {
@@ -530,6 +547,11 @@ void THtmlViewer::ZoomOut()
 
 bool THtmlViewer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_tracedPaints > 0 && event->type() == QEvent::Paint && watched != m_view) {
+        --m_tracedPaints;
+        const QRect place(m_view->mapToGlobal(QPoint(0, 0)), m_view->size());
+        TraceStartup(QStringLiteral("painted %1 %2 %3 %4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height()));
+    }
     if (m_view && watched == m_view) {
         if (event->type() == QEvent::ChildAdded)
             watchInput(static_cast<QChildEvent *>(event)->child());
@@ -630,6 +652,8 @@ void THtmlViewer::navigate(const QUrl &url, std::optional<QPoint> scrollTo)
     m_loadUrl = url.adjusted(QUrl::RemoveFragment);
     m_lastProgress = -1;
     reportProgress(0);
+    tracePaints();
+    TraceStartup(QStringLiteral("load requested ") + url.toString());
     if (!m_web)
         return; // loaded when the engine starts
     m_web->load(url);
@@ -637,6 +661,9 @@ void THtmlViewer::navigate(const QUrl &url, std::optional<QPoint> scrollTo)
 
 void THtmlViewer::onLoadingChanged(const QUrl &url, TWebLoadStatus status)
 {
+    TraceStartup(QStringLiteral("load %1 %2").arg(status == TWebLoadStatus::Started ? QStringLiteral("started")
+                                                                                   : QStringLiteral("finished"),
+                                                  url.toString()));
     if (!m_loading || status == TWebLoadStatus::Started)
         return;
     if (url.adjusted(QUrl::RemoveFragment) != m_loadUrl) {
@@ -670,6 +697,7 @@ void THtmlViewer::finishLoad(bool ok)
             return;
         m_loading = false;
         m_title = title.toString();
+        NameAfterTitle(this, m_title);
         reportProgress(100);
         emit titleChanged(m_title);
         if (m_showingHistory && m_historyIndex < m_history.size()) {
@@ -686,6 +714,13 @@ void THtmlViewer::reportProgress(int percent)
         return;
     m_lastProgress = percent;
     emit loadProgress(percent);
+}
+
+// The first paints of the view after a load is asked for: when the new page reached the screen.
+void THtmlViewer::tracePaints()
+{
+    if (StartupTraceOn())
+        m_tracedPaints = 6;
 }
 
 void THtmlViewer::watchInput(QObject *object)

@@ -31,6 +31,10 @@ void StartEngineAfterExpose(QWidget *window);
 void StartEngineNow();
 bool EngineStarted();
 
+// A screen reader names a page view by its page's title, unless the course named the view (by a
+// hint or a caption label); a page without a title leaves the view its section's name.
+void NameAfterTitle(QWidget *view, const QString &title);
+
 class THtmlViewer : public QWidget {
     Q_OBJECT
 public:
@@ -163,6 +167,7 @@ private:
     void finishLoad(bool ok);
     void reportProgress(int percent);
     void watchInput(QObject *object);
+    void tracePaints();
 
     qreal m_zoom = 1.0;
     TWebView *m_web = nullptr;
@@ -177,6 +182,7 @@ private:
     QUrl m_loadUrl; // without its anchor, as the engine reports it
     bool m_loading = false;
     bool m_panning = false;
+    int m_tracedPaints = 0; // paints still to be traced since the last load asked for
     bool m_destroying = false;
     quint64 m_loadSerial = 0;
     std::optional<QPoint> m_pendingScroll;

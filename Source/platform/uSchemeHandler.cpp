@@ -11,6 +11,7 @@
 
 #include "gPack.h"
 #include "uPaths.h"
+#include "uStartupTrace.h"
 #include "uWebEngine.h"
 
 namespace {
@@ -170,6 +171,7 @@ TContentReply ServeContent(const QUrl &url)
     reply.found = true;
     reply.bytes = pack.bytes();
     reply.mimeType = ContentMimeType(name, reply.bytes);
+    TraceStartup(QStringLiteral("served ") + name);
     return reply;
 }
 

@@ -1,5 +1,6 @@
 #include "uWebEngine.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
@@ -7,8 +8,17 @@
 #include <QPointer>
 #include <QStringList>
 
+#ifdef TUTOR_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#endif
+
 #include "uMessages.h"
 #include "uSchemeHandler.h"
+#include "uStartupTrace.h"
 
 QT_BEGIN_NAMESPACE
 // QtGui's own, not in its public headers; the engine itself declares them the same way.
@@ -65,6 +75,51 @@ void giveUncreatedShareContext()
     loadedEngine().software = true;
 }
 
+#ifdef TUTOR_HAVE_DBUS
+// The desktop's own word that assistive technology is on (org.a11y.Status). A session without
+// the accessibility bus running has none: asking it would start that bus for nothing.
+bool desktopAccessibilityOn()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")))
+        return false;
+    for (const char *property : {"IsEnabled", "ScreenReaderEnabled"}) {
+        QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.a11y.Status") << QString::fromLatin1(property);
+        const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, 1000);
+        if (reply.isValid() && reply.value().variant().toBool())
+            return true;
+    }
+    return false;
+}
+#endif
+
+// Qt's accessibility bridge comes up on its own time, so its being active is not the only sign.
+bool assistiveTechnologyOn()
+{
+    if (QAccessible::isActive() || !qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        return true;
+#ifdef TUTOR_HAVE_DBUS
+    return desktopAccessibilityOn();
+#else
+    return false;
+#endif
+}
+
+// The engine builds the accessible tree of its pages only when told at its start; without it a
+// screen reader finds an empty document in every HTML view. A run without one is spared the cost.
+void letScreenReadersReadPages()
+{
+    if (!assistiveTechnologyOn())
+        return;
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.contains("--force-renderer-accessibility"))
+        return;
+    flags += flags.isEmpty() ? "--force-renderer-accessibility" : " --force-renderer-accessibility";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
 const TWebEngineModule *loadModule(QString &error)
 {
     for (const QString &name : moduleCandidates()) {
@@ -93,7 +148,9 @@ bool LoadWebEngine(QString *error)
         engine.tried = true;
         if (QCoreApplication::instance())
             giveUncreatedShareContext();
+        letScreenReadersReadPages();
         engine.module = loadModule(engine.error);
+        TraceStartup(QStringLiteral("module loaded"));
         if (engine.module)
             engine.module->registerScheme();
     }
@@ -118,7 +175,9 @@ TWebView *CreateWebView(QWidget *parent, TWebViewKind kind)
         }
         return nullptr;
     }
-    if (!engine.profile)
+    if (!engine.profile) {
         engine.profile = engine.module->prepare(&ServeContent, engine.software);
+        TraceStartup(QStringLiteral("profile made"));
+    }
     return engine.module->createView(engine.profile, parent, kind);
 }

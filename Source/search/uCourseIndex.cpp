@@ -1,6 +1,7 @@
 #include "uCourseIndex.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -16,10 +17,20 @@
 #include "uPaths.h"
 #include "uTextCodec.h"
 
+#include <chrono>
+#include <thread>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Part of every stamp, so that an index written by an older way of indexing is built again.
 const char kIndexFormat[] = "tutor-search-2"; // 2: the text is kept as the page has it, ё included
+constexpr qsizetype kCommitPages = 500;
 
 
 struct TCoursePage {
@@ -27,9 +38,13 @@ struct TCoursePage {
     QFileInfo onDisk;  // for a loose page; empty for an archive entry
 };
 
-QString courseFolder()
+
+void setLowestThreadPriority()
 {
-    return ArchiveFolder();
+#ifdef Q_OS_LINUX
+    // Linux gives each thread a nice value of its own.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
+#endif
 }
 
 // Another course below this one (an installed copy, a second course): its pages are not ours.
@@ -58,32 +73,32 @@ void collectLoosePages(const QDir &root, const QDir &folder, QMap<QString, TCour
     }
 }
 
-QList<TCoursePage> coursePages(const QString &excluded)
+QList<TCoursePage> coursePages(const TArchive &archive, const QString &excluded)
 {
     QMap<QString, TCoursePage> pages;
-    for (int i = 0; i < ArchiveEntryCount(); ++i) {
-        const QString name = DecodeText(ArchiveEntry(i).name);
+    for (int i = 0; i < archive.count(); ++i) {
+        const QString name = DecodeText(archive.entry(i).name);
         if (IsSearchablePage(name, excluded))
             pages.insert(name.toLower(), {name, {}});
     }
-    const QDir root(courseFolder());
+    const QDir root(archive.folder());
     if (root.exists())
         collectLoosePages(root, root, pages, excluded);
     return pages.values();
 }
 
-QString archiveDiskName()
+QString archiveDiskName(const TArchive &archive = TArchive::Program())
 {
-    return ArchiveName().isEmpty() ? QString() : DiskName(ArchiveName());
+    return archive.fileName().isEmpty() ? QString() : DiskName(archive.fileName());
 }
 
 // What the index depends on: the archive file and every loose page, by size and time of change.
-QByteArray courseStamp(const QList<TCoursePage> &pages, const QString &excluded)
+QByteArray courseStamp(const TArchive &course, const QList<TCoursePage> &pages, const QString &excluded)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(kIndexFormat);
     hash.addData(excluded.toLower().toUtf8());
-    if (const QString archive = archiveDiskName(); !archive.isEmpty()) {
+    if (const QString archive = archiveDiskName(course); !archive.isEmpty()) {
         const QFileInfo info(archive);
         hash.addData(QStringLiteral("|%1|%2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch()).toUtf8());
     }
@@ -98,7 +113,7 @@ QByteArray courseStamp(const QList<TCoursePage> &pages, const QString &excluded)
 // The course's place: the folder its files are read from and the archive it has.
 QString courseKey()
 {
-    const QString place = QDir(courseFolder()).canonicalPath() + u'|' + archiveDiskName();
+    const QString place = QDir(ArchiveFolder()).canonicalPath() + u'|' + archiveDiskName();
     return QString::fromLatin1(QCryptographicHash::hash(place.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
 }
 
@@ -123,14 +138,14 @@ bool IsSearchablePage(const QString &name, const QString &excludedFolder)
 QStringList SearchablePages(const QString &excludedFolder)
 {
     QStringList names;
-    for (const TCoursePage &page : coursePages(excludedFolder))
+    for (const TCoursePage &page : coursePages(TArchive::Program(), excludedFolder))
         names.append(page.name);
     return names;
 }
 
 bool BuildSearchIndex(const QString &folder, const QStringList &pages,
                       const std::function<QByteArray(const QString &name)> &read, const QByteArray &stamp,
-                      const TIndexProgress &progress, QString *error)
+                      const TIndexProgress &progress, QString *error, const std::atomic_bool *stop)
 {
     TSearchIndexWriter writer(folder);
     if (!writer.IsOpen()) {
@@ -140,9 +155,21 @@ bool BuildSearchIndex(const QString &folder, const QStringList &pages,
     }
     int lastPercent = -1;
     for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (stop && *stop) {
+            if (error)
+                *error = QStringLiteral("построение указателя прервано");
+            return false;
+        }
         const TPageText text = ExtractPageText(read(pages[i]));
         TSearchPage page{pages[i], text.Title.isEmpty() ? ExtractFileName(pages[i]) : text.Title, text.Text};
         if (!writer.Add(page)) {
+            if (error)
+                *error = writer.ErrorString();
+            return false;
+        }
+        // A reader of the folder sees the pages so far, and the writer's memory stays the same
+        // whatever the size of the course.
+        if ((i + 1) % kCommitPages == 0 && !writer.Commit()) {
             if (error)
                 *error = writer.ErrorString();
             return false;
@@ -161,8 +188,27 @@ bool BuildSearchIndex(const QString &folder, const QStringList &pages,
 
 // ---- the course's index ----
 
+struct TCourseSearch::TBackground {
+    std::thread thread;
+    std::atomic_bool stop{false};
+    std::atomic_bool finished{false};
+    std::atomic_int percent{0};
+    QString folder;
+    // Written by the thread before finished is set, read after.
+    Source source = Source::None;
+    QString error;
+    // The pages indexed so far, read from the folder the build commits to.
+    std::unique_ptr<TSearchIndex> partial;
+
+    ~TBackground()
+    {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 TCourseSearch::TCourseSearch(const QString &excludedFolder) : m_excluded(excludedFolder) {}
-TCourseSearch::~TCourseSearch() = default;
 
 QString TCourseSearch::CacheFolder()
 {
@@ -171,6 +217,9 @@ QString TCourseSearch::CacheFolder()
 
 bool TCourseSearch::Open(const TIndexProgress &progress)
 {
+    // A build under way is waited for rather than started a second time.
+    if (m_background)
+        adoptBackground();
     if (m_index)
         return true;
     m_error.clear();
@@ -212,19 +261,21 @@ bool TCourseSearch::openFromArchive()
     return m_index != nullptr;
 }
 
-bool TCourseSearch::openFromCache(const TIndexProgress &progress)
+namespace {
+
+// Finds the cached index of the course or builds it into folder, reading the course through the
+// archive given; the folder ends up holding an index of the course's present state, or nothing.
+// Safe on a thread of its own when the archive is one of its own.
+TCourseSearch::Source openOrBuild(const TArchive &course, const QString &excluded, const QString &folder,
+                                  const TIndexProgress &progress, const std::atomic_bool *stop, QString &error)
 {
-    const QList<TCoursePage> pages = coursePages(m_excluded);
-    const QByteArray stamp = courseStamp(pages, m_excluded);
-    const QString folder = CacheFolder();
+    const QList<TCoursePage> pages = coursePages(course, excluded);
+    const QByteArray stamp = courseStamp(course, pages, excluded);
     if (QFileInfo(folder).isDir()) {
         QString ignored;
-        m_index = TSearchIndex::Open(folder, &ignored);
-        if (m_index && m_index->Stamp() == stamp) {
-            m_source = Source::Cache;
-            return true;
-        }
-        m_index.reset();
+        const std::unique_ptr<TSearchIndex> cached = TSearchIndex::Open(folder, &ignored);
+        if (cached && cached->Stamp() == stamp)
+            return TCourseSearch::Source::Cache;
     }
 
     // Built aside and moved into place, so an interrupted build never passes for an index.
@@ -234,19 +285,121 @@ bool TCourseSearch::openFromCache(const TIndexProgress &progress)
     QStringList names;
     for (const TCoursePage &page : pages)
         names.append(page.name);
-    const auto read = [](const QString &name) { return TPack(name).bytes(); };
-    if (!BuildSearchIndex(fresh, names, read, stamp, progress, &m_error)) {
+    const auto read = [&course](const QString &name) {
+        QByteArray bytes;
+        course.load(bytes, name);
+        return bytes;
+    };
+    if (!BuildSearchIndex(fresh, names, read, stamp, progress, &error, stop)) {
         QDir(fresh).removeRecursively();
-        return false;
+        return TCourseSearch::Source::None;
     }
     QDir(folder).removeRecursively();
     if (!QDir().rename(fresh, folder)) {
-        m_error = QStringLiteral("не удалось перенести новый указатель в %1").arg(folder);
-        return false;
+        error = QStringLiteral("не удалось перенести новый указатель в %1").arg(folder);
+        return TCourseSearch::Source::None;
     }
+    return TCourseSearch::Source::Built;
+}
+
+} // namespace
+
+bool TCourseSearch::openFromCache(const TIndexProgress &progress)
+{
+    const QString folder = CacheFolder();
+    m_source = openOrBuild(TArchive::Program(), m_excluded, folder, progress, nullptr, m_error);
+    if (m_source == Source::None)
+        return false;
     m_index = TSearchIndex::Open(folder, &m_error);
-    m_source = Source::Built;
     return m_index != nullptr;
+}
+
+// ---- the build in the background ----
+
+
+TCourseSearch::~TCourseSearch() = default; // an unfinished build is stopped and waited for
+
+bool TCourseSearch::StartInBackground()
+{
+    if (m_index || m_background || m_backgroundTried)
+        return false;
+    m_backgroundTried = true;
+    m_error.clear();
+    if (openFromArchive() || FindEntry(QString::fromLatin1(kSearchIndexEntry)) >= 0)
+        return false; // the archive's own index, ready or not readable: nothing to build
+    auto job = std::make_unique<TBackground>();
+    job->folder = CacheFolder();
+    TBackground *state = job.get();
+    const QString archiveName = ArchiveName();
+    const QString root = TArchive::Program().rootFolder();
+    const QString excluded = m_excluded;
+    job->thread = std::thread([state, archiveName, root, excluded] {
+        // Below every other thread of the program, so that pages and the interface never wait
+        // for it; unlike an idle class, it still moves on when the machine is never idle.
+        setLowestThreadPriority();
+        TArchive course; // the program's archive object belongs to the interface thread
+        course.setRootFolder(root);
+        if (!archiveName.isEmpty() && !course.open(archiveName))
+            state->error = course.errorString();
+        else
+            state->source = openOrBuild(course, excluded, state->folder, [state](int percent) { state->percent = percent; }, &state->stop,
+                                        state->error);
+        state->finished = true;
+    });
+    m_background = std::move(job);
+    return true;
+}
+
+bool TCourseSearch::Building()
+{
+    if (!m_background)
+        return false;
+    if (!m_background->finished)
+        return true;
+    adoptBackground();
+    return false;
+}
+
+bool TCourseSearch::WaitReady(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (Building()) {
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return m_index != nullptr;
+}
+
+int TCourseSearch::BuildPercent() const
+{
+    return m_background ? m_background->percent.load() : (m_index ? 100 : 0);
+}
+
+void TCourseSearch::adoptBackground()
+{
+    std::unique_ptr<TBackground> job = std::move(m_background);
+    job->thread.join();
+    m_error = job->error;
+    if (job->source == Source::None)
+        return; // the next search builds it in front of the pupil, with the progress window
+    m_index = TSearchIndex::Open(job->folder, &m_error);
+    m_source = m_index ? job->source : Source::None;
+}
+
+QList<TSearchHit> TCourseSearch::SearchSoFar(const QString &query, int limit)
+{
+    if (!m_background)
+        return Search(query, limit);
+    TBackground &job = *m_background;
+    QString ignored;
+    // Nothing is there before the first pages are committed; what fails to read is as good as
+    // nothing found yet: the full index answers soon.
+    if (!job.partial)
+        job.partial = TSearchIndex::Open(job.folder + QStringLiteral(".new"), &ignored);
+    else if (!job.partial->Refresh(&ignored))
+        job.partial.reset();
+    return job.partial ? job.partial->Search(query, limit, &ignored) : QList<TSearchHit>();
 }
 
 QList<TSearchHit> TCourseSearch::Search(const QString &query, int limit, QString *error) const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -26,10 +27,12 @@ bool IsSearchablePage(const QString &name, const QString &excludedFolder);
 // so are folders below that hold a course of their own. Sorted, each name once.
 QStringList SearchablePages(const QString &excludedFolder);
 
-// Builds an index of the pages into an empty folder; read gives a page's bytes.
+// Builds an index of the pages into an empty folder; read gives a page's bytes. What is built is
+// committed every few hundred pages, so an index opened on the folder meanwhile finds the pages
+// done so far. Setting stop ends the build, unfinished, before the next page.
 bool BuildSearchIndex(const QString &folder, const QStringList &pages,
                       const std::function<QByteArray(const QString &name)> &read, const QByteArray &stamp,
-                      const TIndexProgress &progress, QString *error);
+                      const TIndexProgress &progress, QString *error, const std::atomic_bool *stop = nullptr);
 
 class TCourseSearch {
 public:
@@ -38,8 +41,21 @@ public:
     explicit TCourseSearch(const QString &excludedFolder);
     ~TCourseSearch();
 
-    // Finds or builds the index; progress is called only when it has to be built.
+    // Finds or builds the index; progress is called only when it has to be built. A build
+    // started in the background is waited for instead.
     bool Open(const TIndexProgress &progress);
+    // Opens the archive's index, or else finds or builds the cached one on a thread of the
+    // lowest priority, so that no search has to wait for the whole course to be read. True when
+    // a build started.
+    bool StartInBackground();
+    // True while that build is under way; once it is over, its index is the one searched.
+    bool Building();
+    // Waits at most this long for the background build; true when an index is open.
+    bool WaitReady(int timeoutMs);
+    // How far the background build has gone, 0 to 100.
+    int BuildPercent() const;
+    // While Building(): what the pages indexed so far hold; otherwise the same as Search.
+    QList<TSearchHit> SearchSoFar(const QString &query, int limit);
     bool IsOpen() const { return m_index != nullptr; }
     Source From() const { return m_source; }
     QString ErrorString() const { return m_error; }
@@ -49,11 +65,15 @@ public:
     static QString CacheFolder();
 
 private:
+    struct TBackground;
     bool openFromArchive();
     bool openFromCache(const TIndexProgress &progress);
+    void adoptBackground();
 
     QString m_excluded;
     std::unique_ptr<TSearchIndex> m_index;
     Source m_source = Source::None;
     QString m_error;
+    bool m_backgroundTried = false; // once: after a failed build, a search builds in front of the pupil
+    std::unique_ptr<TBackground> m_background; // goes first: its thread is stopped before the rest
 };

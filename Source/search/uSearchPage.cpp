@@ -14,7 +14,8 @@ const char kStyle[] =
     ".snippet{margin:3px 0 0 0;line-height:1.4;}"
     ".snippet mark{background:#FFE58A;color:inherit;padding:0 1px;}"
     ".place{color:#6B778C;font-size:12px;margin:2px 0 0 0;}"
-    ".none{font-size:16px;margin:10px 0;}";
+    ".none{font-size:16px;margin:10px 0;}"
+    ".preparing{background:#FFF4CE;border:1px solid #E8C65A;padding:6px 10px;margin:0 0 14px 0;}";
 
 } // namespace
 
@@ -26,13 +27,19 @@ QString PageLink(const QString &pageName)
 }
 
 QString SearchResultsPage(const QString &query, const QList<TSearchHit> &hits, const TContentsPlace &place,
-                          bool moreFound)
+                          bool moreFound, int preparingPercent)
 {
     const QString asked = query.simplified().toHtmlEscaped();
     QString html = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Поиск: %1</title>"
                                   "<style>%2</style></head><body>\n")
                        .arg(asked, QString::fromLatin1(kStyle));
     html += QStringLiteral("<h1>Поиск: «%1»</h1>\n").arg(asked);
+    if (preparingPercent >= 0)
+        html += QStringLiteral("<p class=\"preparing\">Поиск ещё готовится (просмотрено %1% курса): показаны страницы, "
+                               "найденные до сих пор. Повторите поиск немного позже, чтобы искать по всему курсу.</p>\n")
+                    .arg(preparingPercent);
+    if (hits.isEmpty() && preparingPercent >= 0)
+        return html + QStringLiteral("<p class=\"none\">Пока ничего не найдено.</p>\n</body></html>\n");
     if (hits.isEmpty()) {
         html += QStringLiteral("<p class=\"none\">Ничего не найдено.</p>\n"
                                "<p>Проверьте, как написаны слова, или задайте меньше слов.</p>\n");

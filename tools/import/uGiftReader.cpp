@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -54,6 +55,65 @@ struct TBlock {
     int Line = 0; // of its first line
 };
 
+// An answer block opened and not yet closed: a question whose answers hold a blank line goes on
+// past it. Blocks do not nest, so the first '}' closes whatever was opened.
+bool braceOpen(const QString &text)
+{
+    const qsizetype open = text.lastIndexOf(u'{');
+    return open >= 0 && text.indexOf(u'}', open) < 0 && text.lastIndexOf(u'}') < open;
+}
+
+// The format tag that may stand before a text: [html], [moodle], [plain] or [markdown].
+QString takeFormatTag(QString &text, const QString &fallback)
+{
+    static const QRegularExpression tag(QStringLiteral("^\\s*\\[(html|moodle|plain|markdown)\\]"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = tag.match(text);
+    if (!match.hasMatch())
+        return fallback;
+    text.remove(0, match.capturedEnd());
+    return match.captured(1).toLower();
+}
+
+// "%50%" before an answer: its share of the credit.
+std::optional<double> takeWeight(QString &text)
+{
+    static const QRegularExpression weight(QStringLiteral("^\\s*%(-?[0-9]+(?:[.,][0-9]+)?)%"));
+    const QRegularExpressionMatch match = weight.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    text.remove(0, match.capturedEnd());
+    return QString(match.captured(1)).replace(u',', u'.').toDouble();
+}
+
+std::optional<double> number(const QString &text)
+{
+    bool ok = false;
+    const double value = QString(text).trimmed().replace(u',', u'.').toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// The answers of a block cut at their marks '=' and '~'; what stands before the first mark is
+// returned apart.
+struct TToken {
+    QChar Mark;
+    QString Text;
+};
+
+QList<TToken> tokens(const QString &inside, QString &lead)
+{
+    QList<TToken> list;
+    lead.clear();
+    for (const QChar c : inside) {
+        if (c == u'=' || c == u'~')
+            list.append({c, {}});
+        else if (list.isEmpty())
+            lead += c;
+        else
+            list.last().Text += c;
+    }
+    return list;
+}
+
 class TGiftParser {
 public:
     TGiftParser(const QString &fileName, RImportBank &bank) : m_fileName(fileName), m_bank(bank) {}
@@ -62,12 +122,20 @@ public:
 
 private:
     bool parseBlock(const TBlock &block);
-    bool parseAnswers(const QString &inside, int line, RImportQuestion &question, const QString &format);
-    bool parseNumerical(const QString &inside, int line, RImportQuestion &question);
+    // The answers, or false with the reason the question cannot be read (it is then left out).
+    bool parseAnswers(const QString &inside, RImportQuestion &question, const QString &format, QString &reason);
+    bool parseNumerical(const QString &inside, RImportQuestion &question, QString &reason);
     bool fail(int line, const QString &message)
     {
         m_error = QStringLiteral("%1:%2: %3").arg(m_fileName).arg(line).arg(message);
         return false;
+    }
+    // A question that is GIFT as a whole but wrong inside is listed with its reason; the file goes on.
+    bool leaveOut(RImportQuestion &question, const QString &reason)
+    {
+        question.Unsupported = reason;
+        m_bank.Questions.append(question);
+        return true;
     }
 
     QString m_fileName;
@@ -87,6 +155,10 @@ bool TGiftParser::Parse(const QString &text)
         if (trimmed.startsWith(QLatin1String("//")))
             continue;
         if (trimmed.isEmpty()) {
+            if (braceOpen(current.Text)) {
+                current.Text += u'\n';
+                continue;
+            }
             if (!current.Text.isEmpty())
                 blocks.append(current);
             current = {};
@@ -112,6 +184,9 @@ int lineOf(const TBlock &block, qsizetype position)
     return block.Line + int(QStringView(block.Text).left(position).count(u'\n'));
 }
 
+// Stands for the answer block inside a sentence while its text is converted.
+const QChar kGapMark(char16_t(0xE100));
+
 bool TGiftParser::parseBlock(const TBlock &block)
 {
     QString text = block.Text.trimmed();
@@ -128,62 +203,56 @@ bool TGiftParser::parseBlock(const TBlock &block)
     question.Category = m_category;
     question.Where = QStringLiteral("%1:%2").arg(m_fileName).arg(lineOf(block, start));
 
+    // Braces that do not pair stop the file: where one question ends is then unknown.
+    const qsizetype open = text.indexOf(u'{');
+    const qsizetype stray = text.indexOf(u'}');
+    if (stray >= 0 && (open < 0 || stray < open))
+        return fail(lineOf(block, start + stray), QStringLiteral("знак «}» без открывающего «{»"));
+    const qsizetype close = open < 0 ? -1 : text.indexOf(u'}', open);
+    if (open >= 0 && close < 0)
+        return fail(lineOf(block, start + open), QStringLiteral("блок ответов «{» не закрыт знаком «}»"));
+
     qsizetype pos = 0;
     if (text.startsWith(QLatin1String("::"))) {
         const qsizetype end = text.indexOf(QLatin1String("::"), 2);
-        if (end < 0)
-            return fail(lineOf(block, start), QStringLiteral("название вопроса не закрыто знаком «::»"));
+        if (end < 0 || (open >= 0 && end > open)) {
+            question.Name = HtmlToPlain(restoreEscapes(text.mid(2, (open < 0 ? text.size() : open) - 2))).left(40);
+            return leaveOut(question, QStringLiteral("название вопроса не закрыто знаком «::»"));
+        }
         question.Name = restoreEscapes(text.mid(2, end - 2).trimmed());
         pos = end + 2;
     }
-    QString format = QStringLiteral("moodle");
-    static const QRegularExpression formatTag(QStringLiteral("^\\s*\\[(html|moodle|plain|markdown)\\]"));
-    if (const QRegularExpressionMatch match = formatTag.match(QStringView(text).mid(pos)); match.hasMatch()) {
-        format = match.captured(1);
-        pos += match.capturedEnd();
-    }
-    const qsizetype open = text.indexOf(u'{', pos);
-    const qsizetype stray = text.indexOf(u'}', pos);
+    QString rest = text.mid(pos);
+    const QString format = takeFormatTag(rest, QStringLiteral("moodle"));
+    pos = text.size() - rest.size();
     if (open < 0) {
-        if (stray >= 0)
-            return fail(lineOf(block, start + stray), QStringLiteral("знак «}» без открывающего «{»"));
         question.Kind = TImportKind::Description;
         question.KindName = QStringLiteral("description");
         question.Text = TextFormatToHtml(restoreEscapes(text.mid(pos)), format);
+        if (question.Name.isEmpty())
+            question.Name = HtmlToPlain(question.Text).left(40);
         m_bank.Questions.append(question);
         return true;
     }
-    if (stray >= 0 && stray < open)
-        return fail(lineOf(block, start + stray), QStringLiteral("знак «}» без открывающего «{»"));
-    const qsizetype close = text.indexOf(u'}', open);
-    if (close < 0)
-        return fail(lineOf(block, start + open), QStringLiteral("блок ответов «{» не закрыт знаком «}»"));
-    if (const qsizetype inner = text.indexOf(u'{', open + 1); inner >= 0 && inner < close)
-        return fail(lineOf(block, start + inner), QStringLiteral("знак «{» внутри блока ответов (напишите «\\{»)"));
-    if (const qsizetype more = text.indexOf(QRegularExpression(QStringLiteral("[{}]")), close + 1); more >= 0)
-        return fail(lineOf(block, start + more), QStringLiteral("у вопроса может быть только один блок ответов"));
-
     const QString before = text.mid(pos, open - pos).trimmed();
     const QString after = text.mid(close + 1).trimmed();
     // An answer block inside the sentence is the missing word; the pupil sees a gap there.
-    const QString body = after.isEmpty() ? before : before + QStringLiteral(" _____ ") + after;
-    question.Text = TextFormatToHtml(restoreEscapes(body), format);
+    const QString body = after.isEmpty() ? before : before + u' ' + kGapMark + u' ' + after;
+    question.Text = TextFormatToHtml(restoreEscapes(body), format).replace(kGapMark, QStringLiteral("_____"));
     if (question.Name.isEmpty())
         question.Name = HtmlToPlain(question.Text).left(40);
-    if (!parseAnswers(text.mid(open + 1, close - open - 1), lineOf(block, start + open), question, format))
-        return false;
+    if (const qsizetype inner = text.indexOf(u'{', open + 1); inner >= 0 && inner < close)
+        return leaveOut(question, QStringLiteral("знак «{» внутри блока ответов (напишите «\\{»)"));
+    if (after.contains(u'{') || after.contains(u'}'))
+        return leaveOut(question, QStringLiteral("у вопроса может быть только один блок ответов"));
+    QString reason;
+    if (!parseAnswers(text.mid(open + 1, close - open - 1), question, format, reason))
+        return leaveOut(question, reason);
     m_bank.Questions.append(question);
     return true;
 }
 
-std::optional<double> number(const QString &text)
-{
-    bool ok = false;
-    const double value = QString(text).trimmed().replace(u',', u'.').toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-bool TGiftParser::parseAnswers(const QString &raw, int line, RImportQuestion &question, const QString &format)
+bool TGiftParser::parseAnswers(const QString &raw, RImportQuestion &question, const QString &format, QString &reason)
 {
     QString inside = raw;
     // General feedback after "####" belongs to no answer; the tutor shows none.
@@ -196,7 +265,7 @@ bool TGiftParser::parseAnswers(const QString &raw, int line, RImportQuestion &qu
         return true;
     }
     if (inside.startsWith(u'#'))
-        return parseNumerical(inside.mid(1), line, question);
+        return parseNumerical(inside.mid(1), question, reason);
     static const QRegularExpression truth(QStringLiteral("^(T|TRUE|F|FALSE)\\s*(#.*)?$"),
                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     if (const QRegularExpressionMatch match = truth.match(inside); match.hasMatch()) {
@@ -205,51 +274,47 @@ bool TGiftParser::parseAnswers(const QString &raw, int line, RImportQuestion &qu
         question.Truth = match.captured(1).at(0).toUpper() == u'T';
         return true;
     }
-    if (inside.front() != u'=' && inside.front() != u'~')
-        return fail(line, QStringLiteral("ответ должен начинаться со знака «=» или «~»"));
-
-    struct TToken { QChar Mark; QString Text; };
-    QList<TToken> tokens;
-    for (qsizetype i = 0; i < inside.size(); ++i) {
-        const QChar c = inside.at(i);
-        if (c == u'=' || c == u'~')
-            tokens.append({c, {}});
-        else
-            tokens.last().Text += c;
+    QString lead;
+    const QList<TToken> answers = tokens(inside, lead);
+    if (!lead.trimmed().isEmpty()) {
+        reason = QStringLiteral("ответ должен начинаться со знака «=» или «~»");
+        return false;
     }
-    static const QRegularExpression weight(QStringLiteral("^\\s*%(-?[0-9]+(?:[.,][0-9]+)?)%"));
     bool matching = false;
     bool anyWrongMark = false;
-    for (const TToken &token : tokens) {
-        if (token.Text.contains(QLatin1String("->")))
-            matching = true;
-        if (token.Mark == u'~')
-            anyWrongMark = true;
+    for (const TToken &token : answers) {
+        matching = matching || token.Text.contains(QLatin1String("->"));
+        anyWrongMark = anyWrongMark || token.Mark == u'~';
     }
-    for (const TToken &token : tokens) {
+    for (const TToken &token : answers) {
         QString text = token.Text;
         if (const qsizetype feedback = text.indexOf(u'#'); feedback >= 0)
             text.truncate(feedback);
         RImportAnswer answer;
-        answer.Fraction = token.Mark == u'=' ? 100 : 0;
-        if (const QRegularExpressionMatch match = weight.match(text); match.hasMatch()) {
-            answer.Fraction = number(match.captured(1)).value_or(0);
-            text = text.mid(match.capturedEnd());
-        }
+        answer.Fraction = takeWeight(text).value_or(token.Mark == u'=' ? 100 : 0);
+        const QString answerFormat = takeFormatTag(text, format);
         text = restoreEscapes(text).trimmed();
         if (matching) {
             const qsizetype arrow = text.indexOf(QLatin1String("->"));
-            if (token.Mark != u'=' || arrow < 0)
-                return fail(line, QStringLiteral("в вопросе на соответствие каждая пара пишется как «=левое -> правое»"));
-            const QString right = text.mid(arrow + 2).trimmed();
-            if (right.isEmpty())
-                return fail(line, QStringLiteral("пара без ответа справа от «->»"));
-            question.Pairs.append({TextFormatToHtml(text.left(arrow), format), right});
+            if (token.Mark != u'=' || arrow < 0) {
+                reason = QStringLiteral("в вопросе на соответствие каждая пара пишется как «=левое -> правое»");
+                return false;
+            }
+            QString right = text.mid(arrow + 2);
+            takeFormatTag(right, answerFormat); // the right-hand side is typed text, no format applies
+            right = right.trimmed();
+            if (right.isEmpty()) {
+                reason = QStringLiteral("пара без ответа справа от «->»");
+                return false;
+            }
+            question.Pairs.append({TextFormatToHtml(text.left(arrow), answerFormat), right});
             continue;
         }
-        if (text.isEmpty())
-            return fail(line, QStringLiteral("ответ без текста"));
-        answer.Text = anyWrongMark ? TextFormatToHtml(text, format) : text;
+        if (text.isEmpty()) {
+            reason = QStringLiteral("ответ без текста");
+            return false;
+        }
+        answer.Text = anyWrongMark ? TextFormatToHtml(text, answerFormat) : text;
         question.Answers.append(answer);
     }
     if (matching) {
@@ -269,29 +334,29 @@ bool TGiftParser::parseAnswers(const QString &raw, int line, RImportQuestion &qu
     return true;
 }
 
-bool TGiftParser::parseNumerical(const QString &inside, int line, RImportQuestion &question)
+// {#4}, {#3.14:0.01}, {#1..5}, {#=1822:0 =%50%1822:2 ~#feedback}: answers of full or partial
+// credit with their tolerances; '~' answers give no credit, which the tutor does anyway.
+bool TGiftParser::parseNumerical(const QString &raw, RImportQuestion &question, QString &reason)
 {
     question.Kind = TImportKind::Numerical;
     question.KindName = QStringLiteral("numerical");
-    QStringList pieces;
-    if (inside.trimmed().startsWith(u'=')) {
-        pieces = inside.split(u'=', Qt::SkipEmptyParts);
-    } else {
-        pieces = {QStringLiteral("%100%") + inside};
-    }
-    static const QRegularExpression weight(QStringLiteral("^\\s*%(-?[0-9]+(?:[.,][0-9]+)?)%"));
-    for (QString piece : pieces) {
+    QString inside = raw.trimmed();
+    if (!inside.startsWith(u'=') && !inside.startsWith(u'~'))
+        inside.prepend(u'=');
+    QString lead;
+    for (const TToken &token : tokens(inside, lead)) {
+        QString piece = token.Text;
         if (const qsizetype feedback = piece.indexOf(u'#'); feedback >= 0)
             piece.truncate(feedback);
         RImportAnswer answer;
-        answer.Fraction = 100;
-        if (const QRegularExpressionMatch match = weight.match(piece); match.hasMatch()) {
-            answer.Fraction = number(match.captured(1)).value_or(0);
-            piece = piece.mid(match.capturedEnd());
-        }
+        answer.Fraction = takeWeight(piece).value_or(token.Mark == u'=' ? 100 : 0);
         piece = restoreEscapes(piece).trimmed();
-        if (piece.isEmpty())
-            return fail(line, QStringLiteral("числовой ответ без числа"));
+        if (token.Mark == u'~' && answer.Fraction <= 0)
+            continue;
+        if (piece.isEmpty()) {
+            reason = QStringLiteral("числовой ответ без числа");
+            return false;
+        }
         const qsizetype range = piece.indexOf(QLatin1String(".."));
         const qsizetype colon = piece.indexOf(u':');
         std::optional<double> value;
@@ -301,7 +366,7 @@ bool TGiftParser::parseNumerical(const QString &inside, int line, RImportQuestio
             const auto high = number(piece.mid(range + 2));
             if (low && high) {
                 value = (*low + *high) / 2;
-                tolerance = (*high - *low) / 2;
+                tolerance = qAbs(*high - *low) / 2;
             }
         } else if (colon >= 0) {
             value = number(piece.left(colon));
@@ -309,11 +374,17 @@ bool TGiftParser::parseNumerical(const QString &inside, int line, RImportQuestio
         } else {
             value = number(piece);
         }
-        if (!value || !tolerance)
-            return fail(line, QStringLiteral("«%1» — не число").arg(piece));
-        answer.Text = colon >= 0 ? piece.left(colon).trimmed() : range >= 0 ? QString::number(*value) : piece;
+        if (!value || !tolerance) {
+            reason = QStringLiteral("«%1» — не число").arg(piece);
+            return false;
+        }
+        answer.Text = colon >= 0 ? piece.left(colon).trimmed() : range >= 0 ? QString::number(*value, 'g', 15) : piece;
         answer.Tolerance = *tolerance;
         question.Answers.append(answer);
+    }
+    if (question.Answers.isEmpty()) {
+        reason = QStringLiteral("числовой ответ без числа");
+        return false;
     }
     return true;
 }

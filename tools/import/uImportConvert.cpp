@@ -1,5 +1,6 @@
 #include "uImportConvert.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -77,22 +78,39 @@ bool allOrNothing(const QList<RImportAnswer> &answers, QString &reason)
     return true;
 }
 
-QList<RTutorQuestion> choice(const RImportQuestion &question, QString &reason)
+// A single right answer with wrong ones that carry a penalty means what it says without the
+// penalty too; the tutor takes no marks away, and the warning says so.
+QList<RTutorQuestion> choice(const RImportQuestion &question, QString &reason, QString &warning)
 {
-    if (!allOrNothing(question.Answers, reason))
+    QList<RImportAnswer> credited;
+    double penalty = 0;
+    for (const RImportAnswer &answer : question.Answers) {
+        if (answer.Fraction < 0)
+            penalty = qMin(penalty, answer.Fraction);
+        else
+            credited.append(answer);
+    }
+    if (!allOrNothing(credited, reason))
         return {};
     QStringList right;
     QStringList wrong;
     for (const RImportAnswer &answer : question.Answers)
         (answer.Fraction >= 100 ? right : wrong).append(answer.Text);
-    if (!question.Single || right.size() > 1) {
+    if (right.size() > 1) {
         reason = QStringLiteral("несколько верных ответов в одном вопросе");
+        return {};
+    }
+    if (!question.Single) {
+        // Boxes to tick, of which the pupil may tick several: the tutor's radio buttons take one.
+        reason = QStringLiteral("можно отметить несколько ответов, а в тесте тутора выбирают один");
         return {};
     }
     if (right.isEmpty()) {
         reason = QStringLiteral("нет верного ответа");
         return {};
     }
+    if (penalty < 0)
+        warning = QStringLiteral("штраф за неверный ответ (%1%) не перенесён: тутор баллов не снимает").arg(penalty);
     RTutorQuestion tutor = base(question, TTutorKind::Choice);
     tutor.Answers = right + wrong;
     return {tutor};
@@ -136,27 +154,43 @@ QStringList shortAnswers(const QList<RImportAnswer> &answers, QString &reason)
     return alternatives;
 }
 
-// Every way a pupil writes the exact value: as given, without trailing zeros, with a decimal comma.
-QStringList numberForms(const QString &text)
+// A number as plain decimal digits, the exponent worked in ("1.5e3" is "1500"); empty when the
+// text is no number or too long to be typed.
+QString decimalText(const QString &text)
 {
-    QStringList forms{text.trimmed()};
-    bool ok = false;
-    const double value = QString(text).replace(u',', u'.').toDouble(&ok);
-    if (ok)
-        forms.append(QString::number(value, 'g', 15));
-    for (const QString &form : QStringList(forms)) {
-        if (form.contains(u'.'))
-            forms.append(QString(form).replace(u'.', u','));
+    static const QRegularExpression shape(QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d*))?(?:[eE]([+-]?\\d{1,3}))?$"));
+    const QRegularExpressionMatch match = shape.match(text.trimmed());
+    if (!match.hasMatch() || match.capturedLength(2) + match.capturedLength(3) == 0)
+        return {};
+    QString digits = match.captured(2) + match.captured(3);
+    qsizetype point = match.capturedLength(2) + match.captured(4).toInt();
+    if (point < -40 || point > digits.size() + 40)
+        return {};
+    while (point < 0) {
+        digits.prepend(u'0');
+        ++point;
     }
-    forms.removeDuplicates();
-    return forms;
+    while (point > digits.size())
+        digits.append(u'0');
+    QString whole = digits.left(point);
+    QString fraction = digits.mid(point);
+    while (whole.size() > 1 && whole.front() == u'0')
+        whole.remove(0, 1);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    QString number = (whole.isEmpty() ? QStringLiteral("0") : whole) + (fraction.isEmpty() ? QString() : u'.' + fraction);
+    if (match.captured(1) == QLatin1String("-") && number != QLatin1String("0"))
+        number.prepend(u'-');
+    return number;
 }
 
-QStringList numericalAnswers(const QList<RImportAnswer> &answers, QString &reason)
+// The check's number form: "$4" and the exact values, so that any usual way of writing one of
+// them is right (point or comma, a sign, leading and trailing zeros).
+QString numericalAnswer(const QList<RImportAnswer> &answers, QString &reason)
 {
     if (!allOrNothing(answers, reason))
         return {};
-    QStringList alternatives;
+    QStringList numbers;
     for (const RImportAnswer &answer : answers) {
         if (answer.Fraction < 100)
             continue;
@@ -168,9 +202,19 @@ QStringList numericalAnswers(const QList<RImportAnswer> &answers, QString &reaso
             reason = QStringLiteral("числовой ответ «*» (любое число)");
             return {};
         }
-        alternatives += numberForms(answer.Text);
+        const QString number = decimalText(answer.Text);
+        if (number.isEmpty()) {
+            reason = QStringLiteral("«%1» — не число").arg(answer.Text);
+            return {};
+        }
+        if (!numbers.contains(number))
+            numbers.append(number);
     }
-    return alternatives;
+    if (numbers.isEmpty()) {
+        reason = QStringLiteral("нет верного ответа");
+        return {};
+    }
+    return QStringLiteral("$4") + numbers.join(u'#');
 }
 
 QList<RTutorQuestion> matching(const RImportQuestion &question, QChar part, QString &reason)
@@ -326,11 +370,13 @@ QString gapControl(const TGap &gap, QChar part, QString &rightAnswer, QString &r
         }
         return dropDown(right, options, part);
     }
+    if (numerical.contains(gap.Type)) {
+        rightAnswer = numericalAnswer(answers, reason);
+        return rightAnswer.isEmpty() ? QString() : textField(QString(), part);
+    }
     QStringList alternatives;
     if (shortAnswer.contains(gap.Type))
         alternatives = shortAnswers(answers, reason);
-    else if (numerical.contains(gap.Type))
-        alternatives = numericalAnswers(answers, reason);
     else if (caseSensitive.contains(gap.Type))
         reason = QStringLiteral("поле сверяется с учётом регистра букв, тутор регистр не различает");
     else if (gap.Type.startsWith(QLatin1String("MULTIRESPONSE")) || gap.Type.startsWith(QLatin1String("MR")))
@@ -347,8 +393,31 @@ QString gapControl(const TGap &gap, QChar part, QString &rightAnswer, QString &r
     return rightAnswer.isEmpty() ? QString() : textField(separator, part);
 }
 
-// A cloze text with several fields becomes one question per field, each showing the whole text
-// with its own field and the others as blanks, so that every field counts once in the marks.
+// A text with several gaps becomes one question per gap, each showing the whole text with its own
+// control and the other gaps as blanks, so that every gap counts once in the marks.
+QList<RTutorQuestion> gapQuestions(const RImportQuestion &question, const QList<TGap> &gaps, const QStringList &controls,
+                                   const QStringList &rightAnswers)
+{
+    QList<RTutorQuestion> questions;
+    for (int i = 0; i < gaps.size(); ++i) {
+        QString text;
+        qsizetype from = 0;
+        for (int k = 0; k < gaps.size(); ++k) {
+            text += QStringView(question.Text).mid(from, gaps.at(k).Start - from);
+            text += k == i ? controls.at(k) : QStringLiteral("_____");
+            from = gaps.at(k).End;
+        }
+        text += QStringView(question.Text).mid(from);
+        RTutorQuestion tutor = base(question, TTutorKind::Inline);
+        if (gaps.size() > 1)
+            tutor.Name = QStringLiteral("%1 (%2/%3)").arg(question.Name).arg(i + 1).arg(gaps.size());
+        tutor.Text = text;
+        tutor.RightAnswer = rightAnswers.at(i);
+        questions.append(tutor);
+    }
+    return questions;
+}
+
 QList<RTutorQuestion> cloze(const RImportQuestion &question, QChar part, QString &reason)
 {
     const QList<TGap> gaps = findGaps(question.Text);
@@ -372,24 +441,48 @@ QList<RTutorQuestion> cloze(const RImportQuestion &question, QChar part, QString
         controls.append(control);
         rightAnswers.append(right);
     }
-    QList<RTutorQuestion> questions;
-    for (int i = 0; i < gaps.size(); ++i) {
-        QString text;
-        qsizetype from = 0;
-        for (int k = 0; k < gaps.size(); ++k) {
-            text += QStringView(question.Text).mid(from, gaps.at(k).Start - from);
-            text += k == i ? controls.at(k) : QStringLiteral("_____");
-            from = gaps.at(k).End;
+    return gapQuestions(question, gaps, controls, rightAnswers);
+}
+
+// "Select missing words" and "drag and drop into text": gap [[n]] holds the n-th choice, and
+// offers every choice of that choice's group, as a drop-down list.
+QList<RTutorQuestion> gapSelect(const RImportQuestion &question, QChar part, QString &reason)
+{
+    static const QRegularExpression marker(QStringLiteral("\\[\\[(\\d{1,4})\\]\\]"));
+    QList<TGap> gaps;
+    QStringList controls;
+    for (auto it = marker.globalMatch(question.Text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const int index = match.captured(1).toInt() - 1;
+        if (index < 0 || index >= question.Answers.size()) {
+            reason = QStringLiteral("пропуск %1 без своего варианта ответа").arg(match.captured(0));
+            return {};
         }
-        text += QStringView(question.Text).mid(from);
-        RTutorQuestion tutor = base(question, TTutorKind::Inline);
-        if (gaps.size() > 1)
-            tutor.Name = QStringLiteral("%1 (%2/%3)").arg(question.Name).arg(i + 1).arg(gaps.size());
-        tutor.Text = text;
-        tutor.RightAnswer = rightAnswers.at(i);
-        questions.append(tutor);
+        const RImportAnswer &right = question.Answers.at(index);
+        if (right.Text.isEmpty()) {
+            reason = QStringLiteral("пропуск %1: вариант ответа без текста").arg(match.captured(0));
+            return {};
+        }
+        if (readsAsSyntax(right.Text)) {
+            reason = QStringLiteral("ответ «%1» читается проверкой как особая запись (знак «#» или «$цифра»)").arg(right.Text);
+            return {};
+        }
+        QStringList options;
+        for (const RImportAnswer &choice : question.Answers) {
+            if (choice.Group == right.Group && !choice.Text.isEmpty() && !options.contains(choice.Text))
+                options.append(choice.Text);
+        }
+        TGap gap;
+        gap.Start = match.capturedStart();
+        gap.End = match.capturedEnd();
+        gaps.append(gap);
+        controls.append(dropDown(right.Text, options, part));
     }
-    return questions;
+    if (gaps.isEmpty()) {
+        reason = QStringLiteral("в тексте нет пропусков [[1]], [[2]], …");
+        return {};
+    }
+    return gapQuestions(question, gaps, controls, QStringList(gaps.size(), QString()));
 }
 
 } // namespace
@@ -430,16 +523,23 @@ QString TypedAnswerSyntax(const QStringList &alternatives, QString &separator, Q
     return {};
 }
 
-QList<RTutorQuestion> ConvertQuestion(const RImportQuestion &question, QChar part, QString &reason)
+QList<RTutorQuestion> ConvertQuestion(const RImportQuestion &question, QChar part, QString &reason, QString *warning)
 {
     reason.clear();
+    if (warning)
+        warning->clear();
     if (!question.Unsupported.isEmpty()) {
         reason = question.Unsupported;
         return {};
     }
     switch (question.Kind) {
-    case TImportKind::MultiChoice:
-        return choice(question, reason);
+    case TImportKind::MultiChoice: {
+        QString said;
+        QList<RTutorQuestion> converted = choice(question, reason, said);
+        if (warning)
+            *warning = said;
+        return converted;
+    }
     case TImportKind::TrueFalse:
         return trueFalse(question);
     case TImportKind::ShortAnswer: {
@@ -452,18 +552,20 @@ QList<RTutorQuestion> ConvertQuestion(const RImportQuestion &question, QChar par
         return typed(question, alternatives, reason);
     }
     case TImportKind::Numerical: {
-        const QStringList alternatives = numericalAnswers(question.Answers, reason);
-        if (alternatives.isEmpty()) {
-            if (reason.isEmpty())
-                reason = QStringLiteral("нет верного ответа");
+        const QString right = numericalAnswer(question.Answers, reason);
+        if (right.isEmpty())
             return {};
-        }
-        return typed(question, alternatives, reason);
+        RTutorQuestion tutor = base(question, TTutorKind::Typed);
+        tutor.RightAnswer = right;
+        tutor.Separator = QStringLiteral(",");
+        return {tutor};
     }
     case TImportKind::Matching:
         return matching(question, part, reason);
     case TImportKind::Cloze:
         return cloze(question, part, reason);
+    case TImportKind::GapSelect:
+        return gapSelect(question, part, reason);
     case TImportKind::Essay:
         reason = QStringLiteral("развёрнутый ответ (эссе): его проверяет учитель, не тутор");
         return {};
@@ -473,6 +575,16 @@ QList<RTutorQuestion> ConvertQuestion(const RImportQuestion &question, QChar par
     case TImportKind::Other:
         break;
     }
-    reason = QStringLiteral("вид вопроса «%1» тутор не поддерживает").arg(question.KindName);
+    // The kinds the tutor's pages cannot hold, each with what stands in the way.
+    static const QHash<QString, QString> why = {
+        {QStringLiteral("calculated"), QStringLiteral("вычисляемый вопрос: числа в нём меняются от попытки к попытке")},
+        {QStringLiteral("calculatedsimple"), QStringLiteral("вычисляемый вопрос: числа в нём меняются от попытки к попытке")},
+        {QStringLiteral("calculatedmulti"), QStringLiteral("вычисляемый вопрос: числа в нём меняются от попытки к попытке")},
+        {QStringLiteral("randomsamatch"), QStringLiteral("соответствие из случайных коротких ответов категории: его пары выбираются при каждой попытке")},
+        {QStringLiteral("random"), QStringLiteral("случайный вопрос категории: тутор сам выбирает вопросы из варианта")},
+        {QStringLiteral("ddimageortext"), QStringLiteral("перетаскивание на картинку: у тутора нет мест на картинке")},
+        {QStringLiteral("ddmarker"), QStringLiteral("метки на картинке: у тутора нет мест на картинке")},
+    };
+    reason = why.value(question.KindName, QStringLiteral("вид вопроса «%1» тутор не поддерживает").arg(question.KindName));
     return {};
 }

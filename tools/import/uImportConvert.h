@@ -27,8 +27,9 @@ struct RTutorQuestion {
 };
 
 // The tutor's questions made of one question; empty with `reason` set when it cannot be held.
-// Part B marks the controls so that the check counts them for that part.
-QList<RTutorQuestion> ConvertQuestion(const RImportQuestion &question, QChar part, QString &reason);
+// Part B marks the controls so that the check counts them for that part. `warning` says what of a
+// question that came in the tutor does not keep (a penalty); empty when nothing.
+QList<RTutorQuestion> ConvertQuestion(const RImportQuestion &question, QChar part, QString &reason, QString *warning = nullptr);
 
 // The right-answer text that accepts exactly any of the alternatives when typed (case and blanks
 // ignored, as the check compares), and the separator the text field must declare for it (empty

@@ -1,6 +1,8 @@
 #include "uImportModel.h"
 
 #include <QRegularExpression>
+#include <cmark.h>
+#include <cstdlib>
 
 QString HtmlEscaped(const QString &text)
 {
@@ -54,24 +56,17 @@ QString CategoryName(const QString &path)
 
 namespace {
 
-// The small part of Markdown that question texts use: emphasis, code, line breaks and paragraphs.
+// CommonMark in its safe mode: raw HTML and links to scripts or local files never reach the page.
+// One paragraph alone loses its <p>, so that a short answer stays inline in its cell.
 QString markdownToHtml(const QString &text)
 {
-    static const QRegularExpression bold(QStringLiteral("\\*\\*(.+?)\\*\\*|__(.+?)__"));
-    static const QRegularExpression italic(QStringLiteral("\\*(.+?)\\*|\\b_(.+?)_\\b"));
-    static const QRegularExpression code(QStringLiteral("`(.+?)`"));
-    static const QRegularExpression paragraphs(QStringLiteral("\\n\\s*\\n"));
-    QString html = HtmlEscaped(text.trimmed());
-    html.replace(code, QStringLiteral("<code>\\1</code>"));
-    html.replace(bold, QStringLiteral("<b>\\1\\2</b>"));
-    html.replace(italic, QStringLiteral("<i>\\1\\2</i>"));
-    const QStringList blocks = html.split(paragraphs);
-    if (blocks.size() == 1)
-        return QString(blocks.first()).replace(u'\n', QLatin1String("<br>"));
-    QString joined;
-    for (const QString &block : blocks)
-        joined += QLatin1String("<p>") + QString(block).replace(u'\n', QLatin1String("<br>")) + QLatin1String("</p>");
-    return joined;
+    const QByteArray source = text.trimmed().toUtf8();
+    char *rendered = cmark_markdown_to_html(source.constData(), size_t(source.size()), CMARK_OPT_DEFAULT);
+    QString html = QString::fromUtf8(rendered).trimmed();
+    std::free(rendered);
+    if (html.startsWith(QLatin1String("<p>")) && html.endsWith(QLatin1String("</p>")) && html.count(QLatin1String("<p>")) == 1)
+        html = html.mid(3, html.size() - 7);
+    return html;
 }
 
 } // namespace

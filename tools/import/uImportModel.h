@@ -5,12 +5,15 @@
 #include <QList>
 #include <QString>
 
-enum class TImportKind { MultiChoice, TrueFalse, ShortAnswer, Numerical, Matching, Cloze, Essay, Description, Other };
+// GapSelect: a text with gaps [[1]], [[2]], ... each filled from its group of the answers (the
+// "select missing words" and "drag and drop into text" kinds).
+enum class TImportKind { MultiChoice, TrueFalse, ShortAnswer, Numerical, Matching, Cloze, GapSelect, Essay, Description, Other };
 
 struct RImportAnswer {
     QString Text;          // HTML for choices; plain text for typed and numerical answers
     double Fraction = 0;   // share of the question's credit in percent, -100 to 100
     double Tolerance = 0;  // numerical answers: accepted distance from the value
+    int Group = 0;         // gap answers: the group whose gaps offer it
 };
 
 struct RImportPair {

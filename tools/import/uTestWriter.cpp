@@ -328,7 +328,8 @@ bool WriteLayout(const RImportLayout &layout, const QString &testFolder, QString
         }
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size() || !file.commit()) {
-            error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            // Qt's own error texts are English; the tool speaks Russian.
+            error = QStringLiteral("%1: не удалось записать файл").arg(QDir::toNativeSeparators(path));
             undo();
             return false;
         }

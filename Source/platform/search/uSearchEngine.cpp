@@ -174,6 +174,19 @@ bool TSearchIndexWriter::Add(const TSearchPage &page)
     }
 }
 
+bool TSearchIndexWriter::Commit()
+{
+    if (!d)
+        return false;
+    try {
+        d->db.commit();
+        return true;
+    } catch (const Xapian::Error &error) {
+        m_error = engineError(error);
+        return false;
+    }
+}
+
 bool TSearchIndexWriter::Finish(const QByteArray &stamp)
 {
     if (!d)
@@ -265,6 +278,18 @@ QByteArray TSearchIndex::Stamp() const
 int TSearchIndex::PageCount() const
 {
     return int(d->db.get_doccount());
+}
+
+bool TSearchIndex::Refresh(QString *error)
+{
+    try {
+        d->db.reopen();
+        return true;
+    } catch (const Xapian::Error &e) {
+        if (error)
+            *error = engineError(e);
+        return false;
+    }
 }
 
 QList<TSearchHit> TSearchIndex::Search(const QString &query, int limit, QString *error) const

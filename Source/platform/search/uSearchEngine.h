@@ -36,6 +36,9 @@ public:
     bool IsOpen() const;
     QString ErrorString() const { return m_error; }
     bool Add(const TSearchPage &page);
+    // Makes the pages added so far readable by an index opened on the folder (and frees the
+    // memory they took); the index is not finished until Finish.
+    bool Commit();
     bool Finish(const QByteArray &stamp);
 
 private:
@@ -57,6 +60,8 @@ public:
 
     QByteArray Stamp() const;
     int PageCount() const;
+    // Sees what a writer has committed to the folder since it was opened or last refreshed.
+    bool Refresh(QString *error = nullptr);
     // Best hits first; all words must occur (in any form of the word), the last one may be the
     // start of a word. An empty or unreadable query finds nothing.
     QList<TSearchHit> Search(const QString &query, int limit, QString *error = nullptr) const;
