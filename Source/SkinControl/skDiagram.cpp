@@ -8,6 +8,7 @@
 
 #include "gPack.h"
 #include "skControlUtil.h"
+#include "skLayout.h"
 #include "uMessages.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
@@ -201,7 +202,7 @@ TPoloska *TskDiagram::AddBar(const QString &name, double value)
     SetMax(value);
     auto *bar = new TPoloska(this);
     bar->BackColor = BarBackColor;
-    bar->setGeometry(0, int(Bars.size()) * LineHeight, width(), LineHeight);
+    bar->setGeometry(0, lineTop(Bars.size()), width(), LineHeight);
     bar->MaxValue = MaxValue;
     bar->Value = value;
     bar->Caption = name;
@@ -230,14 +231,21 @@ void TskDiagram::SetMax(double value)
 
 void TskDiagram::SetLineHeight(int height)
 {
-    LineHeight = height;
+    // A strip of no height or of more than a screen shows nothing more, and keeps the top of the
+    // last strip and the diagram's height within what a widget takes.
+    LineHeight = qBound(0, height, kLargestSide);
     for (int i = 0; i < Bars.size(); ++i)
-        Bars.at(i)->setGeometry(0, i * height, width(), height);
+        Bars.at(i)->setGeometry(0, lineTop(i), width(), LineHeight);
+}
+
+int TskDiagram::lineTop(qsizetype line) const
+{
+    return int(qMin(qint64(line) * LineHeight, qint64(kLargestCoordinate)));
 }
 
 void TskDiagram::FitHeight()
 {
-    resize(width(), int(Bars.size()) * LineHeight);
+    resize(width(), qMin(lineTop(Bars.size()), SkLayout::LargestSide(this, Qt::Vertical)));
 }
 
 void TskDiagram::ClearBars()
