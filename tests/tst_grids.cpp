@@ -325,6 +325,8 @@ private slots:
         // A margin past what a window takes is cut to it, so the bars' sums of it stay numbers.
         diagram->SetKey(m_engine, QStringLiteral("margin"), QStringLiteral("2147483647"));
         QCOMPARE(diagram->Margin, 16777215);
+        diagram->SetKey(m_engine, QStringLiteral("separate"), QStringLiteral("2147483647"));
+        QCOMPARE(diagram->SeparatorHeight, 16777215);
     }
 
     void diagramNegativeValuesAndNumbers()
