@@ -176,7 +176,7 @@ void CheckPageBoundary(TCheckReport &report, const QString &page, const QString 
             }
             QString name = QUrl::fromPercentEncoding(value.section(u'#', 0, 0).section(u'?', 0, 0).toUtf8());
             if (name.isEmpty() || value.startsWith(u'#') || name.contains(u'<') || name.contains(QLatin1String("%s"))
-                || name.contains(u':') && !IsAbsoluteName(name))
+                || (name.contains(u':') && !IsAbsoluteName(name)))
                 continue;
             if (followed && IsProgramFile(LocateShellFile(IsAbsoluteName(name) ? name : ResolvePath(name, base)))) {
                 reportRun(report, page, line, IsAbsoluteName(name) ? name : ResolvePath(name, base));

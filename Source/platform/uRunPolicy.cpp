@@ -61,7 +61,7 @@ bool IsProgramFile(const QString &path)
 
 QStringList AllowedPrograms()
 {
-    const QSettings system(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("Tutor"), QStringLiteral("tutor"));
+    const QSettings system(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Tutor"), QStringLiteral("tutor"));
     QStringList names = system.value(QStringLiteral("run/allow")).toStringList();
     QStringList programs;
     for (QString name : names) {
