@@ -167,6 +167,7 @@ void TestHostileCourse::initTestCase()
     QVERIFY(QFile::link(course("pages/own.txt"), course("pages/alias.txt")));
     QVERIFY(QDir().mkpath(course("tools")) && QFile::link(QStringLiteral("/bin/sh"), course("tools/sh")));
     WriteTestFile(m_root.filePath(QStringLiteral("COURSE/case.txt")), "a twin's file");
+    WriteTestFile(m_root.filePath(QStringLiteral("COURSE/named.txt")), "named by the program");
     WriteTestFile(course("flash/eval.swf"),
                   externalCallMovie(QStringLiteral("eval"),
                                     QStringLiteral("document.title = 'ran'; new Image().src = '%1/eval';").arg(m_address)));
@@ -279,6 +280,10 @@ void TestHostileCourse::nothingOutsideTheCourseIsServed_data()
     QTest::newRow("case twin of the course folder")
         << QUrl(QStringLiteral("tutor://disk") + QDir::cleanPath(m_root.filePath(QStringLiteral("COURSE/case.txt"))))
         << QByteArray();
+    // Named by the program (an absolute name the course gives), the twin's file is that file, not
+    // the course's file of the same name.
+    QTest::newRow("case twin named by the program")
+        << ContentUrl(m_root.filePath(QStringLiteral("COURSE/named.txt"))) << QByteArray("named by the program");
     QTest::newRow("climbing out") << QUrl(QStringLiteral("tutor://course/..%2f..%2foutside/secret.txt")) << QByteArray();
 }
 

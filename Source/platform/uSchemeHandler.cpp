@@ -230,7 +230,9 @@ QUrl ContentUrl(const QString &fileName)
     QString name = fileName;
     if (IsAbsoluteName(name)) {
         const QString folder = ProgramFolder();
-        if (slashed(name).startsWith(slashed(folder), Qt::CaseInsensitive)) {
+        // Exactly: a sibling folder whose name differs from the course's only in letter case is
+        // another folder, not the course.
+        if (slashed(name).startsWith(slashed(folder))) {
             name = name.mid(folder.size());
         } else {
             QString path = slashed(name);
