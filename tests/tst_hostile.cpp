@@ -203,11 +203,9 @@ void TestHostileCourse::pagesReachNoAddressOutside()
     QVERIFY(view);
     view->widget()->resize(640, 480);
     window.show();
-    bool loaded = false;
-    view->onLoading = [&loaded](const QUrl &, TWebLoadStatus status) { loaded = loaded || status == TWebLoadStatus::Succeeded; };
     view->load(ContentUrl(QStringLiteral("pages\\net.htm")));
-    QTRY_VERIFY_WITH_TIMEOUT(loaded, engineTimeout);
-    // The course's own picture is shown, so the page did load what it may.
+    // The course's own picture is shown, so the page did load what it may. (A page whose outside
+    // loads hang on the listener would never finish loading: the picture is what is waited for.)
     int ownWidth = -1;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
@@ -216,7 +214,7 @@ void TestHostileCourse::pagesReachNoAddressOutside()
             QTest::qWait(100);
             return ownWidth == 7;
         }(),
-        10000);
+        engineTimeout);
     // Time for whatever the engine would still fetch, fonts and media included.
     QTest::qWait(1500);
     QCOMPARE(reached(), 0);
