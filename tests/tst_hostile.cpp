@@ -143,7 +143,8 @@ void TestHostileCourse::initTestCase()
     WriteTestFile(course("pages/net.htm"),
                   "<!DOCTYPE html><html><head>\n"
                   "<link rel=\"stylesheet\" href=\"" + at + "/sheet.css\">\n"
-                  "<link rel=\"prefetch\" href=\"" + at + "/prefetch\">\n"
+                  "<link rel=\"prefetch\" href=\"" + at + "/prefetch\"><link rel=\"preconnect\" href=\"" + secure + "\">"
+                  "<link rel=\"dns-prefetch\" href=\"" + at + "\">\n"
                   "<style>body { background: url(" + secure + "/back.png) }\n"
                   "@font-face { font-family: F; src: url(\"" + at + "/font.woff\") } p { font-family: F }</style>\n"
                   "</head><body><p>net</p>\n"
