@@ -189,6 +189,8 @@ void TestHostileCourse::initTestCase()
                                             "[b4]\r\ntype=button\r\nwidth=2147483647\r\nheight=2147483647\r\n"
                                             "[d]\r\ntype=diagram\r\nheight_line=-2147483648\r\nload=pages\\own.txt\r\n")));
     SetProgramFolder(course(QString()));
+    // The machine's own system settings allow nothing here.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_root.filePath(QStringLiteral("no-system")));
 }
 
 void TestHostileCourse::cleanupTestCase()
