@@ -658,6 +658,66 @@ private slots:
         QVERIFY(!QFile::exists(target + QStringLiteral("/ok.txt")));
     }
 
+    void toolExtractMakesNoFolderThroughALink()
+    {
+        // DIR holds a link to a folder elsewhere: the entry below it is refused before any folder
+        // is made, so nothing appears outside.
+        QTemporaryDir work;
+        const QString outside = work.filePath(QStringLiteral("outside"));
+        const QString target = work.filePath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(outside) && QDir().mkpath(target));
+        QVERIFY(QFile::link(outside, target + QStringLiteral("/sub")));
+        const QString archive = work.filePath(QStringLiteral("linked.dat"));
+        WriteTestArchive(archive, {{QStringLiteral("ok.txt"), "ok"}, {QStringLiteral("sub\\deep\\x.txt"), "x"}});
+        const ToolResult result = runTool({QStringLiteral("extract"), archive, target});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(QString::fromUtf8(result.err).contains(QStringLiteral("sub\\deep\\x.txt")), result.err.constData());
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!QFile::exists(target + QStringLiteral("/ok.txt")));
+    }
+
+    void toolExtractNamesDamagedEntries()
+    {
+        // The first entry's size reaches past the end of the file: the whole entry is extracted,
+        // the damaged one named, and the exit code says so.
+        QByteArray bytes = archiveBytes({{QStringLiteral("a.txt"), "aaaa"}, {QStringLiteral("b.txt"), "bb"}});
+        const qint64 directory = qFromLittleEndian<qint64>(bytes.constData() + 7);
+        const qsizetype sizeAt = directory + 1 + quint8(bytes.at(directory));
+        qToLittleEndian<qint32>(100000, bytes.data() + sizeAt);
+        QTemporaryDir work;
+        const QString archive = work.filePath(QStringLiteral("damaged.dat"));
+        WriteTestFile(archive, bytes);
+        const QString target = work.filePath(QStringLiteral("out"));
+        const ToolResult result = runTool({QStringLiteral("extract"), archive, target});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(result.err).contains(QStringLiteral("a.txt")), result.err.constData());
+        QVERIFY(!QString::fromUtf8(result.err).contains(QStringLiteral("b.txt")));
+        QVERIFY(!QFile::exists(target + QStringLiteral("/a.txt")));
+        QCOMPARE(readFile(target + QStringLiteral("/b.txt")), QByteArray("bb"));
+    }
+
+    void toolCreateLeavesLinksOutOfTheFolderOut()
+    {
+        QTemporaryDir work;
+        const QString course = work.filePath(QStringLiteral("course"));
+        const QString outside = work.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(course + QStringLiteral("/pages")) && QDir().mkpath(outside));
+        WriteTestFile(course + QStringLiteral("/pages/own.txt"), "own");
+        WriteTestFile(outside + QStringLiteral("/secret.txt"), "secret");
+        QVERIFY(QFile::link(course + QStringLiteral("/pages/own.txt"), course + QStringLiteral("/alias.txt")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/secret.txt"), course + QStringLiteral("/pages/link.txt")));
+        QVERIFY(QFile::link(outside, course + QStringLiteral("/linked")));
+        const QString archive = work.filePath(QStringLiteral("course.dat"));
+        const ToolResult created = runTool({QStringLiteral("create"), archive, course});
+        QCOMPARE(created.exitCode, 0);
+        const QString err = QString::fromUtf8(created.err);
+        QVERIFY2(err.contains(QStringLiteral("pages/link.txt")) && err.contains(QStringLiteral("linked")), qPrintable(err));
+        QVERIFY(!err.contains(QStringLiteral("alias.txt")));
+        const QByteArray listing = runTool({QStringLiteral("list"), archive}).out;
+        QVERIFY2(listing.contains("alias.txt") && listing.contains("pages\\own.txt"), listing.constData());
+        QVERIFY2(!listing.contains("link.txt") && !listing.contains("secret"), listing.constData());
+    }
+
     void toolReportsDamage_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -623,12 +623,13 @@ void TestDisplay::everyWindowFitsTheSmallestScreen()
     for (const TStop &stop : stops) {
         if (!stop.opens.isEmpty())
             script += stop.opens + u'\n';
-        script += QStringLiteral("dump %1\nwait 8000\n").arg(path(QStringLiteral("small-%1.jsonl").arg(stop.dump)));
+        script += QStringLiteral("dump %1\nwait-for %2\n")
+                      .arg(path(QStringLiteral("small-%1.jsonl").arg(stop.dump)), path(QStringLiteral("small-%1.seen").arg(stop.dump)));
         if (!stop.closes.isEmpty())
             script += stop.closes + u'\n';
     }
     script += QStringLiteral("quit\n");
-    for (const QString &name : QDir(m_work.path()).entryList({QStringLiteral("small-*.jsonl")}))
+    for (const QString &name : QDir(m_work.path()).entryList({QStringLiteral("small-*.jsonl"), QStringLiteral("small-*.seen")}))
         QFile::remove(path(name));
     QProcess tutor;
     startTutor(tutor, display, script);
@@ -672,6 +673,7 @@ void TestDisplay::everyWindowFitsTheSmallestScreen()
             const QRect view = shown.inWindow(QStringLiteral("html")).translated(client.topLeft());
             QVERIFY(inkPixels(display.grab(), view) > 1000);
         }
+        release(path(QStringLiteral("small-%1.seen").arg(stop.dump)));
     }
     QCOMPARE(finish(tutor, 120000), 0);
 }

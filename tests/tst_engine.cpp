@@ -384,8 +384,10 @@ private slots:
         QVERIFY((SkLayout::Anchors(b) == TAnchors{true, true, false, false}));
         QVERIFY((SkLayout::Anchors(e->GetButton("a")) == TAnchors{false, false, true, true}));
         // Places beyond what a window system takes are cut to its largest, so the layout's sums of
-        // them cannot overflow; sides stop at 16384 pixels, so painting them fits in memory.
-        QCOMPARE(e->GetButton("far")->geometry(), QRect(16777215, -16777215, 16384, 16384));
+        // them cannot overflow; sides stop at the desktop, as a window's do, so what a style
+        // paints them into stays the size of a screen.
+        const QSize desktop = f.form->screen()->virtualSize();
+        QCOMPARE(e->GetButton("far")->geometry(), QRect(QPoint(16777215, -16777215), desktop));
         QVERIFY(!b->isHidden());
         QVERIFY(!b->isEnabled());
         QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);

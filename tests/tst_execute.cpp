@@ -115,6 +115,21 @@ private slots:
         QCOMPARE(f.engine->GetHtml("v")->HistoryCount(), 0);
     }
 
+    void buttonsClickingEachOtherStop()
+    {
+        // Two buttons that click each other: the string stops once, with a message, instead of
+        // running until the stack is gone, and the engine works on.
+        Fixture f(QStringLiteral("[frm]\ntype=form\n[p]\ntype=button\naction=test*p//click_but*q\n"
+                                 "[q]\ntype=button\naction=click_but*p\n"));
+        MessageCapture captured;
+        f.engine->ExecuteCommandString(QStringLiteral("click_but*p"));
+        QCOMPARE(captured.texts.size(), 33);
+        QCOMPARE(captured.texts.last(), QStringLiteral("Ошибка в команде click_but*p: команды вызывают друг друга без конца"));
+        captured.clear();
+        f.engine->ExecuteCommandString(QStringLiteral("test*still"));
+        QCOMPARE(captured.texts, QStringList{QStringLiteral("still*")});
+    }
+
     void knownWordsAct()
     {
         Fixture f;

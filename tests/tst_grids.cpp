@@ -2,6 +2,7 @@
 // HTML table control with its data file and keys, the typed name=value list, and the diagram's
 // strips (layout numbers, common maximum, values that are no numbers).
 #include <QLocale>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -311,10 +312,21 @@ private slots:
 
         diagram->SetKey(m_engine, QStringLiteral("height_line"), QStringLiteral("30"));
         QCOMPARE(diagram->Bars.at(1)->geometry(), QRect(0, 30, 204, 30));
+        // Line heights at the ends of the number range: a negative one is none, a huge one a
+        // screen's side, and the strips' tops and the fitted height stay in range.
+        diagram->SetKey(m_engine, QStringLiteral("height_line"), QStringLiteral("-2147483648"));
+        QCOMPARE(diagram->Bars.at(1)->geometry(), QRect(0, 0, 204, 0));
+        diagram->SetKey(m_engine, QStringLiteral("height_line"), QStringLiteral("2147483647"));
+        QCOMPARE(diagram->Bars.at(1)->geometry(), QRect(0, 16384, 204, 16384));
+        diagram->FitHeight();
+        QCOMPARE(diagram->height(), diagram->screen()->virtualSize().height());
+        diagram->SetKey(m_engine, QStringLiteral("height_line"), QStringLiteral("20"));
 
         // A margin past what a window takes is cut to it, so the bars' sums of it stay numbers.
         diagram->SetKey(m_engine, QStringLiteral("margin"), QStringLiteral("2147483647"));
         QCOMPARE(diagram->Margin, 16777215);
+        diagram->SetKey(m_engine, QStringLiteral("separate"), QStringLiteral("2147483647"));
+        QCOMPARE(diagram->SeparatorHeight, 16777215);
     }
 
     void diagramNegativeValuesAndNumbers()

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -50,6 +51,7 @@ private slots:
     void journalIsReplacedWhole();
     void folderStaysInsideDataFolder_data();
     void folderStaysInsideDataFolder();
+    void linkInPlaceOfTheJournalIsReplaced();
 
 private:
     QString m_dir; // dir_journal of the running test
@@ -268,6 +270,27 @@ void TestJournal::folderStaysInsideDataFolder()
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/";
     QCOMPARE(JournalFolder(dirJournal), data + expected);
     QCOMPARE(JournalFileName(dirJournal), data + expected + "Journal.htm");
+}
+
+void TestJournal::linkInPlaceOfTheJournalIsReplaced()
+{
+    // A journal replaced by a link to another file: the next check neither shows that file as the
+    // pupil's results nor writes through the link, and the journal becomes a file of its own.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("target.txt");
+    WriteTestFile(target, "someone else's file <insert>\r\n");
+    QVERIFY(QDir().mkpath(JournalFolder(m_dir)));
+    QVERIFY(QFile::link(target, JournalFileName(m_dir)));
+    QStringList lines;
+    QVERIFY(JournalPageLines(m_dir, lines));
+    QVERIFY(!lines.join("\n").contains("someone else's file"));
+
+    QVERIFY(AppendJournal(m_dir, row(4)));
+    QCOMPARE(fileBytes(target), QByteArray("someone else's file <insert>\r\n"));
+    QVERIFY(!QFileInfo(JournalFileName(m_dir)).isSymLink());
+    const QString text = DecodeText(fileBytes(JournalFileName(m_dir)));
+    QVERIFY(text.contains("<td>4/10</td>"));
+    QVERIFY(text.contains("Оценка"));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

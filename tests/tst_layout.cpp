@@ -1,4 +1,5 @@
 // Docking, anchoring, placement texts, percentage sizes and centring of controls in their parent.
+#include <QScreen>
 #include <QtTest>
 #include <QWidget>
 
@@ -167,8 +168,9 @@ private slots:
         QTest::newRow("height 25% of 399") << QSize(250, 399) << 0 << 25 << true << QSize(50, 75) << QSize(50, 225);
         QTest::newRow("applied once") << QSize(1000, 200) << 30 << 10 << false << QSize(300, 20) << QSize(300, 20);
         QTest::newRow("below 100 pixels") << QSize(99, 99) << 50 << 50 << true << QSize(0, 0) << QSize(800, 450);
-        // Millions of per cent stop at the largest side, 16384 pixels, without overflowing.
-        QTest::newRow("16777215%") << QSize(1000, 200) << 16777215 << 0 << true << QSize(16384, 30) << QSize(16384, 30);
+        // Millions of per cent stop at the desktop's side without overflowing.
+        const int desktop = QGuiApplication::primaryScreen()->virtualSize().width();
+        QTest::newRow("16777215%") << QSize(1000, 200) << 16777215 << 0 << true << QSize(desktop, 30) << QSize(desktop, 30);
     }
     void percentages()
     {

@@ -122,6 +122,8 @@ void TestServices::shellStartsPrograms()
     QSKIP("uses a shell script as the program");
 #else
     m_desktop.urls.clear();
+    // The programs are the course's own: they lie in its folder.
+    SetProgramFolder(m_dir.path());
     const QString program = m_dir.filePath(QStringLiteral("viewer"));
     const QString output = m_dir.filePath(QStringLiteral("arguments.txt"));
     writeScript(program, "printf '%s\\n' \"$@\" > \"" + output.toUtf8() + ".part\" && mv \"" + output.toUtf8()

@@ -33,6 +33,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 1;
 constexpr int kExitFailure = 2;
+constexpr int kExitDamaged = 1; // extracted what was whole; damaged entries named
 
 const char kHelp[] =
     "Вызов: tutor-pack КОМАНДА ...\n"
@@ -288,6 +289,22 @@ bool writeArchiveFile(const QString &outName, const QList<PackedFile> &files, co
     return true;
 }
 
+// Whether an entry found while packing is packed as what it leads to: anything but a symbolic
+// link is; a link to a file inside the folder packed is; a link out of it (or to nothing) is left
+// out, and said so, since packing it would carry a file of the machine into the course. Folders
+// behind links are not walked into.
+bool packedLink(const QFileInfo &info, const QString &rootCanonical, const QDir &root)
+{
+    if (!info.isSymLink())
+        return true;
+    const QString target = info.canonicalFilePath();
+    if (!target.isEmpty() && target.startsWith(rootCanonical + u'/'))
+        return true;
+    printLine(stderr, QStringLiteral("tutor-pack: предупреждение: %1 не упакован: символическая ссылка ведёт за пределы %2")
+                          .arg(root.relativeFilePath(info.filePath()), QDir::toNativeSeparators(root.path())));
+    return false;
+}
+
 int createArchive(const Arguments &args)
 {
     if (args.positional.size() != 2)
@@ -313,10 +330,16 @@ int createArchive(const Arguments &args)
     const QString outCanonical = outInfo.canonicalFilePath();
 
     QList<PackedFile> files;
-    QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    const QString rootCanonical = root.canonicalPath();
+    QDirIterator it(root.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
+        if (!packedLink(info, rootCanonical, root))
+            continue;
+        if (info.isDir())
+            continue;
         if (QDir::cleanPath(info.absoluteFilePath()) == outAbsolute
             || (!outCanonical.isEmpty() && info.canonicalFilePath() == outCanonical))
             continue;
@@ -428,6 +451,20 @@ bool liesUnder(const QString &path, const QString &root)
     return path == root || path.startsWith(root.endsWith(u'/') ? root : root + u'/');
 }
 
+// Whether the entry's folder below DIR, as far as it exists already, resolves inside DIR. Folders
+// still to be made are made by the extraction itself and cannot lead anywhere else.
+bool folderStaysInside(const QString &target, const QString &relative)
+{
+    const QFileInfo targetInfo(target);
+    if (!targetInfo.exists())
+        return true;
+    const QString root = targetInfo.canonicalFilePath();
+    QString folder = QFileInfo(QDir(root).filePath(relative)).absolutePath();
+    while (!QFileInfo::exists(folder) && liesUnder(folder, root) && folder != root)
+        folder = QFileInfo(folder).absolutePath();
+    return liesUnder(QFileInfo(folder).canonicalFilePath(), root);
+}
+
 int extractArchive(const Arguments &args)
 {
     if (args.positional.size() != 2)
@@ -453,16 +490,31 @@ int extractArchive(const Arguments &args)
         plan.append({i, *relative});
     }
 
+    // A symbolic link already in DIR must not carry an entry elsewhere: seen before any folder is
+    // made, since making the entry's folder through such a link would already write outside.
+    for (const auto &[index, relative] : plan)
+        if (!folderStaysInside(target, relative))
+            return fail(archive, QStringLiteral("запись %1 не извлекается: её папка ведёт за пределы %2")
+                                     .arg(DecodeText(ArchiveEntry(index).name), target));
+
     if (!QDir().mkpath(target))
         return fail(target, QStringLiteral("не удаётся создать папку"));
     const QString root = QFileInfo(target).canonicalFilePath();
+    const qint64 archiveSize = QFileInfo(archive).size();
+    QStringList damaged;
     for (const auto &[index, relative] : plan) {
-        const QString entryName = DecodeText(ArchiveEntry(index).name);
+        const TData &entry = ArchiveEntry(index);
+        const QString entryName = DecodeText(entry.name);
+        // An entry that reaches past the end of the archive would come out cut short: it is named
+        // instead of being written as if it were whole.
+        if (entry.offset < 0 || entry.size < 0 || qint64(entry.offset) + entry.size > archiveSize) {
+            damaged << entryName;
+            continue;
+        }
         const QString path = QDir(root).filePath(relative);
         const QFileInfo info(path);
         if (!QDir().mkpath(info.absolutePath()))
             return fail(path, QStringLiteral("не удаётся создать папку для записи %1").arg(entryName));
-        // A symbolic link already in DIR must not carry the entry elsewhere.
         if (!liesUnder(QFileInfo(info.absolutePath()).canonicalFilePath(), root))
             return fail(archive, QStringLiteral("запись %1 не извлекается: её папка ведёт за пределы %2").arg(entryName, target));
         if (info.isSymLink())
@@ -472,6 +524,11 @@ int extractArchive(const Arguments &args)
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
             return fail(path, QStringLiteral("не удаётся записать запись %1: %2").arg(entryName, out.errorString()));
+    }
+    if (!damaged.isEmpty()) {
+        for (const QString &name : std::as_const(damaged))
+            printLine(stderr, QStringLiteral("tutor-pack: %1: запись %2 повреждена и не извлечена").arg(archive, name));
+        return kExitDamaged;
     }
     return kExitOk;
 }

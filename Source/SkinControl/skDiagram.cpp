@@ -8,6 +8,7 @@
 
 #include "gPack.h"
 #include "skControlUtil.h"
+#include "skLayout.h"
 #include "uMessages.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
@@ -57,7 +58,10 @@ void TPoloska::LayoutBar(int width, int height)
     PixelsPerUnit = MaxValue != 0 ? (width - 2.0 * Margin) / MaxValue : 0;
     const int bottom = height - Margin - SeparatorHeight;
     // Rounded half to even, and not offset by the margin: a full bar ends 2 * Margin short.
-    const int right = int(std::nearbyint(PixelsPerUnit * Value));
+    // A value far beyond the maximum (or no number at all) ends its bar at the edge of what a
+    // window takes instead of past the range of an int.
+    const double end = std::nearbyint(PixelsPerUnit * Value);
+    const int right = std::isfinite(end) ? int(qBound(double(-kLargestCoordinate), end, double(kLargestCoordinate))) : 0;
     BarRect = QRect(QPoint(Margin, Margin), QPoint(right - 1, bottom - 1));
     TextRect = QRect(QPoint(Margin + 5, Margin), QPoint(width - 2 * Margin - 1, bottom - 1));
     SeparatorRect = QRect(QPoint(0, height - SeparatorHeight), QPoint(width - 1, height - 1));
@@ -140,11 +144,14 @@ const TKeyTable &TskDiagram::Keys()
                    SkControl::applyFont(c.NumberFont, c.NumberColor, a.text());
                    shareFonts(c);
                }),
-        // A margin is a place inside the bar: kept within what a window system takes, so the
-        // bar's sums of it cannot overflow.
+        // A margin and a separator are places inside the bar: kept within what a window system
+        // takes, so the bar's sums of them cannot overflow.
         Key<C>("margin", V::Integer,
                [](C &c, TSkStract &, const TKeyArg &a) { c.Margin = qBound(-kLargestCoordinate, a.number(), kLargestCoordinate); }),
-        Key<C>("separate", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SeparatorHeight = a.number(); }),
+        Key<C>("separate", V::Integer,
+               [](C &c, TSkStract &, const TKeyArg &a) {
+                   c.SeparatorHeight = qBound(-kLargestCoordinate, a.number(), kLargestCoordinate);
+               }),
         Required(Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadFile(a.text()); })),
     };
     return table;
@@ -201,7 +208,7 @@ TPoloska *TskDiagram::AddBar(const QString &name, double value)
     SetMax(value);
     auto *bar = new TPoloska(this);
     bar->BackColor = BarBackColor;
-    bar->setGeometry(0, int(Bars.size()) * LineHeight, width(), LineHeight);
+    bar->setGeometry(0, lineTop(Bars.size()), width(), LineHeight);
     bar->MaxValue = MaxValue;
     bar->Value = value;
     bar->Caption = name;
@@ -230,14 +237,21 @@ void TskDiagram::SetMax(double value)
 
 void TskDiagram::SetLineHeight(int height)
 {
-    LineHeight = height;
+    // A strip of no height or of more than a screen shows nothing more, and keeps the top of the
+    // last strip and the diagram's height within what a widget takes.
+    LineHeight = qBound(0, height, kLargestSide);
     for (int i = 0; i < Bars.size(); ++i)
-        Bars.at(i)->setGeometry(0, i * height, width(), height);
+        Bars.at(i)->setGeometry(0, lineTop(i), width(), LineHeight);
+}
+
+int TskDiagram::lineTop(qsizetype line) const
+{
+    return int(qMin(qint64(line) * LineHeight, qint64(kLargestCoordinate)));
 }
 
 void TskDiagram::FitHeight()
 {
-    resize(width(), int(Bars.size()) * LineHeight);
+    resize(width(), qMin(lineTop(Bars.size()), SkLayout::LargestSide(this, Qt::Vertical)));
 }
 
 void TskDiagram::ClearBars()

@@ -61,6 +61,8 @@ public:
     void SetMax(double value);
     void SetLineHeight(int height);
     void FitHeight();
+    // The top of a strip, kept in a widget's range however many strips there are.
+    int lineTop(qsizetype line) const;
     void ClearBars();
 
     QList<TPoloska *> Bars;

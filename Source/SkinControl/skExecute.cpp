@@ -9,6 +9,7 @@
 #include "skStractPrivate.h"
 #include "skTreeViewEx.h"
 #include "uMessages.h"
+#include "uValues.h"
 
 void TSkStract::ExecuteCommandString(const QString &text)
 {
@@ -30,7 +31,13 @@ void TSkStract::ExecuteAction(const RHelpAction &incoming)
         explicit DepthGuard(int &d) : depth(d) { ++depth; }
         ~DepthGuard() { --depth; }
     } guard(d->executeDepth);
+    // A button whose action clicks itself, or two buttons that click each other, would call the
+    // executor until the stack ran out. Nesting this deep is such a loop: the whole string stops,
+    // and the outermost call reports it like a malformed number.
+    constexpr int deepestNesting = 64;
     const auto run = [&] {
+        if (d->executeDepth > deepestNesting)
+            throw EConvertError(QStringLiteral("команды вызывают друг друга без конца"));
         for (int i = 0; i < parsed.Count(); ++i) {
             const RCommand &command = parsed.Items.at(i);
             TCommandCall call{command, GetParam(command.Params, 0), GetParam(command.Params, 1), origin};

@@ -3,6 +3,7 @@
 #include "uValues.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "gPack.h"
 #include "skTrackBar.h"
@@ -140,9 +141,23 @@ void TSkFlash::SetTrackBar(TSkTrackBar *bar)
     }
 }
 
+namespace {
+
+// A movie's fscommand is one command of the course's language: one plain command word, and
+// arguments that chain no second command. Anything else is dropped, so a movie cannot smuggle
+// further commands behind the one it sends.
+bool oneMovieCommand(const QString &command, const QString &arguments)
+{
+    static const QRegularExpression word(QStringLiteral("^\\w+$"), QRegularExpression::UseUnicodePropertiesOption);
+    return word.match(command).hasMatch() && !arguments.contains(QStringLiteral("//"));
+}
+
+} // namespace
+
 void TSkFlash::FlashCommand(const QString &command, const QString &arguments)
 {
-    send(command + QLatin1Char('*') + arguments);
+    if (oneMovieCommand(command, arguments))
+        send(command + QLatin1Char('*') + arguments);
 }
 
 void TSkFlash::TrackMouseDown()

@@ -1,6 +1,7 @@
 #include "skLayout.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include <optional>
@@ -84,8 +85,8 @@ QRect clientArea(const QWidget *w)
 QSize clampSize(const QWidget *w, QSize size)
 {
     const QSize lo = w->minimumSize(), hi = w->maximumSize();
-    return QSize(qMin(kLargestSide, qMax(lo.width(), qMin(hi.width(), size.width()))),
-                 qMin(kLargestSide, qMax(lo.height(), qMin(hi.height(), size.height()))));
+    return QSize(qMin(SkLayout::LargestSide(w, Qt::Horizontal), qMax(lo.width(), qMin(hi.width(), size.width()))),
+                 qMin(SkLayout::LargestSide(w, Qt::Vertical), qMax(lo.height(), qMin(hi.height(), size.height()))));
 }
 
 void recordRules(QWidget *w, TLayoutData &d)
@@ -246,6 +247,15 @@ TPlacement ParsePlacement(const QString &text)
 }
 
 namespace SkLayout {
+int LargestSide(const QWidget *w, Qt::Orientation along)
+{
+    const QScreen *screen = w->screen();
+    if (!screen)
+        return kLargestSide;
+    const QSize desktop = screen->virtualSize();
+    return qMin(kLargestSide, along == Qt::Horizontal ? desktop.width() : desktop.height());
+}
+
 
 void Manage(QWidget *container)
 {

@@ -51,6 +51,11 @@ int HeightPercent(QWidget *w);
 // Takes the percentages anew from the current sizes, so a width the user set with a splitter
 // is kept as a proportion when the window is resized next.
 void RederivePercent(QWidget *w);
+// The longest side along the orientation an object or window is given: the whole desktop it is
+// shown on, and never more than kLargestSide. A side beyond the desktop could never be seen, and
+// the picture a style paints it into would take gigabytes.
+int LargestSide(const QWidget *w, Qt::Orientation along);
+
 // Size limits kept by the layout (0 = none).
 void SetLimits(QWidget *w, int minWidth, int maxWidth, int minHeight, int maxHeight);
 

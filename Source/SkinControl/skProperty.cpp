@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QScreen>
 #include <QToolTip>
 
 #include "skButton.h"
@@ -40,9 +39,7 @@ void setToolTipColor(QPalette::ColorRole role, const std::optional<QColor> &colo
 // 16384 pixels a side would take a gigabyte to be painted into.
 int windowSide(const QWidget &form, int n, Qt::Orientation along)
 {
-    const QScreen *screen = form.screen();
-    const QSize desktop = screen ? screen->virtualSize() : QSize(kLargestSide, kLargestSide);
-    return qBound(0, n, qMin(kLargestSide, along == Qt::Horizontal ? desktop.width() : desktop.height()));
+    return qBound(0, n, SkLayout::LargestSide(&form, along));
 }
 
 // A window that may not be resized keeps a fixed size; the description still sets that size.

@@ -116,13 +116,21 @@ bool TArchive::load(QByteArray &stream, const QString &fileName, QString *error)
         stream = read(index, error);
         return true;
     }
-    QString diskName = ResolvePath(name, base);
-    if (DiskFileExists(fileName))
-        diskName = fileName;
-    if (ReadDiskFile(diskName, stream))
+    if (ReadDiskFile(diskName(fileName), stream))
         return true;
     stream.clear();
     return false;
+}
+
+QString TArchive::diskName(const QString &fileName) const
+{
+    if (fileName.isEmpty())
+        return {};
+    // An absolute name is read where it says. A relative one belongs to the course: a file of the
+    // same name in the working folder the program was started from never stands in for it.
+    if (IsAbsoluteName(fileName) && DiskFileExists(fileName))
+        return DiskName(fileName);
+    return DiskName(ResolvePath(StripArchiveFolder(fileName, folder()).toLower(), folder()));
 }
 
 bool TArchive::exists(const QString &fileName) const
@@ -181,6 +189,11 @@ void LoadPackFile(QByteArray &stream, const QString &fileName)
 bool PackFileExists(const QString &fileName)
 {
     return TArchive::Program().exists(fileName);
+}
+
+QString PackDiskName(const QString &fileName)
+{
+    return TArchive::Program().diskName(fileName);
 }
 
 QString ArchiveFolder()

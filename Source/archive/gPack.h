@@ -52,6 +52,8 @@ public:
     bool load(QByteArray &stream, const QString &fileName, QString *error = nullptr) const;
     // Whether the archive or the disk has the file, without reading it.
     bool exists(const QString &fileName) const;
+    // The disk file load() reads for a name the archive does not hold; empty when there is none.
+    QString diskName(const QString &fileName) const;
 
     static TArchive &Program();
 
@@ -76,6 +78,8 @@ int FindEntry(const QString &name);
 void ReadEntry(QByteArray &stream, int index);
 void LoadPackFile(QByteArray &stream, const QString &fileName); // shows "Не найден файл"
 bool PackFileExists(const QString &fileName);
+// The disk file LoadPackFile reads for a name the archive does not hold; empty when there is none.
+QString PackDiskName(const QString &fileName);
 
 QString ArchiveFolder();
 QString ArchiveName();

@@ -238,6 +238,7 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
     case TKeyValue::Text:
         break;
     case TKeyValue::Integer:
+        CheckValueRange(m_report, m_file, line, key, value);
         if (!parses([&] { ParseKeyArg(rule, value); })) {
             if (parses([&] { StrToInt(value); }))
                 add(line, QStringLiteral("%1: %2; загрузка окна на этом остановится")
@@ -247,6 +248,7 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
         }
         break;
     case TKeyValue::Size:
+        CheckValueRange(m_report, m_file, line, key, value);
         if (!parses([&] { ParseKeyArg(rule, value); }))
             add(line, QStringLiteral("%1: '%2' не целое число и не процент").arg(shown, value));
         break;
@@ -315,6 +317,7 @@ void TDescriptionCheck::checkValue(const TSection &section, const TKeyRule &rule
             add(line, QStringLiteral("%1: файл '%2' не найден, и загрузка окна на этом остановится").arg(key, value));
         else
             checkFile(key, section.type == QLatin1String("html") ? value.section(u'#', 0, 0) : value, line);
+        CheckFileBoundary(m_report, m_file, line, key, value.section(u'#', 0, 0));
         break;
     case TKeyValue::DiskFile:
         if (!value.isEmpty() && !DiskFileExists(PathIn(m_report.Folder(), value)))
@@ -360,6 +363,7 @@ void TDescriptionCheck::checkFile(const QString &key, const QString &name, int l
 
 void TDescriptionCheck::checkCommand(const QString &value, int line)
 {
+    CheckCommandBoundary(m_report, m_file, line, value);
     const TSkCommand commands(value);
     for (const RCommand &command : commands.Items) {
         // Only the main window may end the program; in any other window a close button that does

@@ -99,6 +99,7 @@ void CheckPages(TCheckReport &report)
         if (const TPageText readable = ExtractPageText(bytes); !readable.Problem.isEmpty())
             report.Add(page, 0, QStringLiteral("поиск не прочтёт текст страницы: %1").arg(readable.Problem));
         const QString text = DecodeText(bytes);
+        CheckPageBoundary(report, page, text);
         const QString folder = ExtractFolder(page);
         for (const TPageLink &link : LocalLinks(text)) {
             if (LinkResolves(report, link.Value, folder))

@@ -89,6 +89,11 @@ void TCheckReport::Add(const QString &file, int line, const QString &message)
     Problems.append({file, line, message});
 }
 
+void TCheckReport::Note(const QString &file, int line, const QString &message)
+{
+    Problems.append({file, line, message, true});
+}
+
 bool TCheckReport::FileExists(const QString &name) const
 {
     const QString file = name.section(u'#', 0, 0).trimmed();
@@ -130,20 +135,27 @@ QList<TCourseProblem> CheckCourse(const QString &target)
         checkDescriptions(report);
         CheckOptions(report);
         CheckPages(report);
+        CheckStyleSheets(report);
+        CheckCourseLinks(report);
     }
     return report.Problems;
 }
 
 int RunCourseCheck(const QString &target, QTextStream &out)
 {
-    const QList<TCourseProblem> problems = CheckCourse(target);
+    const QList<TCourseProblem> found = CheckCourse(target);
+    QList<TCourseProblem> problems;
     QSet<QString> files;
-    for (const TCourseProblem &problem : problems) {
-        files.insert(problem.File.toLower());
+    for (const TCourseProblem &problem : found) {
+        if (!problem.Note) {
+            files.insert(problem.File.toLower());
+            problems.append(problem);
+        }
+        const QString message = problem.Note ? QStringLiteral("примечание: ") + problem.Message : problem.Message;
         if (problem.Line > 0)
-            out << problem.File << ':' << problem.Line << ": " << problem.Message << '\n';
+            out << problem.File << ':' << problem.Line << ": " << message << '\n';
         else
-            out << problem.File << ": " << problem.Message << '\n';
+            out << problem.File << ": " << message << '\n';
     }
     const QString course = target.isEmpty() ? ProgramFolder() : target;
     if (problems.isEmpty())

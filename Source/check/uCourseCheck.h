@@ -10,6 +10,7 @@ struct TCourseProblem {
     QString File; // the course's own name of the file, relative to the program folder
     int Line = 0; // 1-based; 0 when the problem is the file as a whole
     QString Message;
+    bool Note = false; // shown for the author to see; the course is not faulty for it
 };
 
 // Checks the course in a folder, or in an archive file and the loose files beside it; an empty
@@ -17,5 +18,6 @@ struct TCourseProblem {
 // program's archive, folder and messages are left alone.
 QList<TCourseProblem> CheckCourse(const QString &target);
 
-// Prints one line per problem and a summary; 0 when the course is clean, 1 otherwise.
+// Prints one line per problem and note and a summary; 0 when the course has no problem (notes
+// aside), 1 otherwise.
 int RunCourseCheck(const QString &target, QTextStream &out);

@@ -14,6 +14,8 @@
 class TCheckReport {
 public:
     void Add(const QString &file, int line, const QString &message);
+    // Listed for the author to see, without making the course faulty.
+    void Note(const QString &file, int line, const QString &message);
     QList<TCourseProblem> Problems;
     // Where a file that cannot be read is reported while it is read.
     QString CurrentFile;
@@ -64,6 +66,17 @@ QList<TPageLink> LocalLinks(const QString &html);
 // Whether a page in `pageFolder` (a name relative to the course's folder, ending in a separator,
 // or empty) finds the file: beside itself first, then in the course's folder.
 bool LinkResolves(const TCheckReport &report, const QString &link, const QString &pageFolder);
+
+// What leads out of the course. Commands: every run and whether the program would refuse it, and
+// file names that leave the course folder. Pages: addresses outside the course, links that leave
+// it, links to programs. Style sheets: their outside addresses. Symbolic links in the course's
+// folder that point out of it. Sizes and places the program cuts.
+void CheckCommandBoundary(TCheckReport &report, const QString &file, int line, const QString &commands);
+void CheckFileBoundary(TCheckReport &report, const QString &file, int line, const QString &key, const QString &name);
+void CheckPageBoundary(TCheckReport &report, const QString &page, const QString &text);
+void CheckStyleSheets(TCheckReport &report);
+void CheckCourseLinks(TCheckReport &report);
+void CheckValueRange(TCheckReport &report, const QString &file, int line, const QString &key, const QString &value);
 
 // The 1-based line of a character offset in a text.
 int LineOfOffset(const QString &text, qsizetype offset);

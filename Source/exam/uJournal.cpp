@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QLockFile>
 #include <QSaveFile>
@@ -24,8 +25,18 @@ struct TJournalText {
     bool utf8 = false;
 };
 
+// The journal is a regular file of the data folder. A symbolic link put in its place is no
+// journal: it is neither read (it would show another file as the pupil's results) nor written
+// through (the next check would overwrite whatever it points to), but replaced.
+bool isLink(const QString &fileName)
+{
+    return QFileInfo(fileName).isSymLink();
+}
+
 bool readJournal(const QString &fileName, TJournalText &text)
 {
+    if (isLink(fileName))
+        return false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -82,7 +93,8 @@ TOutcome writeJournal(const QString &dirJournal, const TJournalText &text)
         // Written aside, flushed to the disk and moved into place: a crash or a failed write at any
         // point leaves the old journal whole.
         QSaveFile file(fileName);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        if ((!isLink(fileName) || QFile::remove(fileName)) && file.open(QIODevice::WriteOnly)
+            && file.write(bytes) == bytes.size() && file.commit())
             return {};
     }
     return TOutcome::Failed(QStringLiteral("Не удаётся записать журнал \r\n") + fileName);

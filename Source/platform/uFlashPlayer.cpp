@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <cmath>
 
+#include "uContentPolicy.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
 #include "uWebEngine.h"
@@ -162,13 +163,14 @@ const char *controller = R"JS(
 })();
 )JS";
 
-QByteArray moviePage(const QUrl &movie, int run, bool playing)
+QByteArray moviePage(const QUrl &movie, int run, bool playing, const QByteArray &nonce)
 {
     const QString publicPath = PlayerUrl(QString()).toString();
     QJsonObject config{
         {QStringLiteral("url"), movie.toString()},
         {QStringLiteral("autoplay"), QStringLiteral("on")},
-        // fscommand calls reach the page only when the movie may script it.
+        // fscommand calls reach the page only when the movie may script it. What else that lets a
+        // movie do (ExternalInterface compiles its calls as script) the page's policy refuses.
         {QStringLiteral("allowScriptAccess"), true},
         {QStringLiteral("contextMenu"), QStringLiteral("off")},
         {QStringLiteral("menu"), false},
@@ -187,11 +189,11 @@ QByteArray moviePage(const QUrl &movie, int run, bool playing)
     QByteArray page;
     page += "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
             "html,body,#stage{margin:0;padding:0;width:100%;height:100%;overflow:hidden}"
-            "#stage>*{display:block;width:100%;height:100%}</style>\n<script>";
+            "#stage>*{display:block;width:100%;height:100%}</style>\n<script nonce=\"" + nonce + "\">";
     page += fetchShim;
     page += "window.RufflePlayer = " + QJsonDocument(global).toJson(QJsonDocument::Compact) + ";</script>\n";
-    page += "<script src=\"" + PlayerUrl(playerScript).toEncoded() + "\"></script>\n";
-    page += "</head><body><div id=\"stage\"></div>\n<script>var settings = ";
+    page += "<script nonce=\"" + nonce + "\" src=\"" + PlayerUrl(playerScript).toEncoded() + "\"></script>\n";
+    page += "</head><body><div id=\"stage\"></div>\n<script nonce=\"" + nonce + "\">var settings = ";
     page += QJsonDocument(settings).toJson(QJsonDocument::Compact);
     page += ";\n";
     page += controller;
@@ -255,8 +257,10 @@ void TFlashPlayer::Load(const QString &fileName)
     m_playedBefore = 0;
     ++m_bridge->run;
     const QString path = ProgramPath(fileName);
-    m_pageUrl = RegisterGeneratedPage(moviePage(ContentUrl(path), m_bridge->run, m_wantPlaying),
-                                      QByteArrayLiteral("text/html;charset=utf-8"), ExtractFolder(path));
+    const QByteArray nonce = NewScriptNonce();
+    m_pageUrl = RegisterGeneratedPage(moviePage(ContentUrl(path), m_bridge->run, m_wantPlaying, nonce),
+                                      QByteArrayLiteral("text/html;charset=utf-8"), ExtractFolder(path),
+                                      MoviePagePolicy(nonce));
     if (m_web)
         m_web->load(m_pageUrl);
 }

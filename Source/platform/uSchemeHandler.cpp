@@ -10,6 +10,8 @@
 #include <QStringDecoder>
 
 #include "gPack.h"
+#include "gPackUtils.h"
+#include "uContentPolicy.h"
 #include "uPaths.h"
 #include "uStartupTrace.h"
 #include "uWebEngine.h"
@@ -44,24 +46,33 @@ QString slashed(QString name)
     return name;
 }
 
-// A name as the disk sees it, for comparing: separators unified, "." and ".." steps worked out,
-// letter case ignored as the file look-up ignores it.
-QString comparable(const QString &name)
+// Where a name leads on the disk once every symbolic link on the way is followed: the file the
+// disk would give for it (names inside the course are matched without regard to case), empty when
+// there is none.
+QString resolvedFile(const QString &name)
 {
-    return QDir::cleanPath(slashed(name)).toLower();
+    const QString path = PackDiskName(name);
+    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
 }
 
-bool insideFolder(const QString &name, const QString &folder)
+QString resolvedFolder(const QString &folder)
 {
-    QString base = comparable(folder);
-    if (!base.endsWith(u'/'))
-        base += u'/';
-    return comparable(name).startsWith(base);
+    const QString path = DiskName(RemoveBackslash(folder));
+    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+}
+
+// The boundary is compared exactly: a sibling folder whose name differs from the course's only in
+// letter case is another folder.
+bool insideFolder(const QString &resolved, const QString &resolvedBase)
+{
+    return !resolved.isEmpty() && !resolvedBase.isEmpty()
+        && resolved.startsWith(resolvedBase.endsWith(u'/') ? resolvedBase : resolvedBase + u'/');
 }
 
 // Files outside the program folder that the program itself named (a page, a picture or a movie it
 // was told to show), and the folders of such pages, whose pictures and style sheets they use. A
-// page may read nothing else of the machine's disk.
+// page may read nothing else of the machine's disk. Kept as resolved paths, so a link in the
+// course cannot make another file one of them.
 struct TNamedDiskFiles {
     QSet<QString> files;
     QSet<QString> pageFolders;
@@ -76,33 +87,40 @@ TNamedDiskFiles &namedDiskFiles()
 void nameDiskFile(const QString &name)
 {
     TNamedDiskFiles &named = namedDiskFiles();
-    named.files.insert(comparable(name));
+    const QString file = resolvedFile(name);
+    if (file.isEmpty())
+        return;
+    named.files.insert(file);
     const QString ext = ExtractFileExt(name).toLower();
     if (ext == QLatin1String(".htm") || ext == QLatin1String(".html"))
-        named.pageFolders.insert(comparable(ExtractFolder(name)));
+        named.pageFolders.insert(QFileInfo(file).path());
 }
 
-bool diskFileNamed(const QString &name)
+bool diskFileNamed(const QString &resolved)
 {
     const TNamedDiskFiles &named = namedDiskFiles();
-    if (named.files.contains(comparable(name)))
+    if (named.files.contains(resolved))
         return true;
     for (const QString &folder : named.pageFolders)
-        if (insideFolder(name, folder))
+        if (insideFolder(resolved, folder))
             return true;
     return false;
 }
 
-// A relative name is served from the archive, or from the disk when it stays inside the program
-// folder: "..\\" steps that a page writes into a URL lead nowhere. An absolute name is served when
-// it lies in the program folder or the program named it.
+// A name is served from the archive as it stands; from the disk only when the file it leads to,
+// symbolic links followed, lies in the program folder or is one the program named. "..\\" steps
+// that a page writes into a URL, and links that point out of the course, lead nowhere.
 bool contentServed(const QString &name)
 {
-    if (IsAbsoluteName(name))
-        return (insideFolder(name, ProgramFolder()) || diskFileNamed(name)) && PackFileExists(name);
-    if (FindEntry(name) != -1)
+    if (!IsAbsoluteName(name) && FindEntry(name) != -1)
         return true;
-    return insideFolder(ProgramPath(name), ProgramFolder()) && PackFileExists(name);
+    if (IsAbsoluteName(name) && FindEntry(StripArchiveFolder(name, ArchiveFolder())) != -1
+        && insideFolder(QDir::cleanPath(slashed(name)), QDir::cleanPath(slashed(ArchiveFolder()))))
+        return true;
+    const QString file = resolvedFile(name);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    return insideFolder(file, resolvedFolder(ProgramFolder())) || diskFileNamed(file);
 }
 
 // Generated pages may write full names with the program folder in front once more (the image
@@ -125,6 +143,15 @@ QString withoutProgramFolder(QString name)
             return name;
         name.remove(0, folder.size());
     }
+}
+
+// An HTML page with the policy in front of its content; other files as they are.
+QByteArray withPagePolicy(const QByteArray &bytes, const QByteArray &mimeType, const QByteArray &policy)
+{
+    if (!mimeType.startsWith("text/html"))
+        return bytes;
+    const qsizetype charsetAt = mimeType.indexOf("charset=");
+    return WithContentPolicy(bytes, charsetAt < 0 ? QByteArray() : mimeType.mid(charsetAt + 8), policy);
 }
 
 // The player's files lie flat in their one folder: a name with a folder part is not one of them.
@@ -171,6 +198,7 @@ TContentReply ServeContent(const QUrl &url)
     reply.found = true;
     reply.bytes = pack.bytes();
     reply.mimeType = ContentMimeType(name, reply.bytes);
+    reply.bytes = withPagePolicy(reply.bytes, reply.mimeType, CoursePagePolicy());
     TraceStartup(QStringLiteral("served ") + name);
     return reply;
 }
@@ -204,7 +232,9 @@ QUrl ContentUrl(const QString &fileName)
     QString name = fileName;
     if (IsAbsoluteName(name)) {
         const QString folder = ProgramFolder();
-        if (slashed(name).startsWith(slashed(folder), Qt::CaseInsensitive)) {
+        // Exactly: a sibling folder whose name differs from the course's only in letter case is
+        // another folder, not the course.
+        if (slashed(name).startsWith(slashed(folder))) {
             name = name.mid(folder.size());
         } else {
             QString path = slashed(name);
@@ -268,12 +298,14 @@ QByteArray ContentMimeType(const QString &fileName, const QByteArray &bytes)
     return types.value(ext, QByteArrayLiteral("application/octet-stream"));
 }
 
-QUrl RegisterGeneratedPage(const QByteArray &bytes, const QByteArray &mimeType, const QString &baseFolder)
+QUrl RegisterGeneratedPage(const QByteArray &bytes, const QByteArray &mimeType, const QString &baseFolder,
+                           const QByteArray &contentPolicy)
 {
     static int counter = 0;
     const QString folder = AddBackslash(baseFolder.isEmpty() ? ProgramFolder() : ResolvePath(baseFolder, ProgramFolder()));
     const QUrl url = ContentUrl(folder + QStringLiteral("__generated_%1.htm").arg(++counter));
-    generatedPages().insert(pageKey(url), {bytes, mimeType});
+    generatedPages().insert(pageKey(url), {withPagePolicy(bytes, mimeType, contentPolicy.isEmpty() ? CoursePagePolicy() : contentPolicy),
+                                           mimeType});
     return url;
 }
 

@@ -30,6 +30,8 @@ QUrl PlayerUrl(const QString &fileName);
 
 QByteArray ContentMimeType(const QString &fileName, const QByteArray &bytes);
 
-// Serves bytes built in memory as a page in the base folder, so its relative names resolve.
-QUrl RegisterGeneratedPage(const QByteArray &bytes, const QByteArray &mimeType, const QString &baseFolder);
+// Serves bytes built in memory as a page in the base folder, so its relative names resolve. An
+// HTML page carries the content policy given, a course page's when none is.
+QUrl RegisterGeneratedPage(const QByteArray &bytes, const QByteArray &mimeType, const QString &baseFolder,
+                           const QByteArray &contentPolicy = {});
 void ReleaseGeneratedPage(const QUrl &url);

@@ -3,12 +3,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
 
+#include "uMessages.h"
 #include "uPaths.h"
+#include "uRunPolicy.h"
 
 namespace {
 // "http://...", "mailto:..." and the like; a drive letter ("C:\...") is no scheme.
@@ -25,43 +25,6 @@ bool isUrl(const QString &file)
     return true;
 }
 
-// Programs are started, everything else goes to the program the desktop associates with it.
-// Files on discs and shared folders often carry the executable bit, so the content decides too.
-bool isProgram(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return false;
-#ifdef Q_OS_WIN
-    static const QStringList programSuffixes = {QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"),
-                                                QStringLiteral("cmd")};
-    return programSuffixes.contains(info.suffix(), Qt::CaseInsensitive);
-#else
-    if (!info.isExecutable())
-        return false;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    static const QStringList programTypes = {
-        QStringLiteral("application/x-executable"), QStringLiteral("application/x-pie-executable"),
-        QStringLiteral("application/x-sharedlib"), QStringLiteral("application/x-shellscript"),
-        QStringLiteral("application/x-executable-script")};
-    for (const QString &programType : programTypes) {
-        if (type.inherits(programType))
-            return true;
-    }
-    return false;
-#endif
-}
-
-// The file as the disk spells it, else a program found on the search path ("notepad").
-QString locate(const QString &file)
-{
-    const QString disk = DiskName(file);
-    if (!disk.isEmpty())
-        return QFileInfo(disk).absoluteFilePath();
-    if (!file.contains(u'/') && !file.contains(u'\\'))
-        return QStandardPaths::findExecutable(file);
-    return {};
-}
 } // namespace
 
 bool ShellOpen(const QString &file, const QString &parameters, const QString &verb)
@@ -70,12 +33,21 @@ bool ShellOpen(const QString &file, const QString &parameters, const QString &ve
     const bool edit = verb.compare(QLatin1String("edit"), Qt::CaseInsensitive) == 0;
     if ((!open && !edit) || file.isEmpty())
         return false;
-    const QString path = locate(file);
+    // A file: address is a name on the disk like any other, programs included.
+    if (const QUrl url(file); isUrl(file) && url.isLocalFile() && !url.toLocalFile().isEmpty())
+        return ShellOpen(url.toLocalFile(), parameters, verb);
+    const QString path = LocateShellFile(file);
     if (path.isEmpty())
         return isUrl(file) && QDesktopServices::openUrl(QUrl(file));
     // A bundled program opens the files beside it, so it starts in its own folder.
-    if (open && isProgram(path))
+    if (open && IsProgramFile(path)) {
+        const TRunCheck check = CheckRun(path, ProgramFolder());
+        if (check.verdict == TRunVerdict::Refused) {
+            ShowMessage(RunRefusedText(file), MessageKind::Warning);
+            return false;
+        }
         return StartProgram(path, QProcess::splitCommand(parameters), QFileInfo(path).absolutePath());
+    }
     // The desktop has one association per document; editing opens it there as well.
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -16,6 +16,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -69,6 +71,29 @@ public:
 private:
     TServe m_serve;
 };
+
+// A course is offline content and a pupil's machine in an exam talks to no one: whatever a page
+// or a movie asks the engine to load by itself comes from the page scheme or not at all. Pictures
+// and sounds a page makes in memory (data: and blob:) name no place outside.
+class TCourseOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QString scheme = info.requestUrl().scheme().toLower();
+        if (scheme != QLatin1String(schemeName) && scheme != QLatin1String("data") && scheme != QLatin1String("blob"))
+            info.block(true);
+    }
+};
+
+// The profile's part in keeping pages offline: the interceptor above, and no name looked up ahead
+// of a load that will never be made.
+void keepOffline(QWebEngineProfile *profile)
+{
+    profile->setUrlRequestInterceptor(new TCourseOnlyInterceptor(profile));
+    profile->settings()->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+}
 
 // Shows only the loads it was asked for. A course page follows no link and sends no form: what a
 // link or a form asks for is the program's to decide, once the page has reported the click.
@@ -263,6 +288,7 @@ QObject *prepare(TServe serve, bool software)
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     profile->installUrlSchemeHandler(schemeName, new TSchemeHandler(std::move(serve), profile));
+    keepOffline(profile);
     return profile;
 }
 
