@@ -45,6 +45,7 @@ TUTOR_PACKAGES=(
   dpkg-dev
   lintian
   debootstrap
+  git
   at-spi2-core
   dbus-daemon
   python3-pyatspi

@@ -35,8 +35,13 @@ version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 tree=/tmp/tutor-package-build/tutor-$version
 rm -rf /tmp/tutor-package-build
 mkdir -p "$tree"
-git ls-files -z --cached --others --exclude-standard | \
-  tar -C "$src" --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -C "$tree" -xf -
+if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git -C "$src" ls-files -z --cached --others --exclude-standard | \
+    tar -C "$src" --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -C "$tree" -xf -
+else
+  # A tree unpacked from a source archive: everything but the build folders.
+  tar -C "$src" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
+fi
 # debhelper gives the build a HOME of its own, so ccache is told where the machine's cache lies.
 if command -v ccache >/dev/null; then
   export CCACHE_DIR=${CCACHE_DIR:-$(ccache -k cache_dir)}
