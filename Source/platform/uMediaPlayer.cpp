@@ -199,6 +199,10 @@ void TMediaPlayer::Close()
     disconnect(medium->player.get(), nullptr, this, nullptr);
     medium->player->stop();
     medium->player->setVideoOutput(nullptr);
+    // Qt 6.4's GStreamer player tears its decoder down while it is itself half destroyed, and the
+    // decoder's last pad then calls back into it (a crash now and then); a player without a
+    // source has no decoder left to do that.
+    medium->player->setSourceDevice(nullptr);
     medium.reset();
     if (m_video)
         static_cast<TVideoView *>(m_video.data())->Clear();
