@@ -653,7 +653,8 @@ void THtmlViewer::navigate(const QUrl &url, std::optional<QPoint> scrollTo)
     m_lastProgress = -1;
     reportProgress(0);
     tracePaints();
-    TraceStartup(QStringLiteral("load requested ") + url.toString());
+    if (StartupTraceOn())
+        TraceStartup(QStringLiteral("load requested ") + url.toString());
     if (!m_web)
         return; // loaded when the engine starts
     m_web->load(url);
@@ -661,9 +662,10 @@ void THtmlViewer::navigate(const QUrl &url, std::optional<QPoint> scrollTo)
 
 void THtmlViewer::onLoadingChanged(const QUrl &url, TWebLoadStatus status)
 {
-    TraceStartup(QStringLiteral("load %1 %2").arg(status == TWebLoadStatus::Started ? QStringLiteral("started")
-                                                                                   : QStringLiteral("finished"),
-                                                  url.toString()));
+    if (StartupTraceOn())
+        TraceStartup(QStringLiteral("load %1 %2").arg(status == TWebLoadStatus::Started ? QStringLiteral("started")
+                                                                                       : QStringLiteral("finished"),
+                                                      url.toString()));
     if (!m_loading || status == TWebLoadStatus::Started)
         return;
     if (url.adjusted(QUrl::RemoveFragment) != m_loadUrl) {

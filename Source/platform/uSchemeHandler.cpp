@@ -199,7 +199,8 @@ TContentReply ServeContent(const QUrl &url)
     reply.bytes = pack.bytes();
     reply.mimeType = ContentMimeType(name, reply.bytes);
     reply.bytes = withPagePolicy(reply.bytes, reply.mimeType, CoursePagePolicy());
-    TraceStartup(QStringLiteral("served ") + name);
+    if (StartupTraceOn())
+        TraceStartup(QStringLiteral("served ") + name);
     return reply;
 }
 
