@@ -90,7 +90,7 @@ void TfrmMain::FormCreate(TAppWindows *windows)
     m_engine = std::make_unique<TSkStract>(this, QStringLiteral("struct_main.txt"));
     m_engine->SetAppWindows(windows);
     m_engine->LoadDescription();
-    m_engine->OnCommand = [this](const RHelpAction &action) { MainCommand(action); };
+    m_engine->OnCommand = [this](const TActionRequest &action) { MainCommand(action); };
 
     m_html = m_engine->GetHtml(QStringLiteral("html"));
     if (THtmlViewer *viewer = Viewer()) {
@@ -314,7 +314,7 @@ const QHash<QString, TMainHandler> &mainCommands()
 }
 } // namespace
 
-void TfrmMain::MainCommand(const RHelpAction &action)
+void TfrmMain::MainCommand(const TActionRequest &action)
 {
     // Only the first command counts: whatever is chained behind it stays unrun.
     const TSkCommand parsed(action.Action);

@@ -75,7 +75,7 @@ public:
     // starting anything.
     std::function<bool(const QString &program, const QStringList &arguments)> ReturnStarter;
 
-    void MainCommand(const RHelpAction &action);
+    void MainCommand(const TActionRequest &action);
     void ShowInstruction();
     void ShowReading(const QString &fileName);
     void RefreshPage();

@@ -25,7 +25,7 @@ void TfrmProgress::FormCreate()
 {
     m_engine = std::make_unique<TSkStract>(this, QStringLiteral("struct_progress.txt"));
     m_engine->LoadDescription();
-    m_engine->OnCommand = [this](const RHelpAction &action) { ProgressCommand(action); };
+    m_engine->OnCommand = [this](const TActionRequest &action) { ProgressCommand(action); };
     m_engine->ActivateForm();
     m_bar = m_engine->GetProgressBar(QStringLiteral("progress"));
     m_label = m_engine->GetLabel(QStringLiteral("label_massage"));
@@ -34,7 +34,7 @@ void TfrmProgress::FormCreate()
     m_refreshTimer.start();
 }
 
-void TfrmProgress::ProgressCommand(const RHelpAction &action)
+void TfrmProgress::ProgressCommand(const TActionRequest &action)
 {
     // The window answers no command of its own, a resize_form included.
     TSkCommand command(action.Action);

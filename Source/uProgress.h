@@ -22,7 +22,7 @@ public:
     int Position() const;
     void RefreshLabel();           // repaints label_massage at once
 
-    void ProgressCommand(const RHelpAction &action);
+    void ProgressCommand(const TActionRequest &action);
 
 protected:
     bool event(QEvent *event) override;

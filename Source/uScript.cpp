@@ -67,12 +67,12 @@ QString typeOf(const QObject *object)
         {QStringLiteral("TSkRadioButton"), QStringLiteral("r_button")},
         {QStringLiteral("TSkProgressBar"), QStringLiteral("progress_bar")},
         {QStringLiteral("TSkComboBox"), QStringLiteral("combo_box")},
-        {QStringLiteral("TListImg"), QStringLiteral("list_img")},
+        {QStringLiteral("TSkListImg"), QStringLiteral("list_img")},
         {QStringLiteral("TSkPic"), QStringLiteral("pic")},
         {QStringLiteral("TSkGrid"), QStringLiteral("grid")},
-        {QStringLiteral("TskHtmlGrid"), QStringLiteral("html_grid")},
+        {QStringLiteral("TSkHtmlGrid"), QStringLiteral("html_grid")},
         {QStringLiteral("TSkSpinEdit"), QStringLiteral("spin_edit")},
-        {QStringLiteral("TskDiagram"), QStringLiteral("diagram")},
+        {QStringLiteral("TSkDiagram"), QStringLiteral("diagram")},
     };
     const QString type = types.value(QString::fromLatin1(object->metaObject()->className()));
     if (!type.isEmpty())
@@ -436,7 +436,7 @@ bool TScriptRunner::runLine(const QString &line, int &delayMs)
         engine = m_main->Engine();
     if (!engine)
         return refuse(QStringLiteral("the window has no engine"));
-    RHelpAction action;
+    TActionRequest action;
     action.Action = line;
     engine->ExecuteAction(action);
     return true;

@@ -35,7 +35,7 @@ void TfrmSound::FormCreate(TAppWindows *windows)
     m_engine = std::make_unique<TSkStract>(this, QStringLiteral("struct_sound.txt"));
     m_engine->SetAppWindows(windows);
     m_engine->LoadDescription();
-    m_engine->OnCommand = [this](const RHelpAction &action) { SoundCommand(action); };
+    m_engine->OnCommand = [this](const TActionRequest &action) { SoundCommand(action); };
     m_engine->ActivateForm();
     m_play = m_engine->GetSpeedButton(QStringLiteral("but_play"));
     m_label = m_engine->GetLabel(QStringLiteral("label_sound"));
@@ -55,7 +55,7 @@ void TfrmSound::ShowPlaysLeft()
     m_label->SetText(FormatText(pattern, {QString::number(PlaysLeft), TimesWord(PlaysLeft)}));
 }
 
-void TfrmSound::SoundCommand(const RHelpAction &action)
+void TfrmSound::SoundCommand(const TActionRequest &action)
 {
     const TSkCommand command(action.Action);
     if (command.Items.isEmpty() || command.Items.first().Name != QLatin1String("play"))

@@ -27,7 +27,7 @@ public:
     qint32 PlaysLeft = 0;
 
     void ShowPlaysLeft();
-    void SoundCommand(const RHelpAction &action);
+    void SoundCommand(const TActionRequest &action);
 
 private:
     void FormCreate(TAppWindows *windows);

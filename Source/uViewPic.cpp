@@ -60,7 +60,7 @@ void TfrmViewPic::FormCreate(TAppWindows *windows)
         return;
     m_engine = std::make_unique<TSkStract>(this, descriptionFile);
     m_engine->SetAppWindows(windows);
-    m_engine->OnCommand = [this](const RHelpAction &action) { ViewPicCommand(action); };
+    m_engine->OnCommand = [this](const TActionRequest &action) { ViewPicCommand(action); };
     m_engine->LoadDescription();
     m_engine->ActivateForm();
     html = m_engine->GetHtml(QStringLiteral("html"));
@@ -144,7 +144,7 @@ void TfrmViewPic::updateZoomButton()
     zoom->setText(FullSize ? QStringLiteral("Вписать в окно") : QStringLiteral("Полный размер"));
 }
 
-void TfrmViewPic::ViewPicCommand(const RHelpAction &action)
+void TfrmViewPic::ViewPicCommand(const TActionRequest &action)
 {
     const QString word = TSkCommand(action.Action).Items.value(0).Name;
     if (word == QLatin1String("save_as"))

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "skForm.h"
 
 class TAppWindows;
@@ -30,7 +30,7 @@ public:
     QSize FreeArea() const;
     // "save_as", "wallpaper" and "zoom" (full size or fitted) of the description; any other word
     // is shown as a message.
-    void ViewPicCommand(const RHelpAction &action);
+    void ViewPicCommand(const TActionRequest &action);
     void SaveAs();
     bool SaveTo(const QString &target) const; // the archived file byte for byte; false after a message
     void MakeWallpaper();

@@ -1,7 +1,7 @@
 // The command language: parsing a chain, rebuilding each command, its parameters and the
 // "insert" substitution. The first line of the input is the command, the rest the value.
 #include "fuzzsupport.h"
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "uTextCodec.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)

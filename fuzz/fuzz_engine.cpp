@@ -238,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     messageCount = 0;
     auto form = std::make_unique<TfrmFORM>();
     auto engine = std::make_unique<TSkStract>(form.get(), descriptionName);
-    engine->OnCommand = [](const RHelpAction &) {};
+    engine->OnCommand = [](const TActionRequest &) {};
     engine->LoadDescription();
 
     if (messageCount == 0) {

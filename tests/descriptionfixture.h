@@ -38,7 +38,7 @@ public:
         engines.push_back(std::make_unique<TSkStract>(form.get(), name));
         TSkStract *engine = engines.back().get();
         if (RecordHost)
-            engine->OnCommand = [this](const RHelpAction &action) { host << action.Action; };
+            engine->OnCommand = [this](const TActionRequest &action) { host << action.Action; };
         engine->LoadDescription();
         return engine;
     }

@@ -1,7 +1,7 @@
 // The command language: parsing of chained commands, rebuilding, parameters and value templates.
 #include <QtTest>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 
 namespace {
 

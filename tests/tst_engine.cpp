@@ -517,7 +517,7 @@ private slots:
         TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\naction_resize=1\nbut_max=b_restore*b_max\n"
                                                  "[b_restore]\ntype=sp_button\n[b_max]\ntype=sp_button\n");
         QStringList host;
-        e->OnCommand = [&](const RHelpAction &action) { host << action.Action; };
+        e->OnCommand = [&](const TActionRequest &action) { host << action.Action; };
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         e->ActivateForm();

@@ -43,7 +43,7 @@ public:
         form = std::make_unique<TfrmFORM>();
         engine = std::make_unique<TSkStract>(form.get(), "struct_main.txt");
         engine->LoadDescription();
-        engine->OnCommand = [this](const RHelpAction &action) { host << action; };
+        engine->OnCommand = [this](const TActionRequest &action) { host << action; };
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -57,7 +57,7 @@ public:
     QStringList hostTexts() const
     {
         QStringList texts;
-        for (const RHelpAction &action : host)
+        for (const TActionRequest &action : host)
             texts << action.Action;
         return texts;
     }
@@ -65,7 +65,7 @@ public:
     QTemporaryDir dir;
     std::unique_ptr<TfrmFORM> form;
     std::unique_ptr<TSkStract> engine;
-    QList<RHelpAction> host;
+    QList<TActionRequest> host;
 };
 
 } // namespace
@@ -166,7 +166,7 @@ private slots:
         TSkSpeedButton *button = f.engine->GetSpeedButton("sb");
         emit button->actionEvent();
         QCOMPARE(f.host.size(), 1);
-        const RHelpAction &action = f.host.first();
+        const TActionRequest &action = f.host.first();
         QCOMPARE(action.Action, QString("go_examen*1"));
         QCOMPARE(action.Sender.data(), button);
         QCOMPARE(action.Height, button->height());
@@ -347,7 +347,7 @@ private slots:
             QTimer::singleShot(0, [&] {
                 auto *opened = f.form->findChild<TfrmFORM *>();
                 QVERIFY(opened);
-                opened->CommandHandler(RHelpAction{"click_but*bye"});
+                opened->CommandHandler(TActionRequest{"click_but*bye"});
             });
             f.engine->ExecuteCommandString("form_show*struct_second.txt");
             late.start(0);
@@ -372,7 +372,7 @@ private slots:
             QVERIFY(opened);
             QVERIFY(opened->isVisible());
             QCOMPARE(opened->DescriptionFile, QString("struct_second.txt"));
-            opened->CommandHandler(RHelpAction{"click_but*ok"});
+            opened->CommandHandler(TActionRequest{"click_but*ok"});
             result = opened->ModalResult;
             tag = opened->Tag;
         });

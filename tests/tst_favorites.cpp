@@ -49,7 +49,7 @@ public:
         form = std::make_unique<TfrmFORM>();
         engine = std::make_unique<TSkStract>(form.get(), QStringLiteral("struct_main.txt"));
         engine->LoadDescription();
-        engine->OnCommand = [this](const RHelpAction &action) { host << action.Action; };
+        engine->OnCommand = [this](const TActionRequest &action) { host << action.Action; };
         return engine.get();
     }
     void release()
@@ -275,7 +275,7 @@ private slots:
             TfrmFORM form;
             auto engine = std::make_unique<TSkStract>(&form, QStringLiteral("struct_main.txt"));
             engine->LoadDescription();
-            engine->OnCommand = [](const RHelpAction &) {};
+            engine->OnCommand = [](const TActionRequest &) {};
             TSkPopMenu *menu = engine->GetPopMenu(QStringLiteral("menu_favorite"));
             QVERIFY(menu);
             if (run == 0) {

@@ -271,8 +271,8 @@ private slots:
     {
         Fixture f;
         TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nwidth=400\nheight=300\nbut_help=show_help*intro\n");
-        QList<RHelpAction> host;
-        e->OnCommand = [&](const RHelpAction &action) { host << action; };
+        QList<TActionRequest> host;
+        e->OnCommand = [&](const TActionRequest &action) { host << action; };
         QVERIFY(f.form->HelpButton);
         QCOMPARE(f.form->HelpAction, QString("show_help*intro"));
         f.show();

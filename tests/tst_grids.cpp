@@ -166,7 +166,7 @@ private slots:
         QTemporaryDir dir;
         SetProgramFolder(dir.path());
         WriteTestFile(dir.filePath(QStringLiteral("t.txt")), QByteArrayLiteral("3#2\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6"));
-        TskHtmlGrid grid(nullptr);
+        TSkHtmlGrid grid(nullptr);
         grid.SetAutoBuild(false);
         QVERIFY(grid.TableLines().isEmpty()); // no keys: an empty page
         grid.SetKey(m_engine, QStringLiteral("line"), QStringLiteral("5"));
@@ -195,7 +195,7 @@ private slots:
     void htmlGridKeysInAnyOrder()
     {
         QFETCH(QStringList, keys);
-        TskHtmlGrid grid(nullptr);
+        TSkHtmlGrid grid(nullptr);
         grid.SetAutoBuild(false);
         for (qsizetype i = 0; i + 1 < keys.size(); i += 2)
             grid.SetKey(m_engine, keys.at(i), keys.at(i + 1));
@@ -279,14 +279,14 @@ private slots:
     void diagramLayout()
     {
         QWidget page;
-        auto *diagram = new TskDiagram(&page);
+        auto *diagram = new TSkDiagram(&page);
         diagram->resize(204, 200);
         diagram->LoadFromList({QStringLiteral("A=50"), QStringLiteral("B=100"), QStringLiteral("C=0"), QStringLiteral("D=много")});
         QCOMPARE(diagram->MaxValue, 100.0);
         QCOMPARE(diagram->height(), 4 * 20);
         QCOMPARE(diagram->Bars.size(), 4);
-        const TPoloska *a = diagram->Bars.at(0);
-        const TPoloska *b = diagram->Bars.at(1);
+        const TDiagramBar *a = diagram->Bars.at(0);
+        const TDiagramBar *b = diagram->Bars.at(1);
         QCOMPARE(a->PixelsPerUnit, 2.0);
         QCOMPARE(a->BarRect.left(), 2);
         QCOMPARE(a->BarRect.x() + a->BarRect.width(), 100);
@@ -332,7 +332,7 @@ private slots:
     void diagramNegativeValuesAndNumbers()
     {
         QWidget page;
-        auto *diagram = new TskDiagram(&page);
+        auto *diagram = new TSkDiagram(&page);
         diagram->resize(204, 200);
         diagram->LoadFromList({QStringLiteral("A=-5"), QStringLiteral("B=-1")});
         QCOMPARE(diagram->MaxValue, 0.0);
@@ -341,11 +341,11 @@ private slots:
 
         // Written and read with the system's decimal separator, integers without a fraction.
         const QString half = QStringLiteral("2") + QLocale::system().decimalPoint() + QStringLiteral("5");
-        QCOMPARE(TPoloska::ValueToText(2.5), half);
-        QCOMPARE(TPoloska::ValueToText(100), QStringLiteral("100"));
-        QCOMPARE(TPoloska::ValueToText(1234567), QStringLiteral("1234567"));
-        QCOMPARE(TskDiagram::ParseValue(half), 2.5);
-        QCOMPARE(TskDiagram::ParseValue(QStringLiteral("x")), 0.0);
+        QCOMPARE(TDiagramBar::ValueToText(2.5), half);
+        QCOMPARE(TDiagramBar::ValueToText(100), QStringLiteral("100"));
+        QCOMPARE(TDiagramBar::ValueToText(1234567), QStringLiteral("1234567"));
+        QCOMPARE(TSkDiagram::ParseValue(half), 2.5);
+        QCOMPARE(TSkDiagram::ParseValue(QStringLiteral("x")), 0.0);
     }
 
     void diagramFileFromTheProgramFolder()
@@ -354,7 +354,7 @@ private slots:
         SetProgramFolder(dir.path());
         WriteTestFile(dir.filePath(QStringLiteral("data/d.txt")), EncodeText(QStringLiteral("Один=1\r\nДва=2")));
         QWidget page;
-        auto *diagram = new TskDiagram(&page);
+        auto *diagram = new TSkDiagram(&page);
         diagram->SetKey(m_engine, QStringLiteral("load"), QStringLiteral("data\\d.txt"));
         QCOMPARE(diagram->Bars.size(), 2);
         QCOMPARE(diagram->Bars.at(0)->Caption, QStringLiteral("Один"));

@@ -216,7 +216,7 @@ void TestHtml::initTestCase()
     m_form = std::make_unique<TfrmFORM>();
     m_engine = std::make_unique<TSkStract>(m_form.get(), QStringLiteral("struct_main.txt"));
     m_engine->LoadDescription();
-    m_engine->OnCommand = [this](const RHelpAction &action) { m_host << action.Action; };
+    m_engine->OnCommand = [this](const TActionRequest &action) { m_host << action.Action; };
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_plain = m_engine->GetHtml(QStringLiteral("plain"));
@@ -224,7 +224,7 @@ void TestHtml::initTestCase()
     QVERIFY(m_plain && m_pref);
     for (TSkHtml *view : {m_plain, m_pref}) {
         QVERIFY(view->CommandHandler);
-        view->CommandHandler = [this, engine = view->CommandHandler](const RHelpAction &action) {
+        view->CommandHandler = [this, engine = view->CommandHandler](const TActionRequest &action) {
             m_sent << action.Action;
             engine(action);
         };

@@ -145,11 +145,11 @@ void TestMediaControls::initTestCase()
     m_engine = std::make_unique<TSkStract>(m_form.get(), QStringLiteral("struct_main.txt"));
     m_engine->LoadDescription();
     QCOMPARE(messages.texts, QStringList());
-    m_engine->OnCommand = [this](const RHelpAction &action) { m_host << action.Action; };
+    m_engine->OnCommand = [this](const TActionRequest &action) { m_host << action.Action; };
     m_flash = m_engine->GetFlash(QStringLiteral("fl"));
     QVERIFY(m_flash);
     // What the movie sends, before the engine parses it.
-    m_flash->CommandHandler = [this, run = m_flash->CommandHandler](const RHelpAction &action) {
+    m_flash->CommandHandler = [this, run = m_flash->CommandHandler](const TActionRequest &action) {
         m_sent << action.Action;
         run(action);
     };

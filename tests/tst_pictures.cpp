@@ -285,7 +285,7 @@ private slots:
         QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), original.readAll());
 
-        RHelpAction other;
+        TActionRequest other;
         other.Action = QStringLiteral("hello*world");
         window.ViewPicCommand(other);
         QCOMPARE(messages.texts, QStringList{QStringLiteral("hello")});
@@ -342,7 +342,7 @@ private slots:
             };
             QTRY_VERIFY2(fitted(), qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(shown().width()).arg(shown().height())
                                                   .arg(page.width()).arg(page.height())));
-            RHelpAction zoom;
+            TActionRequest zoom;
             zoom.Action = QStringLiteral("zoom");
             window.ViewPicCommand(zoom);
             QVERIFY(window.FullSize);
@@ -380,7 +380,7 @@ private slots:
                       EncodeText(QStringLiteral("pics\\t1.jpg=pics\\p1.jpg;Первая\r\npics\\T2.jpg=pics\\p2.jpg;Вторая\r\n"
                                                 "pics\\t3.jpg=pics\\p3.jpg;Третья")));
         QWidget page;
-        auto *strip = new TListImg(&page);
+        auto *strip = new TSkListImg(&page);
         auto *prev = new TSkButton(&page);
         auto *next = new TSkButton(&page);
         strip->PrevButton = prev;
@@ -426,14 +426,14 @@ private slots:
         WriteTestFile(f.dir.filePath(QStringLiteral("strip.txt")),
                       EncodeText(QStringLiteral("t1.jpg=p1.jpg;a\r\nt2.jpg=p2.jpg;b\r\nt3.jpg=p3.jpg;c")));
         QWidget page;
-        auto *strip = new TListImg(&page);
+        auto *strip = new TSkListImg(&page);
         strip->Action = QStringLiteral("img_load*big");
         strip->PrevGif = QStringLiteral("prev.gif");
         strip->PrevGifOff = QStringLiteral("prev_off.gif");
         strip->NextGif = QStringLiteral("next.gif");
         strip->NextGifOff = QStringLiteral("next_off.gif");
         QStringList sent;
-        strip->CommandHandler = [&sent](const RHelpAction &action) { sent << action.Action; };
+        strip->CommandHandler = [&sent](const TActionRequest &action) { sent << action.Action; };
         strip->LoadFile(QStringLiteral("strip.txt"));
 
         // Right after loading nothing carries the red frame.
@@ -476,11 +476,11 @@ private slots:
         Fixture f;
         WriteTestFile(f.dir.filePath(QStringLiteral("strip.txt")), EncodeText(QStringLiteral("t1.jpg=p1.jpg;a\r\nt2.jpg=p2.jpg;b")));
         QWidget page;
-        auto *strip = new TListImg(&page);
+        auto *strip = new TSkListImg(&page);
         auto *next = new TSkButton(&page);
         strip->NextButton = next;
         QStringList sent;
-        strip->CommandHandler = [&sent](const RHelpAction &action) { sent << action.Action; };
+        strip->CommandHandler = [&sent](const TActionRequest &action) { sent << action.Action; };
         strip->LoadFile(QStringLiteral("strip.txt"));
         strip->ButtonClick(next);
         QCOMPARE(strip->CurIndex, 1);
@@ -504,7 +504,7 @@ private slots:
         QVERIFY(OpenArchive(dir.filePath(QStringLiteral("interface.dat"))));
         QWidget page;
         page.resize(300, 80);
-        auto *strip = new TListImg(&page);
+        auto *strip = new TSkListImg(&page);
         strip->resize(300, 80);
         strip->LoadFile(QStringLiteral("strip.txt"));
         page.show();

@@ -149,7 +149,7 @@ private:
 
     static void command(TfrmPreviewForm &preview, const QString &action)
     {
-        RHelpAction help;
+        TActionRequest help;
         help.Action = action;
         preview.PreviewCommand(help);
     }

@@ -68,7 +68,7 @@ public:
         form = std::make_unique<TfrmFORM>();
         engine = std::make_unique<TSkStract>(form.get(), QStringLiteral("struct_main.txt"));
         engine->LoadDescription();
-        engine->OnCommand = [this](const RHelpAction &action) { host << action.Action; };
+        engine->OnCommand = [this](const TActionRequest &action) { host << action.Action; };
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         t = engine->GetTree(QStringLiteral("t"));

@@ -2,7 +2,7 @@
 
 #include "uValues.h"
 
-#include "skCommand.h"
+#include "skCommandString.h"
 
 TSkCheckBox::TSkCheckBox(QWidget *parent)
     : QCheckBox(parent)

@@ -9,7 +9,7 @@
 #include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "uIniFiles.h"
 
 TSkComboBox::TSkComboBox(QWidget *parent)

@@ -33,7 +33,7 @@ QLocale numberLocale()
 
 } // namespace
 
-TPoloska::TPoloska(QWidget *parent)
+TDiagramBar::TDiagramBar(QWidget *parent)
     : QWidget(parent)
     , CaptionFont(verdana())
     , NumberFont(verdana())
@@ -41,19 +41,19 @@ TPoloska::TPoloska(QWidget *parent)
     resize(150, 20);
 }
 
-QString TPoloska::ValueToText(double value)
+QString TDiagramBar::ValueToText(double value)
 {
     // The general format: integers without a fraction, the system's decimal separator.
     return numberLocale().toString(value, 'g', 15);
 }
 
-void TPoloska::SetValue(double value)
+void TDiagramBar::SetValue(double value)
 {
     Value = value;
     Relayout();
 }
 
-void TPoloska::LayoutBar(int width, int height)
+void TDiagramBar::LayoutBar(int width, int height)
 {
     PixelsPerUnit = MaxValue != 0 ? (width - 2.0 * Margin) / MaxValue : 0;
     const int bottom = height - Margin - SeparatorHeight;
@@ -67,19 +67,19 @@ void TPoloska::LayoutBar(int width, int height)
     SeparatorRect = QRect(QPoint(0, height - SeparatorHeight), QPoint(width - 1, height - 1));
 }
 
-void TPoloska::Relayout()
+void TDiagramBar::Relayout()
 {
     LayoutBar(width(), height());
     repaint();
 }
 
-void TPoloska::resizeEvent(QResizeEvent *event)
+void TDiagramBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     LayoutBar(width(), height());
 }
 
-void TPoloska::paintEvent(QPaintEvent *event)
+void TDiagramBar::paintEvent(QPaintEvent *event)
 {
     (void)event;
     QPainter painter(this);
@@ -98,7 +98,7 @@ void TPoloska::paintEvent(QPaintEvent *event)
     painter.drawText(TextRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, ValueText);
 }
 
-TskDiagram::TskDiagram(QWidget *parent)
+TSkDiagram::TSkDiagram(QWidget *parent)
     : QWidget(parent)
     , CaptionFont(verdana())
     , NumberFont(verdana())
@@ -106,14 +106,14 @@ TskDiagram::TskDiagram(QWidget *parent)
     resize(300, 200);
 }
 
-const TKeyTable &TskDiagram::Keys()
+const TKeyTable &TSkDiagram::Keys()
 {
     using namespace SkKeys;
     using V = TKeyValue;
-    using C = TskDiagram;
+    using C = TSkDiagram;
     // The strips share the diagram's fonts: a font given after the load reaches them too.
     const auto shareFonts = [](C &c) {
-        for (TPoloska *bar : std::as_const(c.Bars)) {
+        for (TDiagramBar *bar : std::as_const(c.Bars)) {
             bar->CaptionFont = c.CaptionFont;
             bar->CaptionColor = c.CaptionColor;
             bar->NumberFont = c.NumberFont;
@@ -157,7 +157,7 @@ const TKeyTable &TskDiagram::Keys()
     return table;
 }
 
-void TskDiagram::LoadFile(const QString &fileName)
+void TSkDiagram::LoadFile(const QString &fileName)
 {
     // The data are written by the program itself beside it, so a relative name is taken from the
     // program folder rather than from wherever the program was started; a course packed into
@@ -172,14 +172,14 @@ void TskDiagram::LoadFile(const QString &fileName)
     LoadFromList(SplitLines(DecodeText(bytes)));
 }
 
-double TskDiagram::ParseValue(const QString &text)
+double TSkDiagram::ParseValue(const QString &text)
 {
     bool ok = false;
     const double value = numberLocale().toDouble(text.trimmed(), &ok);
     return ok ? value : 0.0;
 }
 
-void TskDiagram::LoadFromList(const QStringList &lines)
+void TSkDiagram::LoadFromList(const QStringList &lines)
 {
     const auto split = [](const QString &line, QString &name) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -203,10 +203,10 @@ void TskDiagram::LoadFromList(const QStringList &lines)
     show();
 }
 
-TPoloska *TskDiagram::AddBar(const QString &name, double value)
+TDiagramBar *TSkDiagram::AddBar(const QString &name, double value)
 {
     SetMax(value);
-    auto *bar = new TPoloska(this);
+    auto *bar = new TDiagramBar(this);
     bar->BackColor = BarBackColor;
     bar->setGeometry(0, lineTop(Bars.size()), width(), LineHeight);
     bar->MaxValue = MaxValue;
@@ -226,16 +226,16 @@ TPoloska *TskDiagram::AddBar(const QString &name, double value)
     return bar;
 }
 
-void TskDiagram::SetMax(double value)
+void TSkDiagram::SetMax(double value)
 {
     if (value < MaxValue)
         return;
     MaxValue = value;
-    for (TPoloska *bar : std::as_const(Bars))
+    for (TDiagramBar *bar : std::as_const(Bars))
         bar->MaxValue = value;
 }
 
-void TskDiagram::SetLineHeight(int height)
+void TSkDiagram::SetLineHeight(int height)
 {
     // A strip of no height or of more than a screen shows nothing more, and keeps the top of the
     // last strip and the diagram's height within what a widget takes.
@@ -244,27 +244,27 @@ void TskDiagram::SetLineHeight(int height)
         Bars.at(i)->setGeometry(0, lineTop(i), width(), LineHeight);
 }
 
-int TskDiagram::lineTop(qsizetype line) const
+int TSkDiagram::lineTop(qsizetype line) const
 {
     return int(qMin(qint64(line) * LineHeight, qint64(kLargestCoordinate)));
 }
 
-void TskDiagram::FitHeight()
+void TSkDiagram::FitHeight()
 {
     resize(width(), qMin(lineTop(Bars.size()), SkLayout::LargestSide(this, Qt::Vertical)));
 }
 
-void TskDiagram::ClearBars()
+void TSkDiagram::ClearBars()
 {
     qDeleteAll(Bars);
     Bars.clear();
     MaxValue = 0;
 }
 
-void TskDiagram::resizeEvent(QResizeEvent *event)
+void TSkDiagram::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The strips are docked to the top: they follow the diagram's width.
-    for (TPoloska *bar : std::as_const(Bars))
+    for (TDiagramBar *bar : std::as_const(Bars))
         bar->resize(width(), bar->height());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// TskDiagram is the described bar chart: one strip (TPoloska) per name=value line of a data
+// TSkDiagram is the described bar chart: one strip (TDiagramBar) per name=value line of a data
 // file, stacked from the top, all bars measured against one common maximum.
 #include <QColor>
 #include <QFont>
@@ -11,10 +11,10 @@
 
 // One strip: a bar proportional to its value, the caption at the left, the value at the right
 // and a thin band underneath.
-class TPoloska : public QWidget {
+class TDiagramBar : public QWidget {
     Q_OBJECT
 public:
-    explicit TPoloska(QWidget *parent);
+    explicit TDiagramBar(QWidget *parent);
 
     void SetValue(double value);
     static QString ValueToText(double value);
@@ -42,10 +42,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 };
 
-class TskDiagram : public QWidget, public TSkObject {
+class TSkDiagram : public QWidget, public TSkObject {
     Q_OBJECT
 public:
-    explicit TskDiagram(QWidget *parent);
+    explicit TSkDiagram(QWidget *parent);
 
     static const TKeyTable &Keys();
     const TKeyTable &OwnKeys() const override { return Keys(); }
@@ -56,7 +56,7 @@ public:
     // A value of the data file by the system's conversion; what does not convert is 0.
     static double ParseValue(const QString &text);
     void LoadFromList(const QStringList &lines);
-    TPoloska *AddBar(const QString &name, double value);
+    TDiagramBar *AddBar(const QString &name, double value);
     // Raises the common maximum; a smaller value changes nothing.
     void SetMax(double value);
     void SetLineHeight(int height);
@@ -65,7 +65,7 @@ public:
     int lineTop(qsizetype line) const;
     void ClearBars();
 
-    QList<TPoloska *> Bars;
+    QList<TDiagramBar *> Bars;
     double MaxValue = 0;
     int LineHeight = 20;
     QFont CaptionFont;

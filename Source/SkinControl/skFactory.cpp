@@ -67,7 +67,7 @@ template <class T>
 void bindCommands(TSkStract &engine, QObject *object)
 {
     // The engine frees these objects itself, so it outlives every call they make.
-    static_cast<T *>(object)->CommandHandler = [&engine](const RHelpAction &action) { engine.ExecuteAction(action); };
+    static_cast<T *>(object)->CommandHandler = [&engine](const TActionRequest &action) { engine.ExecuteAction(action); };
 }
 
 // A grid's or a picture's page goes to the application's print preview, asked at the time.
@@ -192,19 +192,19 @@ QHash<QString, TTypeRow> buildTypeTable()
     add("combo_box", {.kind = TSkKind::ComboBox, .shared = A | N | S, .flags = F::SkinFile, .create = make<TSkComboBox>,
                       .prepare = [](QObject *object, const QString &) { static_cast<TSkComboBox *>(object)->setEditText(QString()); },
                       .bind = bindAction<TSkComboBox>, .keys = &TSkComboBox::Keys});
-    add("list_img", {.kind = TSkKind::ListImg, .shared = A | N, .create = make<TListImg>, .bind = bindCommands<TListImg>,
-                     .keys = &TListImg::Keys});
+    add("list_img", {.kind = TSkKind::ListImg, .shared = A | N, .create = make<TSkListImg>, .bind = bindCommands<TSkListImg>,
+                     .keys = &TSkListImg::Keys});
     add("pic", {.kind = TSkKind::Pic, .shared = N | S, .flags = F::DragsWindow, .create = make<TSkPic>});
     add("grid", {.kind = TSkKind::Grid, .shared = A | N | S, .create = make<TSkGrid>, .bind = bindPrint<TSkGrid>,
                  .keys = &TSkGrid::Keys});
     // The table is built once from all its keys rather than again after each of them.
-    add("html_grid", {.kind = TSkKind::HtmlGrid, .shared = N, .create = make<TskHtmlGrid>,
-                      .prepare = [](QObject *object, const QString &) { static_cast<TskHtmlGrid *>(object)->SetAutoBuild(false); },
-                      .finish = [](QObject *object, const QString &) { static_cast<TskHtmlGrid *>(object)->SetAutoBuild(true); },
-                      .keys = &TskHtmlGrid::Keys});
+    add("html_grid", {.kind = TSkKind::HtmlGrid, .shared = N, .create = make<TSkHtmlGrid>,
+                      .prepare = [](QObject *object, const QString &) { static_cast<TSkHtmlGrid *>(object)->SetAutoBuild(false); },
+                      .finish = [](QObject *object, const QString &) { static_cast<TSkHtmlGrid *>(object)->SetAutoBuild(true); },
+                      .keys = &TSkHtmlGrid::Keys});
     add("spin_edit", {.kind = TSkKind::SpinEdit, .shared = A | N | H, .flags = F::BindAfter, .create = make<TSkSpinEdit>,
                       .bind = bindAction<TSkSpinEdit>, .keys = &TSkSpinEdit::Keys});
-    add("diagram", {.kind = TSkKind::Diagram, .shared = N | H, .create = make<TskDiagram>, .keys = &TskDiagram::Keys});
+    add("diagram", {.kind = TSkKind::Diagram, .shared = N | H, .create = make<TSkDiagram>, .keys = &TSkDiagram::Keys});
     return t;
 }
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "skObject.h"
 
 class QLabel;
@@ -48,7 +48,7 @@ public:
     QString MovieFile;
     QPointer<TSkTrackBar> TrackBar;
     QTimer TrackTimer;
-    std::function<void(const RHelpAction &)> CommandHandler;
+    std::function<void(const TActionRequest &)> CommandHandler;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -299,7 +299,7 @@ void TSkForm::RunHelpAction()
         return;
     // What the press left to do (the button's repaint, a pending close) happens first.
     QCoreApplication::processEvents();
-    RHelpAction action;
+    TActionRequest action;
     action.Action = HelpAction;
     const QPoint cursor = QCursor::pos();
     action.X = cursor.x();
@@ -369,7 +369,7 @@ void TSkForm::handleWindowKeys(QKeyEvent *event, bool &handled)
     const int modifiers = int(event->modifiers()) & modifierMask;
     const QString command = HotKeys->Match(key, event->modifiers(), Pages ? Pages->currentIndex() : -1);
     if (!command.isEmpty() && CommandHandler) {
-        RHelpAction action;
+        TActionRequest action;
         action.Action = command;
         CommandHandler(action);
         handled = true;

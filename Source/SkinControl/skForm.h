@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "uDriveKind.h"
 #include "uValues.h"
 
@@ -52,7 +52,7 @@ public:
     QString StartAction;
     bool HelpButton = false;
     bool IsDialog = false;
-    std::function<void(const RHelpAction &)> CommandHandler;
+    std::function<void(const TActionRequest &)> CommandHandler;
     std::function<void(int width, int height)> ResizeHandler;
     // Runs when the window's size is about to change, while the controls still have their old sizes.
     std::function<void()> FrameResizing;

@@ -3,18 +3,18 @@
 #include "uHtmlViewer.h"
 #include "uValues.h"
 
-TskHtmlGrid::TskHtmlGrid(QWidget *parent)
+TSkHtmlGrid::TSkHtmlGrid(QWidget *parent)
     : TSkHtml(parent)
 {
     DefaultBackground = Qt::white;
     Viewer()->SetDefaultBackground(Qt::white);
 }
 
-const TKeyTable &TskHtmlGrid::Keys()
+const TKeyTable &TSkHtmlGrid::Keys()
 {
     using namespace SkKeys;
     using V = TKeyValue;
-    using C = TskHtmlGrid;
+    using C = TSkHtmlGrid;
     const auto number = [](const char *name, int TGridHtml::*field) {
         return Key<C>(name, V::Integer, [field](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.*field = a.number(); });
     };
@@ -40,19 +40,19 @@ const TKeyTable &TskHtmlGrid::Keys()
     return table;
 }
 
-void TskHtmlGrid::SetAutoBuild(bool on)
+void TSkHtmlGrid::SetAutoBuild(bool on)
 {
     AutoBuild = on;
     Build();
 }
 
-void TskHtmlGrid::LoadData(const QString &fileName)
+void TSkHtmlGrid::LoadData(const QString &fileName)
 {
     GridHtml.LoadFromPack(fileName);
     Build();
 }
 
-void TskHtmlGrid::Build()
+void TSkHtmlGrid::Build()
 {
     if (!AutoBuild)
         return;

@@ -1,13 +1,13 @@
 #pragma once
-// TskHtmlGrid is the described HTML table: an HTML view whose page is the table its TGridHtml
+// TSkHtmlGrid is the described HTML table: an HTML view whose page is the table its TGridHtml
 // builds from a data file, rebuilt after its keys unless automatic building is off.
 #include "skHTML.h"
 #include "uGridHtml.h"
 
-class TskHtmlGrid : public TSkHtml {
+class TSkHtmlGrid : public TSkHtml {
     Q_OBJECT
 public:
-    explicit TskHtmlGrid(QWidget *parent);
+    explicit TSkHtmlGrid(QWidget *parent);
 
     static const TKeyTable &Keys();
     const TKeyTable &OwnKeys() const override { return Keys(); }

@@ -5,7 +5,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "uIniFiles.h"
 
 TSkListBox::TSkListBox(QWidget *parent)

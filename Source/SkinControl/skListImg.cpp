@@ -14,7 +14,7 @@
 #include "uPaths.h"
 #include "uValues.h"
 
-TListImg::TListImg(QWidget *parent)
+TSkListImg::TSkListImg(QWidget *parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -29,16 +29,16 @@ TListImg::TListImg(QWidget *parent)
     connect(View, &THtmlViewer::keyPressed, this, [this](QKeyEvent *event) { StripKeyDown(event->key()); });
 }
 
-TListImg::~TListImg()
+TSkListImg::~TSkListImg()
 {
     setZoomCursor(false);
 }
 
-const TKeyTable &TListImg::Keys()
+const TKeyTable &TSkListImg::Keys()
 {
     using namespace SkKeys;
     using V = TKeyValue;
-    using C = TListImg;
+    using C = TSkListImg;
     const auto button = [](const char *name, QPointer<TSkButton> C::*field) {
         return Link<C>(name, "button", [field](C &c, TSkStract &engine, const TKeyArg &a) {
             TSkButton *found = engine.GetButton(a.text());
@@ -79,19 +79,19 @@ const TKeyTable &TListImg::Keys()
     return table;
 }
 
-void TListImg::linkButton(TSkButton *button)
+void TSkListImg::linkButton(TSkButton *button)
 {
     connect(button, &QPushButton::clicked, this, [this, button] { ButtonClick(button); }, Qt::UniqueConnection);
 }
 
-void TListImg::LoadFile(const QString &fileName)
+void TSkListImg::LoadFile(const QString &fileName)
 {
     Thumbs = LoadList(fileName);
     PrepareItems();
     BuildPage();
 }
 
-void TListImg::PrepareItems()
+void TSkListImg::PrepareItems()
 {
     if (Thumbs.isEmpty())
         return;
@@ -108,13 +108,13 @@ void TListImg::PrepareItems()
     Thumbs = items;
 }
 
-QString TListImg::LinkName(int index) const
+QString TSkListImg::LinkName(int index) const
 {
     const QString &line = Thumbs.value(index);
     return line.left(line.indexOf(QLatin1Char('=')));
 }
 
-int TListImg::IndexOfName(const QString &name) const
+int TSkListImg::IndexOfName(const QString &name) const
 {
     for (int i = ItemCount() - 1; i >= 0; --i) {
         if (LinkName(i) == name)
@@ -123,7 +123,7 @@ int TListImg::IndexOfName(const QString &name) const
     return 0;
 }
 
-void TListImg::SelectIndex(int index)
+void TSkListImg::SelectIndex(int index)
 {
     if (index < 0 || index > ItemCount() - 1)
         return;
@@ -131,7 +131,7 @@ void TListImg::SelectIndex(int index)
     SelectByName(LinkName(index));
 }
 
-void TListImg::SelectByName(const QString &name)
+void TSkListImg::SelectByName(const QString &name)
 {
     CurIndex = IndexOfName(name);
     Current = name;
@@ -142,7 +142,7 @@ void TListImg::SelectByName(const QString &name)
     View->SetScrollPosition(QPoint(scrolled.x(), 0));
 }
 
-void TListImg::UpdateButtons()
+void TSkListImg::UpdateButtons()
 {
     if (PrevButton)
         PrevButton->setEnabled(CurIndex != 0);
@@ -150,7 +150,7 @@ void TListImg::UpdateButtons()
         NextButton->setEnabled(CurIndex < ItemCount() - 1);
 }
 
-void TListImg::BuildPage()
+void TSkListImg::BuildPage()
 {
     if (Thumbs.isEmpty())
         return;
@@ -204,7 +204,7 @@ void TListImg::BuildPage()
     View->LoadFromString(page.join(QLatin1Char('\n')), folder);
 }
 
-void TListImg::CommandFromView(const QString &action)
+void TSkListImg::CommandFromView(const QString &action)
 {
     QString name = action;
     if (action == QLatin1String("next")) {
@@ -218,7 +218,7 @@ void TListImg::CommandFromView(const QString &action)
     View->setEnabled(false);
     SelectByName(name);
     if (CommandHandler) {
-        RHelpAction out;
+        TActionRequest out;
         out.Action = Action.isEmpty() ? name : Action + QLatin1Char('*') + name;
         out.Sender = this;
         CommandHandler(out);
@@ -228,7 +228,7 @@ void TListImg::CommandFromView(const QString &action)
         View->setFocus();
 }
 
-void TListImg::ButtonClick(QObject *sender)
+void TSkListImg::ButtonClick(QObject *sender)
 {
     if (sender == NextButton)
         SelectIndex(CurIndex + 1);
@@ -239,7 +239,7 @@ void TListImg::ButtonClick(QObject *sender)
     CommandFromView(Current);
 }
 
-void TListImg::StripKeyDown(int key)
+void TSkListImg::StripKeyDown(int key)
 {
     if (key == Qt::Key_Right) {
         SelectIndex(CurIndex + 1);
@@ -252,7 +252,7 @@ void TListImg::StripKeyDown(int key)
         View->setFocus();
 }
 
-QString TListImg::hintOf(const QString &link) const
+QString TSkListImg::hintOf(const QString &link) const
 {
     const QString prefix = link + QLatin1Char('=');
     for (const QString &line : Hints) {
@@ -262,7 +262,7 @@ QString TListImg::hintOf(const QString &link) const
     return {};
 }
 
-void TListImg::HoverLink(const QString &link)
+void TSkListImg::HoverLink(const QString &link)
 {
     if (!link.isEmpty()) {
         setZoomCursor(true);
@@ -278,7 +278,7 @@ void TListImg::HoverLink(const QString &link)
     }
 }
 
-void TListImg::setZoomCursor(bool on)
+void TSkListImg::setZoomCursor(bool on)
 {
     // The browser draws its own link cursor; over the strip's links the program's zoom cursor
     // stands in for it until the mouse leaves the link.
@@ -291,7 +291,7 @@ void TListImg::setZoomCursor(bool on)
         QApplication::restoreOverrideCursor();
 }
 
-void TListImg::keyPressEvent(QKeyEvent *event)
+void TSkListImg::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Left)
         StripKeyDown(event->key());
@@ -299,13 +299,13 @@ void TListImg::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
-void TListImg::resizeEvent(QResizeEvent *event)
+void TSkListImg::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     View->setGeometry(rect());
 }
 
-void TListImg::leaveEvent(QEvent *event)
+void TSkListImg::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     if (m_zoomCursor)

@@ -1,5 +1,5 @@
 #pragma once
-// TListImg is the described strip of thumbnails with previous and next arrows, drawn as a page
+// TSkListImg is the described strip of thumbnails with previous and next arrows, drawn as a page
 // in an inner HTML viewer: exactly one item is selected (framed in red), and selecting one sends
 // the action with the item's link name.
 #include <QColor>
@@ -8,18 +8,18 @@
 #include <QWidget>
 #include <functional>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "skObject.h"
 
 class QKeyEvent;
 class TSkButton;
 class THtmlViewer;
 
-class TListImg : public QWidget, public TSkObject {
+class TSkListImg : public QWidget, public TSkObject {
     Q_OBJECT
 public:
-    explicit TListImg(QWidget *parent);
-    ~TListImg() override;
+    explicit TSkListImg(QWidget *parent);
+    ~TSkListImg() override;
 
     static const TKeyTable &Keys();
     const TKeyTable &OwnKeys() const override { return Keys(); }
@@ -45,7 +45,7 @@ public:
     QString HoverHint() const { return m_hint; }
 
     THtmlViewer *View = nullptr;
-    std::function<void(const RHelpAction &)> CommandHandler;
+    std::function<void(const TActionRequest &)> CommandHandler;
     QStringList Thumbs; // link=thumbnail
     QStringList Hints;  // link=hint
     QString Current;

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "skObject.h"
 
 class QWidget;
@@ -37,7 +37,7 @@ public:
     QString MediaFile;
     QPointer<TSkTrackBar> TrackBar;
     QTimer TrackTimer;
-    std::function<void(const RHelpAction &)> CommandHandler;
+    std::function<void(const TActionRequest &)> CommandHandler;
 
 protected:
 

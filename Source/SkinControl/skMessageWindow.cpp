@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "gPack.h"
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "skObject.h"
 #include "skForm.h"
 #include "skLabel.h"

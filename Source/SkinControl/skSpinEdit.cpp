@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 
 namespace {
 

@@ -35,7 +35,7 @@ private:
 struct TCommandCall {
     const RCommand &Command;
     QString P0, P1;
-    const RHelpAction &Origin;
+    const TActionRequest &Origin;
     bool Stop = false; // set by words that end the whole string
 };
 using TCommandHandler = std::function<void(TSkStract &engine, TCommandCall &call)>;

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "skHTML.h"
 #include "skLayout.h"
 #include "skSpeedButton.h"

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "skControlUtil.h"
 #include "skHTML.h"
 #include "skLayout.h"

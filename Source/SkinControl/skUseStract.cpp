@@ -125,7 +125,7 @@ void TSkStract::BindResizeHandlers()
 void TSkStract::BindWindowHandlers()
 {
     const QPointer<TSkStract> self(this);
-    m_form->CommandHandler = [self](const RHelpAction &action) {
+    m_form->CommandHandler = [self](const TActionRequest &action) {
         if (self)
             self->ExecuteAction(action);
     };

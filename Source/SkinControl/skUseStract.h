@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "skKeyTable.h"
 #include "uValues.h"
 
@@ -45,12 +45,12 @@ class TSkCheckBox;
 class TSkRadioButton;
 class TSkProgressBar;
 class TSkComboBox;
-class TListImg;
+class TSkListImg;
 class TSkPic;
 class TSkGrid;
-class TskHtmlGrid;
+class TSkHtmlGrid;
 class TSkSpinEdit;
-class TskDiagram;
+class TSkDiagram;
 
 // The per-kind object lists of the registry, in the order of the description types.
 enum class TSkKind {
@@ -144,7 +144,7 @@ public:
     void LoadPosition();
 
     // Commands.
-    void ExecuteAction(const RHelpAction &action);
+    void ExecuteAction(const TActionRequest &action);
     void ExecuteCommandString(const QString &text);
     void ControlActionEvent(QObject *sender);
     void ControlKeyEvent(QObject *sender, int key, Qt::KeyboardModifiers shift);
@@ -171,7 +171,7 @@ public:
     void SetAppWindows(TAppWindows *windows) { m_appWindows = windows; }
     TAppWindows *AppWindows() const { return m_appWindows; }
 
-    std::function<void(const RHelpAction &)> OnCommand;
+    std::function<void(const TActionRequest &)> OnCommand;
     std::function<void(QWidget *parent, const QString &name, const QStringList &values, const QString &type)> OnMakeObject;
 
     // The description as LoadDescription read it, or as a host gave it; null before either.

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "uCourseCheckPrivate.h"
 #include "uPaths.h"
 #include "uRunPolicy.h"

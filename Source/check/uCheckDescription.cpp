@@ -4,7 +4,7 @@
 #include <QSet>
 #include <QRegularExpression>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "skDescription.h"
 #include "skKeyTable.h"
 #include "uCourseCheckPrivate.h"

@@ -111,7 +111,7 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget *owner, THtmlViewer *viewer, bool &canc
     // The engine cursors 140 to 144 are the application's own from the start (skCursors).
 
     Engine = std::make_unique<TSkStract>(this, descriptionFile);
-    Engine->OnCommand = [this](const RHelpAction &action) { PreviewCommand(action); };
+    Engine->OnCommand = [this](const TActionRequest &action) { PreviewCommand(action); };
     Engine->LoadDescription();
     Engine->ActivateForm();
 
@@ -339,7 +339,7 @@ QPoint TfrmPreviewForm::PageNumberPosition(int headerWidth, int textWidth, doubl
 
 // ---------------------------------------------------------------------------------------------
 
-void TfrmPreviewForm::PreviewCommand(const RHelpAction &action)
+void TfrmPreviewForm::PreviewCommand(const TActionRequest &action)
 {
     const QString word = TSkCommand(action.Action).Items.value(0).Name;
     if (word == QLatin1String("resize_form")) {

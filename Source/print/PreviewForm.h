@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "skForm.h"
 
 class QFrame;
@@ -46,7 +46,7 @@ public:
     TfrmPreviewForm(QWidget *owner, THtmlViewer *viewer, bool &cancelled);
     ~TfrmPreviewForm() override;
 
-    void PreviewCommand(const RHelpAction &action);
+    void PreviewCommand(const TActionRequest &action);
     void ShowPage(int n);
     void UpdateNavigation();
     bool BuildPages(); // true when cancelled

@@ -1,6 +1,6 @@
 #pragma once
 // The command language of descriptions: commands "word*p1*p2" chained with "//", parsed once into
-// RCommand records; RHelpAction carries a command string to an executor with its origin.
+// RCommand records; TActionRequest carries a command string to an executor with its origin.
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -16,7 +16,7 @@ struct RCommand {
     QString Rest;      // what follows this command's "//" in the whole string
 };
 
-struct RHelpAction {
+struct TActionRequest {
     QString Action;
     qint32 Height = 0; // height of the control that produced the action, else 0
     qint32 X = 0;      // screen position of that control's client origin, else 0
@@ -35,7 +35,7 @@ public:
 
 // The handler through which objects that run command strings themselves (views, players) reach
 // the engine's executor.
-using TActionHandler = std::function<void(const RHelpAction &)>;
+using TActionHandler = std::function<void(const TActionRequest &)>;
 // Runs the command through the handler with zero geometry and the sender; nothing without one.
 void SendCommand(const TActionHandler &handler, const QString &command, QObject *sender);
 

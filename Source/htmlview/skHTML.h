@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "skCommand.h"
+#include "skCommandString.h"
 #include "skHtmlEx.h"
 #include "skObject.h"
 
@@ -63,7 +63,7 @@ public:
     // path the zoom is kept there between runs.
     void EnableZoom(const QString &settingsPath, bool windowWide);
 
-    std::function<void(const RHelpAction &)> CommandHandler;
+    std::function<void(const TActionRequest &)> CommandHandler;
     // Asked first by html_back (+1) and html_forward (-1); true when the host took the step itself.
     std::function<bool(int delta)> HistoryStepHandler;
     // Opens the picture window for a picture link (the window belongs to the application; the

@@ -13,14 +13,14 @@
 
 void TSkStract::ExecuteCommandString(const QString &text)
 {
-    RHelpAction action;
+    TActionRequest action;
     action.Action = text;
     ExecuteAction(action);
 }
 
-void TSkStract::ExecuteAction(const RHelpAction &incoming)
+void TSkStract::ExecuteAction(const TActionRequest &incoming)
 {
-    const RHelpAction origin = incoming;
+    const TActionRequest origin = incoming;
     const TSkCommand parsed(origin.Action);
     const QHash<QString, TCommandHandler> &table = EngineCommands();
 
@@ -52,7 +52,7 @@ void TSkStract::ExecuteAction(const RHelpAction &incoming)
                 continue;
             if (!OnCommand)
                 continue;
-            RHelpAction handOff = origin;
+            TActionRequest handOff = origin;
             handOff.Action = parsed.GetCommandText(i);
             if (!command.Rest.isEmpty())
                 handOff.Action += QStringLiteral("//") + command.Rest;
@@ -96,7 +96,7 @@ void TSkStract::ControlActionEvent(QObject *sender)
         }
     }
 
-    RHelpAction action;
+    TActionRequest action;
     action.Action = described->EventCommand();
     if (action.Action.isEmpty())
         return;
@@ -117,7 +117,7 @@ void TSkStract::ControlKeyEvent(QObject *sender, int key, Qt::KeyboardModifiers 
     Q_UNUSED(shift);
     if (auto *edit = qobject_cast<TSkEditBox *>(sender)) {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !edit->Action.isEmpty()) {
-            RHelpAction action;
+            TActionRequest action;
             // An action that leaves its last parameter open (search*html*) gets the typed text
             // there; any other runs as written, an "insert" in it included.
             action.Action = edit->Action.endsWith(QLatin1Char('*')) ? edit->Action + TypedValue(edit->text())

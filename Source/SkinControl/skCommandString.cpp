@@ -1,4 +1,4 @@
-#include "skCommand.h"
+#include "skCommandString.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,7 +109,7 @@ void SendCommand(const TActionHandler &handler, const QString &command, QObject 
 {
     if (!handler)
         return;
-    RHelpAction action;
+    TActionRequest action;
     action.Action = command;
     action.Sender = sender;
     handler(action);
