@@ -23,7 +23,7 @@ void TfrmMain::StartResults()
     if (config.Connection.isEmpty())
         return;
     if (config.PasswordRemoved)
-        std::fprintf(stderr, "results: the password in the connection setting is not used; keep it in ~/.pgpass\n");
+        std::fprintf(stderr, "results: пароль в настройке соединения не используется; храните его в ~/.pgpass\n");
     if (!config.SslModeRaised.isEmpty())
         std::fprintf(stderr, "results: sslmode=%s не проверяет сервер по sslrootcert; соединение идёт с sslmode=verify-full\n",
                      qPrintable(config.SslModeRaised));

@@ -167,6 +167,7 @@ private slots:
     void answersFollowTheQuestionsShown();
     void toolSetsUpTheSchemaAndRefusesBadUse_data();
     void toolSetsUpTheSchemaAndRefusesBadUse();
+    void toolSaysWhenItRaisesTheSslMode();
     void toolListsByClassPupilCourseAndDates_data();
     void toolListsByClassPupilCourseAndDates();
     void csvQuotesAndDisarmsFormulas();
@@ -646,6 +647,19 @@ void TestResults::toolSetsUpTheSchemaAndRefusesBadUse()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     if (exitCode == 0)
         QVERIFY2(run.out.contains(QStringLiteral("схема уже версии 2")), qPrintable(run.out));
+}
+
+void TestResults::toolSaysWhenItRaisesTheSslMode()
+{
+    seedTeacherDatabase();
+    // A root certificate with a mode that never reads it: the tool checks the server anyway, and
+    // says so (the socket of the test's server takes no SSL, so the connection itself goes on).
+    const QString connection = m_server.ConnInfo(QStringLiteral("teacher"))
+        + QStringLiteral(" sslrootcert=/nonexistent/root.crt sslmode=prefer");
+    const TToolRun run = tool({QStringLiteral("list")}, QString(), {{QStringLiteral("TUTOR_RESULTS_DB"), connection}});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("tutor-results: sslmode=prefer не проверяет сервер по sslrootcert")),
+             qPrintable(run.err));
 }
 
 void TestResults::toolListsByClassPupilCourseAndDates_data()

@@ -219,6 +219,11 @@ int main(int argc, char *argv[])
         const TResultsConfig config = ReadResultsConfig();
         connection = config.Connection;
         removed = config.PasswordRemoved;
+        if (!config.SslModeRaised.isEmpty())
+            std::fprintf(stderr,
+                         "tutor-results: sslmode=%s не проверяет сервер по sslrootcert; соединение идёт с "
+                         "sslmode=verify-full\n",
+                         qPrintable(config.SslModeRaised));
     }
     if (connection.isEmpty())
         return fail(QStringLiteral("нет базы результатов: укажите --db, переменную TUTOR_RESULTS_DB или настройку "

@@ -5,6 +5,7 @@
 #include "uAttempt.h"
 #include "uPgClient.h"
 #include "uResultsSchema.h"
+#include "uValues.h"
 
 TResultsStore::TResultsStore(const QString &connection, const QString &spoolFolder, QObject *parent)
     : QObject(parent), m_connection(connection), m_spool(spoolFolder)
@@ -37,7 +38,7 @@ bool TResultsStore::Submit(const TAttempt &attempt)
         return true;
     QString error;
     if (!m_spool.Put(attempt, &error)) {
-        std::fprintf(stderr, "results: cannot write the spool in %s: %s\n", qPrintable(m_spool.Folder()),
+        std::fprintf(stderr, "results: не удаётся записать очередь отправки в %s: %s\n", qPrintable(m_spool.Folder()),
                      qPrintable(error));
         return false;
     }
@@ -69,7 +70,8 @@ void TResultsStore::runEnded(int remaining, const QString &error)
     m_running = false;
     // One line per new kind of trouble: a pupil's screen never shows it, an administrator's log does.
     if (!error.isEmpty() && error != m_lastError)
-        std::fprintf(stderr, "results: %d waiting to be sent: %s\n", remaining, qPrintable(error));
+        std::fprintf(stderr, "results: ждут отправки %s: %s\n",
+                     qPrintable(CountOf(remaining, "результат", "результата", "результатов")), qPrintable(error));
     m_lastError = error;
     setPending(remaining);
     if (m_again) {
