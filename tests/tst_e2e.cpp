@@ -785,7 +785,7 @@ void TestEndToEnd::labLogsInWithItsCertificate()
     if (stored)
         QCOMPARE(server.Query(QStringLiteral("SELECT right_count || '/' || question_count FROM attempt")), QStringLiteral("6/10"));
     else
-        QVERIFY2(run.errors.contains(QStringLiteral("results: 1 waiting")) && run.errors.contains(refusal),
+        QVERIFY2(run.errors.contains(QStringLiteral("results: ждут отправки 1 результат:")) && run.errors.contains(refusal),
                  qPrintable(run.errors.mid(run.errors.indexOf(QStringLiteral("results:")))));
     QVERIFY2(!run.errors.contains(QStringLiteral("tutor: message")), qPrintable(run.errors));
 }
