@@ -638,13 +638,16 @@ void TestImport::layoutInATestFolder()
     QVERIFY(second.Load(layout.Files.value(QStringLiteral("quizA3.xml"))));
     QCOMPARE(second.Root().FirstChild(QStringLiteral("LISTDATA")).Attribute(QStringLiteral("template")), QStringLiteral("imp_questA2.htm"));
 
-    // The report template marks every answer cell, the question template every radio button.
+    // The report template marks every answer cell, the question template every radio button and
+    // names it by its answer's text (a screen reader reads the label with the button).
     const QString report = DecodeText(layout.Files.value(QStringLiteral("imp_repA4.htm")));
     const QString question = DecodeText(layout.Files.value(QStringLiteral("imp_questA4.htm")));
     for (int k = 1; k <= 4; ++k) {
         QVERIFY(report.contains(QStringLiteral("<td tdparam%1>").arg(k)));
         QVERIFY(question.contains(QStringLiteral("id=\"<id%1>\" need=\"<need%1>\"").arg(k)));
+        QVERIFY(question.contains(QStringLiteral("<label for=\"<id%1>\"><answer%1></label>").arg(k)));
     }
+    QVERIFY(question.contains(QStringLiteral("<label>Ответ: <input type=\"text\"")));
     settings.Part = u'B';
     const RImportLayout partB = LayOutTests(questions.mid(0, 1), {}, settings, folder);
     QCOMPARE(partB.TestFiles, QStringList{QStringLiteral("quizB1.xml")});

@@ -48,7 +48,7 @@ QString dropDown(const QString &right, const QStringList &options, QChar part)
 
 QString answerLine(const QString &control)
 {
-    return QStringLiteral("<p class=\"answer\">Ответ: %1</p>").arg(control);
+    return QStringLiteral("<p class=\"answer\"><label>Ответ: %1</label></p>").arg(control);
 }
 
 RTutorQuestion base(const RImportQuestion &question, TTutorKind kind)

@@ -90,12 +90,12 @@ QString questionTemplate(QChar part, int slotCount)
                        .arg(partLabel(part));
     for (int k = 1; k <= slotCount; ++k)
         html += QStringLiteral("<ans%1><tr><td><input type=\"radio\" name=\"imp%2<num>\" id=\"<id%1>\" need=\"<need%1>\"%3>"
-                               "</td><td><answer%1></td></tr></ans%1>\r\n")
+                               "</td><td><label for=\"<id%1>\"><answer%1></label></td></tr></ans%1>\r\n")
                     .arg(k)
                     .arg(part)
                     .arg(partAttribute(part));
-    return html + QStringLiteral("</table>\r\n<ans2_1><p class=\"answer\">Ответ: <input type=\"text\" size=\"30\" "
-                                 "id=\"<id_textfield>\" separ=\"<answer2_1>\"%1></p></ans2_1>\r\n</div>\r\n")
+    return html + QStringLiteral("</table>\r\n<ans2_1><p class=\"answer\"><label>Ответ: <input type=\"text\" size=\"30\" "
+                                 "id=\"<id_textfield>\" separ=\"<answer2_1>\"%1></label></p></ans2_1>\r\n</div>\r\n")
                       .arg(partAttribute(part));
 }
 
