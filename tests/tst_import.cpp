@@ -280,7 +280,10 @@ void TestImport::giftMapping_data()
     QTest::newRow("short answer with #") << "Q {=a\\#b}" << "" << "знак «#» в ответе «a#b»: им тутор разделяет варианты ответа";
     QTest::newRow("description") << "Просто текст." << "" << "описание без вопроса";
     QTest::newRow("answer without text") << "Q {=a ~}" << "" << "ответ без текста";
-    QTest::newRow("two blocks") << "Q {=a}\nи ещё {=b}" << "" << "у вопроса может быть только один блок ответов";
+    QTest::newRow("two blocks") << "Q {=a} и ещё {=b}" << "" << "у вопроса может быть только один блок ответов";
+    QTest::newRow("two questions without a blank line") << "Q {=a}\nВторой {=b}" << ""
+        << "у вопроса может быть только один блок ответов; если со следующей строки начинается новый вопрос, "
+           "отделите его пустой строкой";
     QTest::newRow("name left open") << "::Имя Q {=a}" << "" << "название вопроса не закрыто знаком «::»";
     QTest::newRow("no mark") << "Q {a ~b}" << "" << "ответ должен начинаться со знака «=» или «~»";
     QTest::newRow("not a number") << "Q {#четыре}" << "" << "«четыре» — не число";

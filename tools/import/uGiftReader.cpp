@@ -243,8 +243,15 @@ bool TGiftParser::parseBlock(const TBlock &block)
         question.Name = HtmlToPlain(question.Text).left(40);
     if (const qsizetype inner = text.indexOf(u'{', open + 1); inner >= 0 && inner < close)
         return leaveOut(question, QStringLiteral("знак «{» внутри блока ответов (напишите «\\{»)"));
-    if (after.contains(u'{') || after.contains(u'}'))
-        return leaveOut(question, QStringLiteral("у вопроса может быть только один блок ответов"));
+    if (after.contains(u'{') || after.contains(u'}')) {
+        // A second block on a line of its own is most often the next question with the blank line
+        // between the two forgotten.
+        const bool nextLine = text.mid(close + 1, text.indexOf(u'{', close + 1) - close - 1).contains(u'\n');
+        return leaveOut(question, nextLine ? QStringLiteral("у вопроса может быть только один блок ответов; если со "
+                                                            "следующей строки начинается новый вопрос, отделите его "
+                                                            "пустой строкой")
+                                           : QStringLiteral("у вопроса может быть только один блок ответов"));
+    }
     QString reason;
     if (!parseAnswers(text.mid(open + 1, close - open - 1), question, format, reason))
         return leaveOut(question, reason);
