@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 #include "skCommandString.h"
 #include "skObject.h"
@@ -48,7 +47,10 @@ public:
     QString MovieFile;
     QPointer<TSkTrackBar> TrackBar;
     QTimer TrackTimer;
-    std::function<void(const TActionRequest &)> CommandHandler;
+
+signals:
+    // A command string the control runs through its engine's executor.
+    void commandRequested(const TActionRequest &action);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

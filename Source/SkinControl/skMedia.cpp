@@ -124,5 +124,5 @@ void TSkMedia::UpdateTrack()
 
 void TSkMedia::send(const QString &command)
 {
-    SendCommand(CommandHandler, command, this);
+    emit commandRequested(CommandRequest(command, this));
 }

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <functional>
 
 #include "skCommandString.h"
 #include "skObject.h"
@@ -37,7 +36,10 @@ public:
     QString MediaFile;
     QPointer<TSkTrackBar> TrackBar;
     QTimer TrackTimer;
-    std::function<void(const TActionRequest &)> CommandHandler;
+
+signals:
+    // A command string the control runs through its engine's executor.
+    void commandRequested(const TActionRequest &action);
 
 protected:
 
