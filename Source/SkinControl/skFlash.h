@@ -32,7 +32,6 @@ public:
     // Opens the movie in the authoring viewer (or the desktop's program), never from a CD-ROM.
     void View();
     void SetLoop(bool loop);
-    bool Loop() const { return m_loop; }
     void SetTrackBar(TSkTrackBar *bar);
     // A command of the movie: "command*arguments" goes to the command handler.
     void FlashCommand(const QString &command, const QString &arguments);

@@ -19,7 +19,6 @@ int sliderValue(qint64 ms)
 TSkMedia::TSkMedia(QObject *owner, QWidget *display)
     : QObject(owner)
     , m_player(new TMediaPlayer(this))
-    , m_display(display)
 {
     TrackTimer.setInterval(300);
     connect(&TrackTimer, &QTimer::timeout, this, &TSkMedia::UpdateTrack);

@@ -31,7 +31,6 @@ public:
     void SetTrackBar(TSkTrackBar *bar);
 
     TMediaPlayer *Player() const { return m_player; }
-    QWidget *Display() const { return m_display; }
 
     QString MediaFile;
     QPointer<TSkTrackBar> TrackBar;
@@ -50,5 +49,4 @@ private:
     void send(const QString &command);
 
     TMediaPlayer *m_player;
-    QPointer<QWidget> m_display;
 };

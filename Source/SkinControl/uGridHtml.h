@@ -34,7 +34,6 @@ public:
     void LoadFromPack(const QString &fileName);
     QString TableTag() const;
     const QStringList &BuildHtml();
-    const QStringList &Output() const { return m_output; }
 
 private:
     QStringList m_output;
