@@ -57,18 +57,6 @@ void TArrayInt::SetNeedTitle(int index, bool value)
         m_entries[index].NeedTitle = value;
 }
 
-void TArrayInt::SetFromNo(int index, qint32 value)
-{
-    if (valid(index))
-        m_entries[index].FromNo = value;
-}
-
-void TArrayInt::SetToNo(int index, qint32 value)
-{
-    if (valid(index))
-        m_entries[index].ToNo = value;
-}
-
 void TArrayInt::FillShuffled(int n, TRandom &random)
 {
     if (n <= 0)
