@@ -24,13 +24,10 @@ public:
     void Clear() { m_entries.clear(); }
     qint64 TotalOfValues() const;
 
-    // Getters answer the defaults and setters do nothing for an index outside the list.
+    // The defaults for an index outside the list.
     qint32 TestTypeAt(int index) const;
-    void SetTestType(int index, qint32 value);
     QString FileNameAt(int index) const;
-    void SetFileName(int index, const QString &value);
     bool NeedTitleAt(int index) const;
-    void SetNeedTitle(int index, bool value);
     qint32 FromNoAt(int index) const;
     qint32 ToNoAt(int index) const;
 
