@@ -13,6 +13,7 @@ Prints every circle with one include line for each of its steps; exits 1 when th
 import argparse
 import os
 import re
+import signal
 import sys
 from collections import defaultdict, deque
 
@@ -159,7 +160,7 @@ def report(graph, steps, repo_root, most):
     components = strong_components(graph)
     count = 0
     for component in components:
-        print('Круг из %d: %s' % (len(component), ', '.join(component)))
+        print('Связаны кругами (%d): %s' % (len(component), ', '.join(component)))
         found, cut = circles(graph, component, most)
         for circle in found:
             count += 1
@@ -173,6 +174,8 @@ def report(graph, steps, repo_root, most):
 
 
 def main():
+    # Piped into head or less, the listing just stops.
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     repo_root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description='Круги включений между папками исходников.')
     parser.add_argument('--source', default=os.path.join(repo_root, 'Source'),
