@@ -585,17 +585,12 @@ void TestHtml::scrollBarsOnlyWhenPageIsLarger()
     view.SetPosition(5);
     QTRY_COMPARE_WITH_TIMEOUT(vert->value(), 5, loadTimeout);
 
-    // A tall page of flowing text needs only the vertical bar; a disallowed bar stays hidden.
+    // A tall page of flowing text needs only the vertical bar.
     view.resize(400, 300);
     QVERIFY(load(&view, QStringLiteral("tall.htm")));
     QTRY_VERIFY_WITH_TIMEOUT(!vert->isHidden() && horz->isHidden()
                                  && viewer->DocumentSize().width() == viewer->width(), loadTimeout);
     QCOMPARE(vert->maximum(), viewer->DocumentSize().height() - viewer->height());
-    view.SetVertBarAllowed(false);
-    QVERIFY(vert->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(viewer->width(), 400, loadTimeout);
-    view.SetVertBarAllowed(true);
-    QVERIFY(!vert->isHidden());
 
     // Large enough again: the bars go.
     QVERIFY(load(&view, QStringLiteral("short.htm")));

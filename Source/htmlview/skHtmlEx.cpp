@@ -98,12 +98,6 @@ void THtmlEx::SetPosition(int position)
     UpdateScrollBars();
 }
 
-void THtmlEx::SetVertBarAllowed(bool allowed)
-{
-    m_vertBarAllowed = allowed;
-    UpdateScrollBars();
-}
-
 THtmlEx::TBarState THtmlEx::ViewerBar(Qt::Orientation orientation) const
 {
     const bool vertical = orientation == Qt::Vertical;
@@ -129,7 +123,7 @@ void THtmlEx::UpdateScrollBars()
     // A bar that appears narrows the view, which may call for the other bar; two rounds settle it.
     for (int round = 0; round < 2; ++round) {
         const bool horz = ViewerBar(Qt::Horizontal).Needed;
-        const bool vert = m_vertBarAllowed && ViewerBar(Qt::Vertical).Needed;
+        const bool vert = ViewerBar(Qt::Vertical).Needed;
         if (horz == !m_horzBar->isHidden() && vert == !m_vertBar->isHidden())
             break;
         m_horzBar->setVisible(horz);
