@@ -66,11 +66,9 @@ public:
     TfrmSound *SoundWindow() const { return m_sound; }
     TfrmProgress *ProgressWindow() const { return m_progress; }
     TCountdownClock *Timer() const;
-    TResultsStore *Results() const { return m_results; } // null without a results store
     // The countdown's tick source; the window takes it over. Tests drive a manual clock.
     void SetCountdownClock(TCountdownClock *clock);
     QList<QAction *> VariantActions() const { return m_variantActions; }
-    QAction *SetAnswersAction() const { return m_setAnswersAction; }
     // How show_main starts the calling program, false when it cannot; tests watch instead of
     // starting anything.
     std::function<bool(const QString &program, const QStringList &arguments)> ReturnStarter;

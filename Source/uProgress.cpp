@@ -47,11 +47,6 @@ void TfrmProgress::SetPosition(int percent)
         m_bar->setValue(qBound(0, percent, 100));
 }
 
-int TfrmProgress::Position() const
-{
-    return m_bar ? m_bar->value() : 0;
-}
-
 void TfrmProgress::RefreshLabel()
 {
     if (m_label)

@@ -17,9 +17,7 @@ public:
     explicit TfrmProgress(QWidget *owner);
     ~TfrmProgress() override;
 
-    TSkStract *Engine() const { return m_engine.get(); }
     void SetPosition(int percent); // 0 .. 100
-    int Position() const;
     void RefreshLabel();           // repaints label_massage at once
 
     void ProgressCommand(const TActionRequest &action);

@@ -21,8 +21,6 @@ public:
     static bool LoadScript(const QString &fileName, QStringList &lines, QString &error);
 
     void Start();
-    bool Finished() const { return m_finished; }
-    QString Error() const { return m_error; }
 
     // The window a line acts on: the modal window on top, else the active one, else the main one.
     QWidget *TargetWindow() const;

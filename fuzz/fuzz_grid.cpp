@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 grid.StripeRows = ParseBool(value, true);
         }
         grid.BuildHtml();
-        grid.GetRow(int(section.size() % 4));
     }
     return 0;
 }

@@ -12,16 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     TPakIniFile ini;
     ini.LoadFromPack(fuzzBytes(data, size));
-    ini.SectionLines();
     for (const QString &section : ini.ReadSections()) {
         ini.SectionExists(section);
         ini.SectionLine(section);
         ini.ReadSectionValues(section);
-        ini.KeyLine(section, QString());
         for (const QString &key : ini.ReadSection(section)) {
             ini.ReadString(section, key);
             ini.ValueExists(section, key);
-            ini.KeyLine(section, key);
         }
     }
     return 0;

@@ -347,7 +347,7 @@ private slots:
             QTimer::singleShot(0, [&] {
                 auto *opened = f.form->findChild<TfrmFORM *>();
                 QVERIFY(opened);
-                opened->CommandHandler(TActionRequest{"click_but*bye"});
+                emit opened->commandRequested(TActionRequest{"click_but*bye"});
             });
             f.engine->ExecuteCommandString("form_show*struct_second.txt");
             late.start(0);
@@ -372,7 +372,7 @@ private slots:
             QVERIFY(opened);
             QVERIFY(opened->isVisible());
             QCOMPARE(opened->DescriptionFile, QString("struct_second.txt"));
-            opened->CommandHandler(TActionRequest{"click_but*ok"});
+            emit opened->commandRequested(TActionRequest{"click_but*ok"});
             result = opened->ModalResult;
             tag = opened->Tag;
         });

@@ -13,7 +13,6 @@
 #include "skUseStract.h"
 #include "testsupport.h"
 #include "uGridHtml.h"
-#include "uKeepData.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
 #include "uTextCodec.h"
@@ -245,8 +244,6 @@ private slots:
         QCOMPARE(grid.Cells.at(1), QStringList({" ", " "}));
         grid.SetColCount(1);
         QCOMPARE(grid.Cells.at(0).size(), 1);
-        QVERIFY(!grid.GetRow(2));
-        QCOMPARE(messages.texts, QStringList{QStringLiteral("Ошибка при обращение к таблице.\r\nСтрока: 2. Размер таблицы: 2,1")});
         grid.StripeRows = false;
         grid.SetColCount(2);
         const QStringList html = grid.BuildHtml();
@@ -263,17 +260,6 @@ private slots:
         QCOMPARE(grid.Cells.size(), 2);
         grid.LoadFromList({QStringLiteral("500#0")});
         QCOMPARE(grid.Cells.size(), 500);
-    }
-
-    void keepDataReads()
-    {
-        const TKeepData data{QStringLiteral("Name=Иван"), QStringLiteral("count=12"), QStringLiteral("bad=1x"),
-                             QStringLiteral("count=99")};
-        QCOMPARE(data.GetStr(QStringLiteral("name")), QStringLiteral("Иван"));
-        QCOMPARE(data.GetStr(QStringLiteral("none")), QString());
-        QCOMPARE(data.GetInt(QStringLiteral("count")), 12);
-        QCOMPARE(data.GetInt(QStringLiteral("bad")), 0);
-        QCOMPARE(data.GetInt(QStringLiteral("none")), 0);
     }
 
     void diagramLayout()

@@ -264,7 +264,7 @@ void TestHostileCourse::movieSendsOnlyOneCommand()
     QWidget parent;
     TSkFlash flash(&parent);
     QStringList received;
-    flash.CommandHandler = [&received](const TActionRequest &action) { received << action.Action; };
+    connect(&flash, &TSkFlash::commandRequested, this, [&received](const TActionRequest &action) { received << action.Action; });
     flash.FlashCommand(command, arguments);
     QCOMPARE(received, sent.isEmpty() ? QStringList() : QStringList{sent});
 }

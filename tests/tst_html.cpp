@@ -223,11 +223,7 @@ void TestHtml::initTestCase()
     m_pref = m_engine->GetHtml(QStringLiteral("pref"));
     QVERIFY(m_plain && m_pref);
     for (TSkHtml *view : {m_plain, m_pref}) {
-        QVERIFY(view->CommandHandler);
-        view->CommandHandler = [this, engine = view->CommandHandler](const TActionRequest &action) {
-            m_sent << action.Action;
-            engine(action);
-        };
+        connect(view, &TSkHtml::commandRequested, this, [this](const TActionRequest &action) { m_sent << action.Action; });
     }
 }
 
@@ -242,10 +238,8 @@ void TestHtml::init()
 {
     m_host.clear();
     m_sent.clear();
-    for (TSkHtml *view : {m_plain, m_pref}) {
+    for (TSkHtml *view : {m_plain, m_pref})
         view->ViewPictures = true;
-        view->PictureHandler = nullptr;
-    }
 }
 
 void TestHtml::keysOfTheDescription()
@@ -318,7 +312,9 @@ void TestHtml::commandAndPictureLinks()
 void TestHtml::pictureLinkOpensPictureWindow()
 {
     QStringList opened;
-    m_pref->PictureHandler = [&opened](const QString &basePage, const QString &picture) { opened << basePage << picture; };
+    QObject scope;
+    connect(m_pref, &TSkHtml::pictureRequested, &scope,
+            [&opened](const QString &basePage, const QString &picture) { opened << basePage << picture; });
     QVERIFY(load(m_pref, QStringLiteral("pages\\start.htm")));
     QSignalSpy clicked(m_pref->Viewer(), &THtmlViewer::linkClicked);
     QVERIFY(click(m_pref, QStringLiteral("pic")));
@@ -589,17 +585,12 @@ void TestHtml::scrollBarsOnlyWhenPageIsLarger()
     view.SetPosition(5);
     QTRY_COMPARE_WITH_TIMEOUT(vert->value(), 5, loadTimeout);
 
-    // A tall page of flowing text needs only the vertical bar; a disallowed bar stays hidden.
+    // A tall page of flowing text needs only the vertical bar.
     view.resize(400, 300);
     QVERIFY(load(&view, QStringLiteral("tall.htm")));
     QTRY_VERIFY_WITH_TIMEOUT(!vert->isHidden() && horz->isHidden()
                                  && viewer->DocumentSize().width() == viewer->width(), loadTimeout);
     QCOMPARE(vert->maximum(), viewer->DocumentSize().height() - viewer->height());
-    view.SetVertBarAllowed(false);
-    QVERIFY(vert->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(viewer->width(), 400, loadTimeout);
-    view.SetVertBarAllowed(true);
-    QVERIFY(!vert->isHidden());
 
     // Large enough again: the bars go.
     QVERIFY(load(&view, QStringLiteral("short.htm")));

@@ -149,10 +149,7 @@ void TestMediaControls::initTestCase()
     m_flash = m_engine->GetFlash(QStringLiteral("fl"));
     QVERIFY(m_flash);
     // What the movie sends, before the engine parses it.
-    m_flash->CommandHandler = [this, run = m_flash->CommandHandler](const TActionRequest &action) {
-        m_sent << action.Action;
-        run(action);
-    };
+    connect(m_flash, &TSkFlash::commandRequested, this, [this](const TActionRequest &action) { m_sent << action.Action; });
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_media = m_engine->GetMedia(QStringLiteral("snd"));

@@ -234,20 +234,6 @@ private slots:
         QVERIFY2(!texts.contains("Cancel") && !texts.contains("&Print"), qPrintable(texts.join('|')));
     }
 
-    void htmlPageLines()
-    {
-        QStringList lines{"A", "B"};
-        OpenHtmlPage(lines, "bgcolor=\"#FFFFFF\"");
-        QCOMPARE(lines, QStringList({"<html>", "<head></head>", "<body bgcolor=\"#FFFFFF\">", "A", "B"}));
-        CloseHtmlPage(lines);
-        QCOMPARE(lines.mid(5), QStringList({"</body>", "</html>"}));
-
-        QStringList empty;
-        OpenHtmlPage(empty, QString());
-        CloseHtmlPage(empty);
-        QCOMPARE(empty, QStringList({"<html>", "<head></head>", "<body >", "</body>", "</html>"}));
-    }
-
     void busyCursor()
     {
         QVERIFY(!QApplication::overrideCursor());

@@ -234,9 +234,6 @@ void TestOptions::entryAccessOutsideList()
 {
     TArrayInt list;
     QCOMPARE(list.AddValue(4), 1);
-    list.SetNeedTitle(5, false);
-    list.SetFileName(-1, "x");
-    list.SetTestType(1, 5);
     QCOMPARE(list.NeedTitleAt(0), true);
     QCOMPARE(list.FileNameAt(0), QString());
     QCOMPARE(list.TestTypeAt(3), 0);

@@ -365,11 +365,10 @@ private slots:
         engine.LoadDescription();
         TSkHtml *view = engine.GetHtml(QStringLiteral("html"));
         QVERIFY(view);
-        QVERIFY(view->PictureHandler);
-        view->PictureHandler(QStringLiteral("pages\\a.htm"), QStringLiteral("pics/big.jpg"));
+        emit view->pictureRequested(QStringLiteral("pages\\a.htm"), QStringLiteral("pics/big.jpg"));
         AppWindowsRecorder windows;
         engine.SetAppWindows(&windows);
-        view->PictureHandler(QStringLiteral("pages\\a.htm"), QStringLiteral("pics/big.jpg"));
+        emit view->pictureRequested(QStringLiteral("pages\\a.htm"), QStringLiteral("pics/big.jpg"));
         QCOMPARE(windows.pictures, (QStringList{QStringLiteral("pages\\a.htm"), QStringLiteral("pics/big.jpg")}));
     }
 
@@ -433,7 +432,7 @@ private slots:
         strip->NextGif = QStringLiteral("next.gif");
         strip->NextGifOff = QStringLiteral("next_off.gif");
         QStringList sent;
-        strip->CommandHandler = [&sent](const TActionRequest &action) { sent << action.Action; };
+        QObject::connect(strip, &TSkListImg::commandRequested, [&sent](const TActionRequest &action) { sent << action.Action; });
         strip->LoadFile(QStringLiteral("strip.txt"));
 
         // Right after loading nothing carries the red frame.
@@ -480,7 +479,7 @@ private slots:
         auto *next = new TSkButton(&page);
         strip->NextButton = next;
         QStringList sent;
-        strip->CommandHandler = [&sent](const TActionRequest &action) { sent << action.Action; };
+        QObject::connect(strip, &TSkListImg::commandRequested, [&sent](const TActionRequest &action) { sent << action.Action; });
         strip->LoadFile(QStringLiteral("strip.txt"));
         strip->ButtonClick(next);
         QCOMPARE(strip->CurIndex, 1);

@@ -116,7 +116,6 @@ void TestTestBuild::xmlNodes()
     QCOMPARE(list.ChildText("TEXT"), QString("Сколько будет 2<3? <i>"));
     QCOMPARE(list.ChildText("text", "none"), QString("none"));
     QCOMPARE(list.Attribute("b", "x"), QString("x"));
-    QVERIFY(list.HasAttribute("a"));
     QVERIFY(TXmlNode().Name().isEmpty());
     QVERIFY(!TXmlNode().FirstChild("a"));
 }

@@ -41,8 +41,6 @@ private slots:
     void shortenText();
     void countOf();
     void findInList();
-    void listNames();
-    void isEven();
     void codecRoundTrip();
     void splitLines_data();
     void splitLines();
@@ -110,7 +108,6 @@ void TestValues::parseBool()
     QFETCH(bool, defaultValue);
     QFETCH(bool, expected);
     QCOMPARE(ParseBool(text, defaultValue), expected);
-    QCOMPARE(BoolToText(expected), expected ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TestValues::parseColor_data()
@@ -298,21 +295,6 @@ void TestValues::findInList()
     bar.positions.clear();
     QCOMPARE(FindInList(list, "none", 0, &bar, false), -1);
     QCOMPARE(bar.positions, QList<int>({1, 2, 3, 4}));
-}
-
-void TestValues::listNames()
-{
-    QStringList target = {"kept"};
-    ListNames({"a=1", "plain line", "b = 2", "=empty"}, target);
-    QCOMPARE(target, QStringList({"kept", "a", "b ", ""}));
-}
-
-void TestValues::isEven()
-{
-    QVERIFY(IsEven(0));
-    QVERIFY(IsEven(-4));
-    QVERIFY(!IsEven(7));
-    QVERIFY(!IsEven(-3));
 }
 
 void TestValues::codecRoundTrip()

@@ -105,12 +105,10 @@ TOpenFileDialog SetOpenFileDialog(TOpenFileDialog dialog)
     return previous;
 }
 
-void SendCommand(const TActionHandler &handler, const QString &command, QObject *sender)
+TActionRequest CommandRequest(const QString &command, QObject *sender)
 {
-    if (!handler)
-        return;
     TActionRequest action;
     action.Action = command;
     action.Sender = sender;
-    handler(action);
+    return action;
 }

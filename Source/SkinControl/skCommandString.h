@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QObject;
 
@@ -33,11 +32,9 @@ public:
     QList<RCommand> Items;
 };
 
-// The handler through which objects that run command strings themselves (views, players) reach
-// the engine's executor.
-using TActionHandler = std::function<void(const TActionRequest &)>;
-// Runs the command through the handler with zero geometry and the sender; nothing without one.
-void SendCommand(const TActionHandler &handler, const QString &command, QObject *sender);
+// The request with which objects that run command strings themselves (views, players) reach the
+// engine's executor: zero geometry and the sender.
+TActionRequest CommandRequest(const QString &command, QObject *sender);
 
 // Parameter Index, or empty; an "open_file(pattern)" parameter asks the user for a file instead.
 QString GetParam(const QStringList &params, int index);

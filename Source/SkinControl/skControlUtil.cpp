@@ -13,18 +13,6 @@
 
 namespace SkControl {
 
-QColor toColor(TColor color)
-{
-    return ToQColor(color);
-}
-
-std::optional<QColor> colorOf(const QString &value)
-{
-    if (value.trimmed().isEmpty())
-        return std::nullopt;
-    return ToQColor(ParseColor(value));
-}
-
 void setBackground(QWidget *widget, const QColor &color)
 {
     // The own sheet first: setting a sheet polishes the widget anew, which resets the fill.

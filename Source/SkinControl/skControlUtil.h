@@ -4,7 +4,6 @@
 #include <QColor>
 #include <QPoint>
 #include <QString>
-#include <optional>
 
 #include "uValues.h"
 
@@ -13,10 +12,6 @@ class QWidget;
 
 namespace SkControl {
 
-QColor toColor(TColor color);
-// The colour of a key's value; an empty value names none (the key is then ignored). Throws
-// EConvertError for a text that is no colour.
-std::optional<QColor> colorOf(const QString &value);
 // Background of a plain widget or the item area of a view, painted at once.
 void setBackground(QWidget *widget, const QColor &color);
 // Applies a font text (face*size*colour*style) to the widget's font and text colour.

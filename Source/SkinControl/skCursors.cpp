@@ -97,9 +97,3 @@ int CursorNumber(const QString &text)
     }
     return StrToInt(text);
 }
-
-QCursor CursorFromText(const QString &text)
-{
-    return CursorFromNumber(CursorNumber(text));
-}
-

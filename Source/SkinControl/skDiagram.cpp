@@ -47,12 +47,6 @@ QString TDiagramBar::ValueToText(double value)
     return numberLocale().toString(value, 'g', 15);
 }
 
-void TDiagramBar::SetValue(double value)
-{
-    Value = value;
-    Relayout();
-}
-
 void TDiagramBar::LayoutBar(int width, int height)
 {
     PixelsPerUnit = MaxValue != 0 ? (width - 2.0 * Margin) / MaxValue : 0;

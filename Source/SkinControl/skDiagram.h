@@ -16,7 +16,6 @@ class TDiagramBar : public QWidget {
 public:
     explicit TDiagramBar(QWidget *parent);
 
-    void SetValue(double value);
     static QString ValueToText(double value);
     void LayoutBar(int width, int height);
     void Relayout();

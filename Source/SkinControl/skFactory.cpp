@@ -67,7 +67,7 @@ template <class T>
 void bindCommands(TSkStract &engine, QObject *object)
 {
     // The engine frees these objects itself, so it outlives every call they make.
-    static_cast<T *>(object)->CommandHandler = [&engine](const TActionRequest &action) { engine.ExecuteAction(action); };
+    QObject::connect(static_cast<T *>(object), &T::commandRequested, &engine, &TSkStract::ExecuteAction);
 }
 
 // A grid's or a picture's page goes to the application's print preview, asked at the time.
@@ -90,10 +90,11 @@ void bindImage(TSkStract &engine, QObject *object)
 void bindHtml(TSkStract &engine, QObject *object)
 {
     bindCommands<TSkHtml>(engine, object);
-    static_cast<TSkHtml *>(object)->PictureHandler = [&engine](const QString &basePage, const QString &picture) {
-        if (TAppWindows *windows = engine.AppWindows())
-            windows->OpenPicture(basePage, picture);
-    };
+    QObject::connect(static_cast<TSkHtml *>(object), &TSkHtml::pictureRequested, &engine,
+                     [&engine](const QString &basePage, const QString &picture) {
+                         if (TAppWindows *windows = engine.AppWindows())
+                             windows->OpenPicture(basePage, picture);
+                     });
 }
 
 void bindTreeEx(TSkStract &engine, QObject *object)

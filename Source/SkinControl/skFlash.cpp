@@ -201,5 +201,5 @@ void TSkFlash::resizeEvent(QResizeEvent *event)
 
 void TSkFlash::send(const QString &command)
 {
-    SendCommand(CommandHandler, command, this);
+    emit commandRequested(CommandRequest(command, this));
 }

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 #include "skCommandString.h"
 #include "skObject.h"
@@ -33,7 +32,6 @@ public:
     // Opens the movie in the authoring viewer (or the desktop's program), never from a CD-ROM.
     void View();
     void SetLoop(bool loop);
-    bool Loop() const { return m_loop; }
     void SetTrackBar(TSkTrackBar *bar);
     // A command of the movie: "command*arguments" goes to the command handler.
     void FlashCommand(const QString &command, const QString &arguments);
@@ -48,7 +46,10 @@ public:
     QString MovieFile;
     QPointer<TSkTrackBar> TrackBar;
     QTimer TrackTimer;
-    std::function<void(const TActionRequest &)> CommandHandler;
+
+signals:
+    // A command string the control runs through its engine's executor.
+    void commandRequested(const TActionRequest &action);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -293,9 +294,14 @@ bool TSkForm::MoveMouseUp(QMouseEvent *event)
     return true;
 }
 
+bool TSkForm::hasCommandReceiver() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&TSkForm::commandRequested));
+}
+
 void TSkForm::RunHelpAction()
 {
-    if (!HelpButton || !CommandHandler)
+    if (!HelpButton || !hasCommandReceiver())
         return;
     // What the press left to do (the button's repaint, a pending close) happens first.
     QCoreApplication::processEvents();
@@ -304,7 +310,7 @@ void TSkForm::RunHelpAction()
     const QPoint cursor = QCursor::pos();
     action.X = cursor.x();
     action.Y = cursor.y();
-    CommandHandler(action);
+    emit commandRequested(action);
 }
 
 QMenu *TSkForm::CurrentSystemMenu()
@@ -368,10 +374,10 @@ void TSkForm::handleWindowKeys(QKeyEvent *event, bool &handled)
     const int key = event->key();
     const int modifiers = int(event->modifiers()) & modifierMask;
     const QString command = HotKeys->Match(key, event->modifiers(), Pages ? Pages->currentIndex() : -1);
-    if (!command.isEmpty() && CommandHandler) {
+    if (!command.isEmpty() && hasCommandReceiver()) {
         TActionRequest action;
         action.Action = command;
-        CommandHandler(action);
+        emit commandRequested(action);
         handled = true;
     }
     if (key == Qt::Key_Escape && EscClose) {
@@ -482,13 +488,11 @@ void TSkForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The controls still have the sizes of before: proportions the user set are read now.
-    if (FrameResizing)
-        FrameResizing();
+    emit frameResizing();
     if (Pages)
         Pages->setGeometry(rect());
     placeCornerControls();
-    if (ResizeHandler)
-        ResizeHandler(width(), height());
+    emit resized(width(), height());
 }
 
 void TSkForm::showEvent(QShowEvent *event)

@@ -52,10 +52,6 @@ public:
     QString StartAction;
     bool HelpButton = false;
     bool IsDialog = false;
-    std::function<void(const TActionRequest &)> CommandHandler;
-    std::function<void(int width, int height)> ResizeHandler;
-    // Runs when the window's size is about to change, while the controls still have their old sizes.
-    std::function<void()> FrameResizing;
     bool Sizeable = true;
     QStringList Constants;
     TSkPopMenu *SystemMenu = nullptr; // null: the window's own default system menu
@@ -115,6 +111,11 @@ public:
 signals:
     void maximizeRequested(); // before the window state changes
     void maximizedChanged();  // after the window system maximised or restored the window
+    // A command of the window itself (a hot key, the help button) for its engine's executor.
+    void commandRequested(const TActionRequest &action);
+    // The window's size is about to change, while the controls still have their old sizes.
+    void frameResizing();
+    void resized(int width, int height); // after the pages and corner controls took the new size
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -129,6 +130,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // A window without an engine leaves its hot keys and help button to whatever else handles them.
+    bool hasCommandReceiver() const;
     void handleWindowKeys(QKeyEvent *event, bool &handled);
     // Enter: the focused button, else the default one; false when Enter belongs to the focus.
     bool pressDefaultButton();

@@ -208,8 +208,8 @@ void TSkHtml::LinkClick(const QString &link, bool &handled)
     if (isPicture(ext)) {
         if (!ViewPictures)
             sendCommand(prefixed(link));
-        else if (PictureHandler)
-            PictureHandler(CurrentFile(), link);
+        else
+            emit pictureRequested(CurrentFile(), link);
         handled = true;
         return;
     }
@@ -272,7 +272,7 @@ void TSkHtml::ApplyDefaultFont()
 
 void TSkHtml::sendCommand(const QString &command)
 {
-    SendCommand(CommandHandler, command, this);
+    emit commandRequested(CommandRequest(command, this));
 }
 
 QString TSkHtml::prefixed(const QString &command) const

@@ -63,12 +63,8 @@ public:
     // path the zoom is kept there between runs.
     void EnableZoom(const QString &settingsPath, bool windowWide);
 
-    std::function<void(const TActionRequest &)> CommandHandler;
     // Asked first by html_back (+1) and html_forward (-1); true when the host took the step itself.
     std::function<bool(int delta)> HistoryStepHandler;
-    // Opens the picture window for a picture link (the window belongs to the application; the
-    // engine that made the view sets this).
-    std::function<void(const QString &basePage, const QString &picture)> PictureHandler;
 
     QPointer<TSkTree> LinkedTree;
     QPointer<TSkTreeEx> LinkedTreeEx;
@@ -82,6 +78,13 @@ public:
     QString FontName;
     int FontSize = 0;
     QColor DefaultBackground = Qt::white;
+
+signals:
+    // A command string the view runs through its engine's executor.
+    void commandRequested(const TActionRequest &action);
+    // A picture link to open in the picture window (the window belongs to the application; the
+    // engine that made the view answers this).
+    void pictureRequested(const QString &basePage, const QString &picture);
 
 private:
     void linkClicked(const QString &link, const QUrl &url);

@@ -74,12 +74,6 @@ bool THtmlEx::LoadPage(const QString &fileName)
     return loaded;
 }
 
-void THtmlEx::LoadFromText(const QString &text)
-{
-    m_viewer->LoadFromString(text, ProgramFolder());
-    UpdateScrollBars();
-}
-
 void THtmlEx::LoadLines(const QStringList &lines)
 {
     m_viewer->LoadStrings(lines, ProgramFolder());
@@ -101,29 +95,6 @@ int THtmlEx::Position() const
 void THtmlEx::SetPosition(int position)
 {
     m_viewer->SetPosition(position);
-    UpdateScrollBars();
-}
-
-int THtmlEx::HorzPosition() const
-{
-    return m_viewer->ScrollPosition().x();
-}
-
-void THtmlEx::SetHorzPosition(int position)
-{
-    m_viewer->SetScrollPosition({position, m_viewer->ScrollPosition().y()});
-    UpdateScrollBars();
-}
-
-void THtmlEx::SetHorzBarAllowed(bool allowed)
-{
-    m_horzBarAllowed = allowed;
-    UpdateScrollBars();
-}
-
-void THtmlEx::SetVertBarAllowed(bool allowed)
-{
-    m_vertBarAllowed = allowed;
     UpdateScrollBars();
 }
 
@@ -151,8 +122,8 @@ void THtmlEx::UpdateScrollBars()
     m_updating = true;
     // A bar that appears narrows the view, which may call for the other bar; two rounds settle it.
     for (int round = 0; round < 2; ++round) {
-        const bool horz = m_horzBarAllowed && ViewerBar(Qt::Horizontal).Needed;
-        const bool vert = m_vertBarAllowed && ViewerBar(Qt::Vertical).Needed;
+        const bool horz = ViewerBar(Qt::Horizontal).Needed;
+        const bool vert = ViewerBar(Qt::Vertical).Needed;
         if (horz == !m_horzBar->isHidden() && vert == !m_vertBar->isHidden())
             break;
         m_horzBar->setVisible(horz);

@@ -22,21 +22,13 @@ public:
     // "name#anchor" through the archive; false, after the viewer's message, when the page exists
     // nowhere (the page shown before stays).
     bool LoadPage(const QString &fileName);
-    // Relative names of these pages resolve against the program folder.
-    void LoadFromText(const QString &text);
+    // Relative names of the page so given resolve against the program folder.
     void LoadLines(const QStringList &lines);
     // The fragment in the middle of the view; an empty align counts as "center".
     void ShowCentered(const QString &fragment, const QString &align = {});
 
     int Position() const;
     void SetPosition(int position);
-    int HorzPosition() const;
-    void SetHorzPosition(int position);
-
-    bool HorzBarAllowed() const { return m_horzBarAllowed; }
-    bool VertBarAllowed() const { return m_vertBarAllowed; }
-    void SetHorzBarAllowed(bool allowed);
-    void SetVertBarAllowed(bool allowed);
     void UpdateScrollBars();
 
     // Opens the page shown in the author's editor (never from a CD-ROM).
@@ -72,8 +64,6 @@ private:
     void barMoved(Qt::Orientation orientation, int value);
     void viewerKey(QKeyEvent *event, bool down);
 
-    bool m_horzBarAllowed = true;
-    bool m_vertBarAllowed = true;
     QScrollBar *m_vertBar = nullptr;
     QScrollBar *m_horzBar = nullptr;
     THtmlViewer *m_viewer = nullptr;

@@ -217,12 +217,7 @@ void TSkListImg::CommandFromView(const QString &action)
     // A click that arrives while the command runs (a slow picture, say) must not start another.
     View->setEnabled(false);
     SelectByName(name);
-    if (CommandHandler) {
-        TActionRequest out;
-        out.Action = Action.isEmpty() ? name : Action + QLatin1Char('*') + name;
-        out.Sender = this;
-        CommandHandler(out);
-    }
+    emit commandRequested(CommandRequest(Action.isEmpty() ? name : Action + QLatin1Char('*') + name, this));
     View->setEnabled(true);
     if (isVisible())
         View->setFocus();

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 
 #include "skCommandString.h"
 #include "skObject.h"
@@ -45,7 +44,6 @@ public:
     QString HoverHint() const { return m_hint; }
 
     THtmlViewer *View = nullptr;
-    std::function<void(const TActionRequest &)> CommandHandler;
     QStringList Thumbs; // link=thumbnail
     QStringList Hints;  // link=hint
     QString Current;
@@ -57,6 +55,10 @@ public:
     QPointer<TSkButton> PrevButton;
     QString NextGif, NextGifOff, PrevGif, PrevGifOff;
     int LeftMargin = 0, TopMargin = 1, RightMargin = 0;
+
+signals:
+    // A command string the control runs through its engine's executor.
+    void commandRequested(const TActionRequest &action);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -19,7 +19,6 @@ int sliderValue(qint64 ms)
 TSkMedia::TSkMedia(QObject *owner, QWidget *display)
     : QObject(owner)
     , m_player(new TMediaPlayer(this))
-    , m_display(display)
 {
     TrackTimer.setInterval(300);
     connect(&TrackTimer, &QTimer::timeout, this, &TSkMedia::UpdateTrack);
@@ -124,5 +123,5 @@ void TSkMedia::UpdateTrack()
 
 void TSkMedia::send(const QString &command)
 {
-    SendCommand(CommandHandler, command, this);
+    emit commandRequested(CommandRequest(command, this));
 }

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <functional>
 
 #include "skCommandString.h"
 #include "skObject.h"
@@ -32,12 +31,14 @@ public:
     void SetTrackBar(TSkTrackBar *bar);
 
     TMediaPlayer *Player() const { return m_player; }
-    QWidget *Display() const { return m_display; }
 
     QString MediaFile;
     QPointer<TSkTrackBar> TrackBar;
     QTimer TrackTimer;
-    std::function<void(const TActionRequest &)> CommandHandler;
+
+signals:
+    // A command string the control runs through its engine's executor.
+    void commandRequested(const TActionRequest &action);
 
 protected:
 
@@ -48,5 +49,4 @@ private:
     void send(const QString &command);
 
     TMediaPlayer *m_player;
-    QPointer<QWidget> m_display;
 };

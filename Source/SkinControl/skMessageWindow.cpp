@@ -175,19 +175,6 @@ bool AskMessageWindow(const QString &text)
     return askMessageBox(message);
 }
 
-void OpenHtmlPage(QStringList &lines, const QString &bodyAttributes)
-{
-    lines.insert(0, QStringLiteral("<body ") + bodyAttributes + QLatin1Char('>'));
-    lines.insert(0, QStringLiteral("<head></head>"));
-    lines.insert(0, QStringLiteral("<html>"));
-}
-
-void CloseHtmlPage(QStringList &lines)
-{
-    lines.append(QStringLiteral("</body>"));
-    lines.append(QStringLiteral("</html>"));
-}
-
 void SetBusyCursor(bool on)
 {
     // One hourglass for the whole program, however often it is asked for; other overrides (a drag,

@@ -25,10 +25,5 @@ public:
     bool Ask(const QString &text) override { return AskMessageWindow(text); }
 };
 
-// Puts "<html>", "<head></head>" and "<body " + attributes + ">" in front of the lines.
-void OpenHtmlPage(QStringList &lines, const QString &bodyAttributes);
-// Appends "</body>" and "</html>".
-void CloseHtmlPage(QStringList &lines);
-
 // On: the hourglass everywhere. Off: pending interface events run first, then the normal cursor.
 void SetBusyCursor(bool on);

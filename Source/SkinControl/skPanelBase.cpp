@@ -57,20 +57,6 @@ void TSkPanelBase::DerivePercent()
         HeightPercent = SkLayout::HeightPercent(this);
 }
 
-void TSkPanelBase::SetCenterH(bool value)
-{
-    CenterH = value;
-    if (value)
-        SkLayout::CenterH(this);
-}
-
-void TSkPanelBase::SetCenterV(bool value)
-{
-    CenterV = value;
-    if (value)
-        SkLayout::CenterV(this);
-}
-
 void TSkPanelBase::Recenter()
 {
     if (CenterH)

@@ -30,8 +30,6 @@ public:
     // The percentages taken anew from the current sizes, so that a size the user changed with a
     // splitter is kept as a proportion when the window is resized.
     void DerivePercent();
-    void SetCenterH(bool value);
-    void SetCenterV(bool value);
     void Recenter();
     void ShowOrHide();
 

@@ -64,18 +64,6 @@ TSkItem *TSkPopMenu::FindItem(const QString &action) const
     return nullptr;
 }
 
-int TSkPopMenu::RemoveItemByAction(const QString &action)
-{
-    const QString lower = action.toLower();
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i)->Action.toLower() == lower) {
-            DeleteItem(i);
-            return i;
-        }
-    }
-    return -1;
-}
-
 int TSkPopMenu::RemoveItemByKey(const QString &key)
 {
     const QString lower = key.toLower();

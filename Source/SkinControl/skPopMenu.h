@@ -39,7 +39,6 @@ public:
     TSkItem *InsertItem(int index, const QString &caption, const QString &action, const QString &shortcutText = {});
     TSkItem *ItemByIndex(int index) const;
     TSkItem *FindItem(const QString &action) const;
-    int RemoveItemByAction(const QString &action);
     int RemoveItemByKey(const QString &key);
     void DeleteItem(int index);
     void ClearItems();

@@ -151,11 +151,6 @@ TSkProgressBar *TSkStract::GetProgressBar(const QString &name) { return static_c
 TSkComboBox *TSkStract::GetComboBox(const QString &name) { return static_cast<TSkComboBox *>(GetComponent(name, TSkKind::ComboBox)); }
 TSkGrid *TSkStract::GetGrid(const QString &name) { return static_cast<TSkGrid *>(GetComponent(name, TSkKind::Grid)); }
 
-TSkSpeedButton *TSkStract::FindButtonByAction(const QString &word, const QString &params)
-{
-    return findByAction<TSkSpeedButton>(Objects(TSkKind::SpeedButton), word, params);
-}
-
 TSkSpeedButton *TSkStract::FindSpeedButtonByAction(const QString &word, const QString &rest)
 {
     return findByAction<TSkSpeedButton>(Objects(TSkKind::SpeedButton), word, rest);

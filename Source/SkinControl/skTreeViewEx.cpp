@@ -202,11 +202,6 @@ void TSkTreeEx::Prev()
         selectStep(itemAbove(item));
 }
 
-void TSkTreeEx::ShowOrHide()
-{
-    setVisible(isHidden());
-}
-
 void TSkTreeEx::setItemChecked(QTreeWidgetItem *item, bool checked)
 {
     if (!item || !item->data(0, Qt::CheckStateRole).isValid())
@@ -214,11 +209,6 @@ void TSkTreeEx::setItemChecked(QTreeWidgetItem *item, bool checked)
     item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
     if (TTreeExData *record = recordOf(item))
         record->Checked = checked;
-}
-
-void TSkTreeEx::SetChecked(bool checked)
-{
-    setItemChecked(currentItem(), checked);
 }
 
 void TSkTreeEx::ToggleChecked()

@@ -34,9 +34,7 @@ public:
     void GoValue(const QString &value);
     void Next();
     void Prev();
-    void ShowOrHide();
     // Only for a selected item with a check box.
-    void SetChecked(bool checked);
     void ToggleChecked();
     void CheckAll(bool checked);
 

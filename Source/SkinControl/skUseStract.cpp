@@ -111,24 +111,17 @@ TSkStract::~TSkStract()
 
 void TSkStract::BindResizeHandlers()
 {
-    const QPointer<TSkStract> self(this);
-    m_form->ResizeHandler = [self](int width, int height) {
-        if (self)
-            self->FormResized(width, height);
-    };
-    m_form->FrameResizing = [self] {
-        if (self)
-            self->FrameResizing();
-    };
+    // The window is served by one engine at a time: the last one bound.
+    QObject::disconnect(m_form, &TSkForm::resized, nullptr, nullptr);
+    connect(m_form, &TSkForm::resized, this, &TSkStract::FormResized);
+    QObject::disconnect(m_form, &TSkForm::frameResizing, nullptr, nullptr);
+    connect(m_form, &TSkForm::frameResizing, this, &TSkStract::FrameResizing);
 }
 
 void TSkStract::BindWindowHandlers()
 {
-    const QPointer<TSkStract> self(this);
-    m_form->CommandHandler = [self](const TActionRequest &action) {
-        if (self)
-            self->ExecuteAction(action);
-    };
+    QObject::disconnect(m_form, &TSkForm::commandRequested, nullptr, nullptr);
+    connect(m_form, &TSkForm::commandRequested, this, &TSkStract::ExecuteAction);
     QObject::disconnect(m_form, &TSkForm::maximizeRequested, nullptr, nullptr);
     connect(m_form, &TSkForm::maximizeRequested, this, &TSkStract::FrameMaximize);
     // The window system's own caption buttons change the state without asking first.

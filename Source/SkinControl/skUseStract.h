@@ -111,7 +111,6 @@ public:
     QList<QObject *> Objects(TSkKind kind) const; // live objects of one kind, creation order
     QList<QObject *> AllObjects() const;
 
-    TSkSpeedButton *FindButtonByAction(const QString &word, const QString &params = {});
     TSkSpeedButton *FindSpeedButtonByAction(const QString &word, const QString &rest = {});
     TSkComboBox *FindComboByAction(const QString &word);
 

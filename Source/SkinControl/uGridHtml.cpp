@@ -53,17 +53,6 @@ void TGridHtml::ClearCells()
     }
 }
 
-QStringList *TGridHtml::GetRow(int index)
-{
-    if (index < 0 || index >= Cells.size()) {
-        ShowMessage(QStringLiteral("Ошибка при обращение к таблице.\r\nСтрока: %1. Размер таблицы: %2,%3")
-                        .arg(index).arg(RowCount).arg(ColCount),
-                    MessageKind::Error);
-        return nullptr;
-    }
-    return &Cells[index];
-}
-
 void TGridHtml::FitRow(int count, QStringList &row)
 {
     while (row.size() > count)

@@ -27,14 +27,12 @@ public:
     void SetSize(int rows, int cols);
     void ClearCells();
     // Row i, or null after the message "Ошибка при обращение к таблице..." for a row that is none.
-    QStringList *GetRow(int index);
     void FitRow(int count, QStringList &row);
     // First line "rows#cols", then one line per cell, row by row; too few lines change nothing.
     void LoadFromList(const QStringList &lines);
     void LoadFromPack(const QString &fileName);
     QString TableTag() const;
     const QStringList &BuildHtml();
-    const QStringList &Output() const { return m_output; }
 
 private:
     QStringList m_output;

@@ -115,26 +115,6 @@ int TPakIniFile::SectionLine(const QString &section) const
     return found ? found->fileLine : 0;
 }
 
-QList<int> TPakIniFile::SectionLines() const
-{
-    QList<int> lines;
-    lines.reserve(m_sections.size());
-    for (const Section &section : m_sections)
-        lines.append(section.fileLine);
-    return lines;
-}
-
-int TPakIniFile::KeyLine(const QString &section, const QString &key) const
-{
-    if (const Section *found = find(section)) {
-        for (const Line &line : found->lines) {
-            if (key.isEmpty() ? !line.hasEquals : line.hasEquals && line.key.compare(key, Qt::CaseInsensitive) == 0)
-                return line.fileLine;
-        }
-    }
-    return 0;
-}
-
 QStringList LoadList(const QString &fileName)
 {
     TPack pack(fileName);

@@ -23,11 +23,6 @@ public:
     bool ValueExists(const QString &section, const QString &key) const;
     // 1-based line of the section header in the file that was read, 0 when unknown; for messages.
     int SectionLine(const QString &section) const;
-    // Header lines of all sections in file order, beside ReadSections(); for messages.
-    QList<int> SectionLines() const;
-    // 1-based line of the first `key=` line of the section (the one ReadString reads), 0 when none;
-    // an empty key finds the first line without '='.
-    int KeyLine(const QString &section, const QString &key) const;
 
     // Every section as read, in file order with repeated names kept, for readers that keep the
     // whole file (the description model).

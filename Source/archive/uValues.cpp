@@ -93,11 +93,6 @@ bool ParseBool(const QString &text, bool defaultValue)
     return defaultValue;
 }
 
-QString BoolToText(bool value)
-{
-    return value ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 TColor ParseColor(const QString &text)
 {
     QString converted = text;
@@ -205,18 +200,4 @@ int FindInList(const QStringList &list, const QString &text, int start, TProgres
             return i;
     }
     return -1;
-}
-
-void ListNames(const QStringList &list, QStringList &target)
-{
-    for (const QString &line : list) {
-        const qsizetype at = line.indexOf(u'=');
-        if (at >= 0)
-            target.append(line.left(at));
-    }
-}
-
-bool IsEven(int n)
-{
-    return n % 2 == 0;
 }

@@ -37,7 +37,6 @@ struct TSizeText {
 TSizeText ParseSizeText(const QString &text);
 
 bool ParseBool(const QString &text, bool defaultValue);
-QString BoolToText(bool value);
 
 // Colour in the platform's order: low byte red, then green, then blue; from 0x80000000 upwards
 // a system colour. Throws EConvertError for text that is no colour.
@@ -67,5 +66,3 @@ public:
     virtual void setPosition(int position) = 0;
 };
 int FindInList(const QStringList &list, const QString &text, int start, TProgressSink *bar, bool prefixOnly);
-void ListNames(const QStringList &list, QStringList &target);
-bool IsEven(int n);

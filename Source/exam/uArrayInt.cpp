@@ -39,36 +39,6 @@ bool TArrayInt::NeedTitleAt(int index) const { return valid(index) ? m_entries.a
 qint32 TArrayInt::FromNoAt(int index) const { return valid(index) ? m_entries.at(index).FromNo : 1; }
 qint32 TArrayInt::ToNoAt(int index) const { return valid(index) ? m_entries.at(index).ToNo : 0; }
 
-void TArrayInt::SetTestType(int index, qint32 value)
-{
-    if (valid(index))
-        m_entries[index].TestType = value;
-}
-
-void TArrayInt::SetFileName(int index, const QString &value)
-{
-    if (valid(index))
-        m_entries[index].FileName = value;
-}
-
-void TArrayInt::SetNeedTitle(int index, bool value)
-{
-    if (valid(index))
-        m_entries[index].NeedTitle = value;
-}
-
-void TArrayInt::SetFromNo(int index, qint32 value)
-{
-    if (valid(index))
-        m_entries[index].FromNo = value;
-}
-
-void TArrayInt::SetToNo(int index, qint32 value)
-{
-    if (valid(index))
-        m_entries[index].ToNo = value;
-}
-
 void TArrayInt::FillShuffled(int n, TRandom &random)
 {
     if (n <= 0)

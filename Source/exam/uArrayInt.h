@@ -23,19 +23,13 @@ public:
     int IndexOfValue(qint32 value) const;
     void Clear() { m_entries.clear(); }
     qint64 TotalOfValues() const;
-    const TTestEntry &Entry(int index) const { return m_entries.at(index); }
 
-    // Getters answer the defaults and setters do nothing for an index outside the list.
+    // The defaults for an index outside the list.
     qint32 TestTypeAt(int index) const;
-    void SetTestType(int index, qint32 value);
     QString FileNameAt(int index) const;
-    void SetFileName(int index, const QString &value);
     bool NeedTitleAt(int index) const;
-    void SetNeedTitle(int index, bool value);
     qint32 FromNoAt(int index) const;
-    void SetFromNo(int index, qint32 value);
     qint32 ToNoAt(int index) const;
-    void SetToNo(int index, qint32 value);
 
     // A random order of 0 .. n-1, each once; n <= 0 keeps what the list holds. Reseeds the source.
     void FillShuffled(int n, TRandom &random);

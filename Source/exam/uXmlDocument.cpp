@@ -117,11 +117,6 @@ QString TXmlNode::Attribute(const QString &name, const QString &defaultValue) co
     return attribute ? fromUtf8(attribute.value()) : defaultValue;
 }
 
-bool TXmlNode::HasAttribute(const QString &name) const
-{
-    return m_node && nodeOf(m_node).attribute(name.toUtf8().constData());
-}
-
 TXmlNode TXmlNode::FirstChild(const QString &name) const
 {
     if (!m_node)

@@ -23,7 +23,6 @@ public:
     // All character data inside the node, nested elements included, in document order.
     QString Text() const;
     QString Attribute(const QString &name, const QString &defaultValue = {}) const;
-    bool HasAttribute(const QString &name) const;
     TXmlNode FirstChild(const QString &name) const; // exact name
     QString ChildText(const QString &name, const QString &defaultValue = {}) const;
     // Element children in document order; text between them and comments are no children.

@@ -23,7 +23,6 @@ public:
     // A content name (read through the archive like every page); the movie starts at its first
     // frame and plays unless Suspend() comes first. The caller checks that the file exists.
     void Load(const QString &fileName);
-    QString FileName() const { return m_fileName; }
     void Play();
     void Suspend();
     // Back to the first frame, then playing or held there.
@@ -32,7 +31,6 @@ public:
 
     // Off: the movie is held on its last frame instead of starting over.
     void SetLoop(bool loop);
-    bool Loop() const { return m_loop; }
 
     // Known once the movie has been read (movieLoaded); 0 before.
     int TotalFrames() const { return m_totalFrames; }

@@ -65,8 +65,6 @@ public:
     // The test as assembled, from `variant` (0 when drawn at random); the time starts now.
     void SetTest(TBuiltTest built, int variant);
     const TBuiltTest &Test() const { return m_test; }
-    int Variant() const { return m_variant; }
-    QDateTime Started() const { return m_started; }
 
     // The page's controls as it was built; they are the kept answers until the pupil leaves it.
     void SetBlankAnswers(const QList<THtmlControl> &blank);

@@ -126,11 +126,6 @@ void StartEngineNow()
             viewer->startEngine();
 }
 
-bool EngineStarted()
-{
-    return !engineGate().held;
-}
-
 void NameAfterTitle(QWidget *view, const QString &title)
 {
     static const char *const fromTitle = "tutorNameFromTitle";

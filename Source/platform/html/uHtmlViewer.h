@@ -29,7 +29,6 @@ enum class TWebLoadStatus;
 void HoldEngineStart();
 void StartEngineAfterExpose(QWidget *window);
 void StartEngineNow();
-bool EngineStarted();
 
 // A screen reader names a page view by its page's title, unless the course named the view (by a
 // hint or a caption label); a page without a title leaves the view its section's name.
@@ -110,7 +109,6 @@ public:
     // The widget that receives the page's keyboard and mouse input (the viewer itself until the
     // engine has started).
     QWidget *InputWidget() const;
-    bool HasEngine() const { return m_web != nullptr; }
 
     // The page's zoom (1 is 100 %), kept from page to page. In and out go by the steps browsers
     // use, between 30 % and 300 %; Ctrl with the wheel over the page does the same.

@@ -159,11 +159,6 @@ bool LoadWebEngine(QString *error)
     return engine.module != nullptr;
 }
 
-bool WebEngineLoaded()
-{
-    return loadedEngine().module != nullptr;
-}
-
 TWebView *CreateWebView(QWidget *parent, TWebViewKind kind)
 {
     TLoadedEngine &engine = loadedEngine();

@@ -88,7 +88,6 @@ inline constexpr char WebEngineModuleEntry[] = "tutorWebEngineModule";
 // OpenGL; called later (the program, after its first paint), the views draw in software. False,
 // with the reason, when the module cannot be loaded.
 bool LoadWebEngine(QString *error = nullptr);
-bool WebEngineLoaded();
 // A view of the given kind, loading the module first; null when the module is missing (the
 // reason is shown once).
 TWebView *CreateWebView(QWidget *parent, TWebViewKind kind);
