@@ -314,8 +314,9 @@ void TestCourseCheck::engineRefusesExactlyWhatTheCheckRefuses()
         if (row->keys)
             tables.prepend(&row->keys());
         for (const TKeyTable *table : std::as_const(tables)) {
-            for (const TKeyRule &rule : *table) {
-                if (!rule.set)
+            for (const TKeyWriter &writer : *table) {
+                const TKeyRule &rule = writer.rule;
+                if (!writer.set)
                     continue;
                 for (const QString &value : edgeValues(rule.value)) {
                     const QString checkSays = refusal([&] { ParseKeyArg(rule, value); });

@@ -15,22 +15,21 @@ TSkButton::TSkButton(QWidget *parent)
 const TKeyTable &TSkButton::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkButton;
-    static const TKeyTable table{
-        Key<C>("text_align", V::TextAlign,
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("button")), {
+        Set<C>("text_align",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.TextAlign = a.textAlign();
                    c.update();
                }),
-        On<C>("transparent", [](C &c, TSkStract &, const TKeyArg &a) { c.setTransparent(a.on()); }),
-        Off<C>("word_wrap",
+        Set<C>("transparent", [](C &c, TSkStract &, const TKeyArg &a) { c.setTransparent(a.on()); }),
+        Set<C>("word_wrap",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.WordWrap = a.on();
                    c.update();
                }),
-        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
-    };
+        Set<C>("caption", [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
+    });
     return table;
 }
 

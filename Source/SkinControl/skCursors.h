@@ -9,8 +9,5 @@ enum TEngineCursor { crZoom = 140, crZoomIn = 141, crZoomOut = 142, crHandOpened
 // The cursor of a `cursor` value: a name such as crHandPoint (any letter case) or a number.
 // Throws EConvertError for a text that is neither.
 QCursor CursorFromText(const QString &text);
-// The platform cursor number of a `cursor` value, which makes no cursor and so needs no display;
-// throws EConvertError as CursorFromText does.
-int CursorNumber(const QString &text);
 // The cursor of a platform cursor number; the default arrow for a number that names none.
 QCursor CursorFromNumber(int number);

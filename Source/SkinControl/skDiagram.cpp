@@ -109,7 +109,6 @@ TSkDiagram::TSkDiagram(QWidget *parent)
 const TKeyTable &TSkDiagram::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkDiagram;
     // The strips share the diagram's fonts: a font given after the load reaches them too.
     const auto shareFonts = [](C &c) {
@@ -121,39 +120,39 @@ const TKeyTable &TSkDiagram::Keys()
             bar->update();
         }
     };
-    static const TKeyTable table{
-        Key<C>("max", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SetMax(a.number()); }),
-        Key<C>("height_line", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SetLineHeight(a.number()); }),
-        Key<C>("color_separat", V::Colour,
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("diagram")), {
+        Set<C>("max", [](C &c, TSkStract &, const TKeyArg &a) { c.SetMax(a.number()); }),
+        Set<C>("height_line", [](C &c, TSkStract &, const TKeyArg &a) { c.SetLineHeight(a.number()); }),
+        Set<C>("color_separat",
                [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour())
-                       c.SeparatorColor = *a.colour();
+                   if (KeyColour(a))
+                       c.SeparatorColor = *KeyColour(a);
                }),
-        Key<C>("color_polosa", V::Colour,
+        Set<C>("color_polosa",
                [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour())
-                       c.BarColor = *a.colour();
+                   if (KeyColour(a))
+                       c.BarColor = *KeyColour(a);
                }),
-        Key<C>("font_caption", V::Font,
+        Set<C>("font_caption",
                [shareFonts](C &c, TSkStract &, const TKeyArg &a) {
                    SkControl::applyFont(c.CaptionFont, c.CaptionColor, a.text());
                    shareFonts(c);
                }),
-        Key<C>("font_number", V::Font,
+        Set<C>("font_number",
                [shareFonts](C &c, TSkStract &, const TKeyArg &a) {
                    SkControl::applyFont(c.NumberFont, c.NumberColor, a.text());
                    shareFonts(c);
                }),
         // A margin and a separator are places inside the bar: kept within what a window system
         // takes, so the bar's sums of them cannot overflow.
-        Key<C>("margin", V::Integer,
+        Set<C>("margin",
                [](C &c, TSkStract &, const TKeyArg &a) { c.Margin = qBound(-kLargestCoordinate, a.number(), kLargestCoordinate); }),
-        Key<C>("separate", V::Integer,
+        Set<C>("separate",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.SeparatorHeight = qBound(-kLargestCoordinate, a.number(), kLargestCoordinate);
                }),
-        Required(Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadFile(a.text()); })),
-    };
+        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadFile(a.text()); }),
+    });
     return table;
 }
 

@@ -38,18 +38,17 @@ TSkFlash::TSkFlash(QWidget *parent)
 const TKeyTable &TSkFlash::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkFlash;
-    static const TKeyTable table{
-        Key<C>("load", V::File,
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("flash")), {
+        Set<C>("load",
                [](C &c, TSkStract &, const TKeyArg &a) { c.LoadMovie(a.text().isEmpty() ? QString() : ProgramPath(a.text())); }),
-        Off<C>("loop", [](C &c, TSkStract &, const TKeyArg &a) { c.SetLoop(a.on()); }),
-        Link<C>("track_bar", "track_bar",
+        Set<C>("loop", [](C &c, TSkStract &, const TKeyArg &a) { c.SetLoop(a.on()); }),
+        Set<C>("track_bar",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
                     if (TSkTrackBar *bar = engine.GetTrackBar(a.text()))
                         c.SetTrackBar(bar);
                 }),
-    };
+    });
     return table;
 }
 

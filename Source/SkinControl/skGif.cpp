@@ -19,11 +19,10 @@ TSkGif::~TSkGif()
 const TKeyTable &TSkGif::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkGif;
-    static const TKeyTable table{
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadGif(a.text()); }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("gif")), {
+        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadGif(a.text()); }),
+    });
     return table;
 }
 

@@ -83,43 +83,39 @@ TSkGrid::TSkGrid(QWidget *parent)
 const TKeyTable &TSkGrid::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkGrid;
     // Every key of the grid repaints its cells.
-    const auto key = [](const char *name, TKeyValue kind, void (*set)(C &, const TKeyArg &)) {
-        return Key<C>(name, kind, [set](C &c, TSkStract &, const TKeyArg &a) {
+    const auto key = [](const char *name, void (*set)(C &, const TKeyArg &)) {
+        return Set<C>(name, [set](C &c, TSkStract &, const TKeyArg &a) {
             set(c, a);
             c.viewport()->update();
         });
     };
     const auto colour = [](const char *name, QColor C::*field) {
-        TKeyRule rule = Read(name, V::Colour);
-        rule.set = [field](QObject &object, TSkStract &, const TKeyArg &a) {
-            auto &c = static_cast<C &>(object);
-            if (a.colour()) {
-                c.*field = *a.colour();
+        return Set<C>(name, [field](C &c, TSkStract &, const TKeyArg &a) {
+            if (const std::optional<QColor> colour = KeyColour(a)) {
+                c.*field = *colour;
                 c.SetColorDrawing(true);
             }
             c.viewport()->update();
-        };
-        return rule;
+        });
     };
-    static const TKeyTable table{
-        key("font_fix", V::Font, [](C &c, const TKeyArg &a) { SkControl::applyFont(c.FixedFont, c.FixedFontColor, a.text()); }),
-        key("font_cell", V::Font, [](C &c, const TKeyArg &a) { SkControl::applyFont(c.CellFont, c.CellFontColor, a.text()); }),
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("grid")), {
+        key("font_fix", [](C &c, const TKeyArg &a) { SkControl::applyFont(c.FixedFont, c.FixedFontColor, a.text()); }),
+        key("font_cell", [](C &c, const TKeyArg &a) { SkControl::applyFont(c.CellFont, c.CellFontColor, a.text()); }),
         colour("color_noteven", &C::ColorOdd),
         colour("color_even", &C::ColorEven),
         colour("color_fix", &C::ColorFixed),
-        Off<C>("draw_line",
+        Set<C>("draw_line",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.StripeRows = a.on();
                    c.viewport()->update();
                }),
-        key("width_fix", V::Integer, [](C &c, const TKeyArg &a) { c.SetFixedWidth(a.number()); }),
-        key("print_column", V::Integer, [](C &c, const TKeyArg &a) { c.PrintColumns = a.number(); }),
-        key("width_cell", V::Integer, [](C &c, const TKeyArg &a) { c.SetCellWidth(a.number()); }),
-        key("load", V::File, [](C &c, const TKeyArg &a) { c.LoadData(a.text()); }),
-    };
+        key("width_fix", [](C &c, const TKeyArg &a) { c.SetFixedWidth(a.number()); }),
+        key("print_column", [](C &c, const TKeyArg &a) { c.PrintColumns = a.number(); }),
+        key("width_cell", [](C &c, const TKeyArg &a) { c.SetCellWidth(a.number()); }),
+        key("load", [](C &c, const TKeyArg &a) { c.LoadData(a.text()); }),
+    });
     return table;
 }
 

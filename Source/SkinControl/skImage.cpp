@@ -94,26 +94,25 @@ TSkImage::TSkImage(QWidget *parent)
 const TKeyTable &TSkImage::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkImage;
-    static const TKeyTable table{
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.SetPicture(a.text()); }),
-        Off<C>("scale", [](C &c, TSkStract &, const TKeyArg &a) { c.SetScale(a.on()); }),
-        Key<C>("min_scale", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MinScale = a.number() / 100.0; }),
-        Key<C>("max_scale", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MaxScale = a.number() / 100.0; }),
-        Link<C>("menu", "pop_menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.GetPopMenu(a.text()); }),
-        Off<C>("center",
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("image")), {
+        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.SetPicture(a.text()); }),
+        Set<C>("scale", [](C &c, TSkStract &, const TKeyArg &a) { c.SetScale(a.on()); }),
+        Set<C>("min_scale", [](C &c, TSkStract &, const TKeyArg &a) { c.MinScale = a.number() / 100.0; }),
+        Set<C>("max_scale", [](C &c, TSkStract &, const TKeyArg &a) { c.MaxScale = a.number() / 100.0; }),
+        Set<C>("menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.GetPopMenu(a.text()); }),
+        Set<C>("center",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.Center = a.on();
                    c.setAlignment(c.Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
                }),
-        Off<C>("move",
+        Set<C>("move",
                [](C &c, TSkStract &engine, const TKeyArg &a) {
                    c.Move = a.on();
                    if (c.Move)
                        engine.InstallMoveHandler(&c);
                }),
-    };
+    });
     return table;
 }
 

@@ -18,36 +18,35 @@ TSkLabel::TSkLabel(QWidget *parent)
 const TKeyTable &TSkLabel::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkLabel;
-    static const TKeyTable table{
-        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.SetText(a.text()); }),
-        Off<C>("url", [](C &c, TSkStract &, const TKeyArg &a) { c.SetUrlLook(a.on()); }),
-        Off<C>("cut_length",
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("label")), {
+        Set<C>("caption", [](C &c, TSkStract &, const TKeyArg &a) { c.SetText(a.text()); }),
+        Set<C>("url", [](C &c, TSkStract &, const TKeyArg &a) { c.SetUrlLook(a.on()); }),
+        Set<C>("cut_length",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.CutLength = a.on();
                    c.showText();
                }),
-        Key<C>("text_align", V::TextAlign,
+        Set<C>("text_align",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    const Qt::Alignment horizontal = a.textAlign() == TTextAlign::Left    ? Qt::AlignLeft
                                                     : a.textAlign() == TTextAlign::Right ? Qt::AlignRight
                                                                                        : Qt::AlignHCenter;
                    c.setAlignment(horizontal | (c.alignment() & Qt::AlignVertical_Mask));
                }),
-        Off<C>("word_wrap", [](C &c, TSkStract &, const TKeyArg &a) { c.setWordWrap(a.on()); }),
-        Off<C>("auto_size",
+        Set<C>("word_wrap", [](C &c, TSkStract &, const TKeyArg &a) { c.setWordWrap(a.on()); }),
+        Set<C>("auto_size",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.AutoSize = a.on();
                    if (c.AutoSize)
                        c.adjustSize();
                }),
-        Link<C>("html_title", "html",
+        Set<C>("html_title",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
                     if (TSkHtml *html = engine.GetHtml(a.text()))
                         html->TitleLabel = &c;
                 }),
-    };
+    });
     return table;
 }
 

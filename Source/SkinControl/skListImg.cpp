@@ -37,45 +37,44 @@ TSkListImg::~TSkListImg()
 const TKeyTable &TSkListImg::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkListImg;
     const auto button = [](const char *name, QPointer<TSkButton> C::*field) {
-        return Link<C>(name, "button", [field](C &c, TSkStract &engine, const TKeyArg &a) {
+        return Set<C>(name, [field](C &c, TSkStract &engine, const TKeyArg &a) {
             TSkButton *found = engine.GetButton(a.text());
             c.*field = found;
             if (found)
                 c.linkButton(found);
         });
     };
-    static const TKeyTable table{
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadFile(a.text()); }),
-        Key<C>("color", V::Colour,
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("list_img")), {
+        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadFile(a.text()); }),
+        Set<C>("color",
                [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour()) {
-                       c.Background = *a.colour();
-                       SkControl::setBackground(&c, *a.colour());
-                       c.View->SetDefaultBackground(*a.colour());
+                   if (KeyColour(a)) {
+                       c.Background = *KeyColour(a);
+                       SkControl::setBackground(&c, *KeyColour(a));
+                       c.View->SetDefaultBackground(*KeyColour(a));
                    }
                }),
-        Off<C>("center", [](C &c, TSkStract &, const TKeyArg &a) { c.Centered = a.on(); }),
-        Off<C>("scroll",
+        Set<C>("center", [](C &c, TSkStract &, const TKeyArg &a) { c.Centered = a.on(); }),
+        Set<C>("scroll",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.Scroll = a.on();
                    c.View->SetScrollBarsVisible(c.Scroll);
                }),
         button("next_button", &C::NextButton),
         button("prev_button", &C::PrevButton),
-        Fields<C>("next_gif", {1, 2},
+        Set<C>("next_gif",
                   [](C &c, TSkStract &, const TKeyArg &a) {
                       c.NextGif = StarField(a.text(), 1);
                       c.NextGifOff = StarField(a.text(), 2);
                   }),
-        Fields<C>("prev_gif", {1, 2},
+        Set<C>("prev_gif",
                   [](C &c, TSkStract &, const TKeyArg &a) {
                       c.PrevGif = StarField(a.text(), 1);
                       c.PrevGifOff = StarField(a.text(), 2);
                   }),
-    };
+    });
     return table;
 }
 

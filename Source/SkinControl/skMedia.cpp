@@ -37,18 +37,17 @@ TSkMedia::TSkMedia(QObject *owner, QWidget *display)
 const TKeyTable &TSkMedia::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkMedia;
-    static const TKeyTable table{
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("media")), {
         // The name is taken relative to the program's folder exactly as written.
-        Key<C>("load", V::File,
+        Set<C>("load",
                [](C &c, TSkStract &, const TKeyArg &a) { c.LoadMedia(a.text().isEmpty() ? QString() : ProgramFolder() + a.text()); }),
-        Link<C>("track_bar", "track_bar",
+        Set<C>("track_bar",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
                     if (TSkTrackBar *bar = engine.GetTrackBar(a.text()))
                         c.SetTrackBar(bar);
                 }),
-    };
+    });
     return table;
 }
 

@@ -33,38 +33,36 @@ int addItems(TSkStract &engine, TSkPopMenu *menu, QString captions, QString acti
 const TKeyTable &TSkStract::MenuKeys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using Menu = TSkPopMenu;
-    static const TKeyTable table{
-        // The items' own lists, read by the item builder below.
-        Read("caption", V::Text), Read("action", V::Text), Read("key", V::Text), Read("last_caption", V::Text),
-        Read("last_action", V::Text), Read("last_key", V::Text),
-        Key<Menu>("glob_action", V::Command, [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.GlobAction = a.text(); }),
-        Key<Menu>("check", V::Integer, [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CheckIndex = a.number(); }),
-        Key<Menu>("length", V::Integer, [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CaptionLength = a.number(); }),
-        Off<Menu>("menu_system",
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("pop_menu")), {
+        // The items' own lists (caption, action, key and their last_ forms) are read by the item
+        // builder below.
+        Set<Menu>("glob_action", [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.GlobAction = a.text(); }),
+        Set<Menu>("check", [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CheckIndex = a.number(); }),
+        Set<Menu>("length", [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CaptionLength = a.number(); }),
+        Set<Menu>("menu_system",
                   [](Menu &menu, TSkStract &engine, const TKeyArg &a) { engine.Window()->SystemMenu = a.on() ? &menu : nullptr; }),
-        Off<Menu>("favorite",
+        Set<Menu>("favorite",
                   [](Menu &menu, TSkStract &engine, const TKeyArg &a) {
                       if (a.on())
                           engine.d->favoriteMenus += menu.objectName() + QLatin1Char(';');
                   }),
-        Key<Menu>("history_back", V::Text,
+        Set<Menu>("history_back",
                   [](Menu &menu, TSkStract &, const TKeyArg &a) {
                       menu.HistorySource = a.text();
                       menu.ShowOlder = true;
                   }),
-        Key<Menu>("history_prev", V::Text,
+        Set<Menu>("history_prev",
                   [](Menu &menu, TSkStract &, const TKeyArg &a) {
                       menu.HistorySource = a.text();
                       menu.ShowNewer = true;
                   }),
-        Key<Menu>("history_full", V::Text,
+        Set<Menu>("history_full",
                   [](Menu &menu, TSkStract &, const TKeyArg &a) {
                       menu.HistorySource = a.text();
                       menu.ShowFull = true;
                   }),
-    };
+    });
     return table;
 }
 

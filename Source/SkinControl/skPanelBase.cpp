@@ -84,11 +84,11 @@ void TSkPanelBase::ShowOrHide()
     SkControl::showOrHideWithPlace(this, m_place);
 }
 
-TKeyTable TSkPanelBase::PanelKeys()
+TNamedSetters TSkPanelBase::PanelKeys()
 {
     using C = TSkPanelBase;
     const auto limit = [](const char *name, int C::*field) {
-        return SkKeys::Key<C>(name, TKeyValue::Integer, [field](C &c, TSkStract &, const TKeyArg &a) {
+        return SkKeys::Set<C>(name, [field](C &c, TSkStract &, const TKeyArg &a) {
             c.*field = a.number();
             c.applyLimits();
         });

@@ -22,15 +22,15 @@ TSkScrollBox::TSkScrollBox(QWidget *parent)
 const TKeyTable &TSkScrollBox::Keys()
 {
     using C = TSkScrollBox;
-    static const TKeyTable table{
-        SkKeys::Key<C>("color", TKeyValue::Colour,
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("scroll_box")), {
+        SkKeys::Set<C>("color",
                        [](C &c, TSkStract &, const TKeyArg &a) {
-                           if (a.colour()) {
-                               SkControl::setBackground(&c, *a.colour());
-                               SkControl::setBackground(c.widget(), *a.colour());
+                           if (KeyColour(a)) {
+                               SkControl::setBackground(&c, *KeyColour(a));
+                               SkControl::setBackground(c.widget(), *KeyColour(a));
                            }
                        }),
-    };
+    });
     return table;
 }
 

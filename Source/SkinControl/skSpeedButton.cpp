@@ -76,32 +76,31 @@ TSkSpeedButton::TSkSpeedButton(QWidget *parent)
 const TKeyTable &TSkSpeedButton::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkSpeedButton;
-    static const TKeyTable table{
-        Key<C>("bmp", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadGlyph(a.text()); }),
-        On<C>("transparent", [](C &c, TSkStract &, const TKeyArg &a) { c.setAutoRaise(a.on()); }),
-        Key<C>("hint_down", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.HintDown = a.text(); }),
-        Key<C>("hint_up", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.HintUp = a.text(); }),
-        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
-        Key<C>("group", V::Integer,
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("sp_button")), {
+        Set<C>("bmp", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadGlyph(a.text()); }),
+        Set<C>("transparent", [](C &c, TSkStract &, const TKeyArg &a) { c.setAutoRaise(a.on()); }),
+        Set<C>("hint_down", [](C &c, TSkStract &, const TKeyArg &a) { c.HintDown = a.text(); }),
+        Set<C>("hint_up", [](C &c, TSkStract &, const TKeyArg &a) { c.HintUp = a.text(); }),
+        Set<C>("caption", [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
+        Set<C>("group",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.Group = a.number();
                    if (c.isChecked())
                        c.releaseGroup();
                }),
-        Off<C>("down", [](C &c, TSkStract &, const TKeyArg &a) { c.SetDown(a.on()); }),
-        Link<C>("but_next_tree", "tree",
+        Set<C>("down", [](C &c, TSkStract &, const TKeyArg &a) { c.SetDown(a.on()); }),
+        Set<C>("but_next_tree",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
                     if (TSkTree *tree = engine.GetTree(a.text()))
                         tree->NextButton = &c;
                 }),
-        Link<C>("but_prev_tree", "tree",
+        Set<C>("but_prev_tree",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
                     if (TSkTree *tree = engine.GetTree(a.text()))
                         tree->PrevButton = &c;
                 }),
-        Link<C>("menu", "pop_menu",
+        Set<C>("menu",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
                     if (TSkPopMenu *menu = engine.GetPopMenu(a.text())) {
                         // The arrow opens the menu as menu_show would, history entries brought up to date.
@@ -110,7 +109,7 @@ const TKeyTable &TSkSpeedButton::Keys()
                         connect(menu, &QMenu::aboutToShow, menu, &TSkPopMenu::RebuildHistoryMenu, Qt::UniqueConnection);
                     }
                 }),
-    };
+    });
     return table;
 }
 

@@ -68,50 +68,49 @@ TSkTree::TSkTree(QWidget *parent)
 const TKeyTable &TSkTree::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkTree;
     const auto limit = [](const char *name, int C::*field) {
-        return Key<C>(name, V::Integer, [field](C &c, TSkStract &, const TKeyArg &a) {
+        return Set<C>(name, [field](C &c, TSkStract &, const TKeyArg &a) {
             c.*field = a.number();
             c.applyLimits();
         });
     };
-    static const TKeyTable table{
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("tree")), {
         limit("min_width", &C::MinWidth),
         limit("min_height", &C::MinHeight),
         limit("max_width", &C::MaxWidth),
         limit("max_height", &C::MaxHeight),
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadTree(a.text()); }),
-        On<C>("bordur",
+        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadTree(a.text()); }),
+        Set<C>("bordur",
               [](C &c, TSkStract &, const TKeyArg &a) {
                   c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame);
                   c.setLineWidth(1);
               }),
-        Off<C>("open_block", [](C &c, TSkStract &, const TKeyArg &a) { c.SetOpenBlock(a.on()); }),
-        Link<C>("link_html", "html",
+        Set<C>("open_block", [](C &c, TSkStract &, const TKeyArg &a) { c.SetOpenBlock(a.on()); }),
+        Set<C>("link_html",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
                     if (TSkHtml *html = engine.GetHtml(a.text()))
                         html->LinkedTree = &c;
                 }),
-        Key<C>("color", V::Colour,
+        Set<C>("color",
                [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour())
-                       SkControl::setBackground(&c, *a.colour());
+                   if (KeyColour(a))
+                       SkControl::setBackground(&c, *KeyColour(a));
                }),
-        Key<C>("color_select", V::Colour,
+        Set<C>("color_select",
                [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour())
-                       c.SelectColor = *a.colour();
+                   if (KeyColour(a))
+                       c.SelectColor = *KeyColour(a);
                    c.viewport()->update();
                }),
-        Key<C>("font_select", V::Font,
+        Set<C>("font_select",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    SkControl::applyFont(c.SelectFont, c.SelectFontColor, a.text());
                    c.viewport()->update();
                }),
-        Link<C>("but_next", "sp_button", [](C &c, TSkStract &engine, const TKeyArg &a) { c.NextButton = engine.GetSpeedButton(a.text()); }),
-        Link<C>("but_prev", "sp_button", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PrevButton = engine.GetSpeedButton(a.text()); }),
-    };
+        Set<C>("but_next", [](C &c, TSkStract &engine, const TKeyArg &a) { c.NextButton = engine.GetSpeedButton(a.text()); }),
+        Set<C>("but_prev", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PrevButton = engine.GetSpeedButton(a.text()); }),
+    });
     return table;
 }
 

@@ -57,29 +57,28 @@ TSkTreeEx::TSkTreeEx(QWidget *parent)
 const TKeyTable &TSkTreeEx::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkTreeEx;
     const auto limit = [](const char *name, int C::*field) {
-        return Key<C>(name, V::Integer, [field](C &c, TSkStract &, const TKeyArg &a) {
+        return Set<C>(name, [field](C &c, TSkStract &, const TKeyArg &a) {
             c.*field = a.number();
             SkLayout::SetLimits(&c, c.MinWidth, 0, c.MinHeight, 0);
         });
     };
     const auto role = [](const char *name, QPalette::ColorRole colorRole) {
-        return Key<C>(name, V::Colour, [colorRole](C &c, TSkStract &, const TKeyArg &a) {
-            if (!a.colour())
+        return Set<C>(name, [colorRole](C &c, TSkStract &, const TKeyArg &a) {
+            if (!KeyColour(a))
                 return;
             QPalette p = c.palette();
-            p.setColor(QPalette::Active, colorRole, *a.colour());
-            p.setColor(QPalette::Inactive, colorRole, *a.colour());
+            p.setColor(QPalette::Active, colorRole, *KeyColour(a));
+            p.setColor(QPalette::Inactive, colorRole, *KeyColour(a));
             c.setPalette(p);
         });
     };
-    static const TKeyTable table{
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadTree(a.text()); }),
-        On<C>("check", [](C &c, TSkStract &, const TKeyArg &a) { c.ShowCheckBoxes = a.on(); }),
-        On<C>("bordur", [](C &c, TSkStract &, const TKeyArg &a) { c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame); }),
-        Link<C>("link_html", "html",
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("tree_ex")), {
+        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadTree(a.text()); }),
+        Set<C>("check", [](C &c, TSkStract &, const TKeyArg &a) { c.ShowCheckBoxes = a.on(); }),
+        Set<C>("bordur", [](C &c, TSkStract &, const TKeyArg &a) { c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame); }),
+        Set<C>("link_html",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
                     if (TSkHtml *html = engine.GetHtml(a.text()))
                         html->LinkedTreeEx = &c;
@@ -90,19 +89,19 @@ const TKeyTable &TSkTreeEx::Keys()
         role("color_bg_select", QPalette::Highlight),
         role("color_text", QPalette::Text),
         role("color_text_select", QPalette::HighlightedText),
-        Key<C>("color_track", V::Colour,
+        Set<C>("color_track",
                [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour())
-                       c.m_track = *a.colour();
+                   if (KeyColour(a))
+                       c.m_track = *KeyColour(a);
                    c.applyColors();
                }),
-        Key<C>("color_scroll", V::Colour,
+        Set<C>("color_scroll",
                [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour())
-                       c.m_scroll = *a.colour();
+                   if (KeyColour(a))
+                       c.m_scroll = *KeyColour(a);
                    c.applyColors();
                }),
-    };
+    });
     return table;
 }
 

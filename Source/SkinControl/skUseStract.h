@@ -52,14 +52,6 @@ class TSkHtmlGrid;
 class TSkSpinEdit;
 class TSkDiagram;
 
-// The per-kind object lists of the registry, in the order of the description types.
-enum class TSkKind {
-    Button, SpeedButton, Panel, ParentPanel, Html, Splitter, Label, TrackBar, Tree, TreeEx, Flash,
-    Media, ListBox, ScrollBox, Image, PopMenu, Gif, EditBox, CheckBox, RadioButton, ProgressBar,
-    ComboBox, ListImg, Pic, Grid, HtmlGrid, SpinEdit, Diagram,
-    Count
-};
-
 class TSkStract : public QObject {
     Q_OBJECT
 public:

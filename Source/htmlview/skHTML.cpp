@@ -69,56 +69,54 @@ TSkHtml::TSkHtml(QWidget *parent)
 const TKeyTable &TSkHtml::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkHtml;
-    static const TKeyTable table = TKeyTable{
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadPage(a.text()); }),
-        Off<C>("move_cursor", [](C &c, TSkStract &, const TKeyArg &a) { c.SetMoveCursor(a.on()); }),
-        Link<C>("menu", "pop_menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.GetPopMenu(a.text()); }),
-        Key<C>("color", V::Colour,
+    static const TKeyTable table = Bind(OwnKeyRules(QStringLiteral("html")), TNamedSetters{
+        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadPage(a.text()); }),
+        Set<C>("move_cursor", [](C &c, TSkStract &, const TKeyArg &a) { c.SetMoveCursor(a.on()); }),
+        Set<C>("menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.GetPopMenu(a.text()); }),
+        Set<C>("color",
                [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour()) {
-                       c.DefaultBackground = *a.colour();
-                       c.Viewer()->SetDefaultBackground(*a.colour());
+                   if (const std::optional<QColor> colour = KeyColour(a)) {
+                       c.DefaultBackground = *colour;
+                       c.Viewer()->SetDefaultBackground(*colour);
                    }
                }),
-        Link<C>("link_tree_ex", "tree_ex",
+        Set<C>("link_tree_ex",
                 [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTreeEx = engine.GetTreeEx(a.text()); }),
-        Link<C>("link_tree", "tree", [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTree = engine.GetTree(a.text()); }),
-        Link<C>("label_title", "label",
+        Set<C>("link_tree", [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTree = engine.GetTree(a.text()); }),
+        Set<C>("label_title",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
                     c.TitleLabel = engine.GetLabel(a.text());
                     c.historyChanged();
                 }),
-        Key<C>("min_width", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MinWidth = a.number(); }),
-        Key<C>("min_height", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MinHeight = a.number(); }),
-        Off<C>("move",
+        Set<C>("min_width", [](C &c, TSkStract &, const TKeyArg &a) { c.MinWidth = a.number(); }),
+        Set<C>("min_height", [](C &c, TSkStract &, const TKeyArg &a) { c.MinHeight = a.number(); }),
+        Set<C>("move",
                [](C &c, TSkStract &engine, const TKeyArg &a) {
                    c.Move = a.on();
                    c.m_engine = &engine;
                    c.installMoveHandler();
                }),
-        Key<C>("action", V::Command,
+        Set<C>("action",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.ActionPrefix = a.text();
                    c.Action = a.text();
                }),
-    } + DefaultFontKeys();
+    } + DefaultFontKeys());
     return table;
 }
 
-TKeyTable TSkHtml::DefaultFontKeys()
+TNamedSetters TSkHtml::DefaultFontKeys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkHtml;
     return {
-        Key<C>("font_name", V::Text,
+        Set<C>("font_name",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.FontName = a.text();
                    c.ApplyDefaultFont();
                }),
-        Key<C>("font_size", V::Integer,
+        Set<C>("font_size",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.FontSize = a.number();
                    c.ApplyDefaultFont();

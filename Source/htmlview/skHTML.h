@@ -56,7 +56,7 @@ public:
     // The default font face and size of the view's pages (`font_name`, `font_size`), and the
     // keys that set them, shared by every kind of HTML view.
     void ApplyDefaultFont();
-    static TKeyTable DefaultFontKeys();
+    static TNamedSetters DefaultFontKeys();
 
     // Ctrl+plus, Ctrl+minus and Ctrl+0 zoom the view's pages; for the window's first view they
     // act wherever the focus is in the window, for others while the view has it. With a settings
