@@ -4,9 +4,9 @@
 #include <QSet>
 #include <QRegularExpression>
 
-#include "skCommandString.h"
+#include "skCommandSyntax.h"
 #include "skDescription.h"
-#include "skKeyTable.h"
+#include "skKeySchema.h"
 #include "uCourseCheckPrivate.h"
 #include "uPaths.h"
 #include "uValues.h"

@@ -2,7 +2,7 @@
 
 #include <QTextStream>
 
-#include "skKeyTable.h"
+#include "skKeySchema.h"
 
 namespace {
 
