@@ -398,7 +398,7 @@ void TestCourseCheck::checkReportsWhereTheEngineStops()
             for (const QRegularExpressionMatch &match : place.globalMatch(message))
                 engineLines << match.captured(1).toInt();
         }
-        if (auto *grid = engine->Find<TSkHtmlGrid>(QStringLiteral("g"), TSkKind::HtmlGrid); grid && lines.isEmpty())
+        if (auto *grid = engine->Find<TSkHtmlGrid>(QStringLiteral("g")); grid && lines.isEmpty())
             QCOMPARE(grid->GridHtml.Cells.size(), 3);
     }
     std::sort(engineLines.begin(), engineLines.end());

@@ -18,6 +18,7 @@
 #include "skPanel.h"
 #include "skPopMenu.h"
 #include "skSpeedButton.h"
+#include "skStractPrivate.h"
 #include "skUseStract.h"
 #include "descriptionfixture.h"
 #include "testsupport.h"
@@ -44,6 +45,32 @@ const QString formSection = QStringLiteral("[frm]\ntype=form\n");
 class TestEngine : public QObject {
     Q_OBJECT
 private slots:
+    // Each row of the type table is made by a factory row whose class leads back to it: its
+    // registry list, its type name for the script's dump, and the typed look-up by class.
+    void everyTypeIsMadeAsItsRowSays()
+    {
+        TSkForm form;
+        TSkStract engine(&form, QStringLiteral("none.txt"));
+        for (const QString &type : KnownTypes()) {
+            const TTypeRow *row = FindTypeRow(type);
+            QVERIFY2(row && row->info == FindTypeInfo(type), qPrintable(type));
+            if (row->info->flags & TTypeInfo::Special) {
+                QVERIFY2(!row->meta && row->make, qPrintable(type));
+                continue;
+            }
+            QVERIFY2(row->meta && row->create, qPrintable(type));
+            std::unique_ptr<QObject> made(row->create(engine, &form));
+            QCOMPARE(made->metaObject(), row->meta);
+            QCOMPARE(DescribedTypeOf(made.get()), type);
+            QCOMPARE(KindOfClass(*row->meta), row->info->kind);
+        }
+        QCOMPARE(KindOfClass(QObject::staticMetaObject), TSkKind::Count);
+        QCOMPARE(DescribedTypeOf(&form), QString());
+        MessageCapture messages;
+        QCOMPARE(engine.Get<TSkButton>(QStringLiteral("nothing")), nullptr);
+        QCOMPARE(messages.texts.size(), 1);
+    }
+
     void creationOrderIsFormMenusThenDepthFirst()
     {
         Fixture f;
@@ -59,9 +86,9 @@ private slots:
         // Children of one container keep the file's order: the layout aligns them in that order.
         QCOMPARE(f.names(e), QStringList({"m", "b1", "p1", "b2", "b3", "b4"}));
         QCOMPARE(e->FormSection(), QString("frm"));
-        QCOMPARE(e->GetButton("b1")->parentWidget(), e->Page());
-        QCOMPARE(e->GetButton("b2")->parentWidget(), e->GetPanel("p1"));
-        QCOMPARE(e->GetPopMenu("m")->parent(), f.form.get());
+        QCOMPARE(e->Get<TSkButton>("b1")->parentWidget(), e->Page());
+        QCOMPARE(e->Get<TSkButton>("b2")->parentWidget(), e->Get<TSkPanel>("p1"));
+        QCOMPARE(e->Get<TSkPopMenu>("m")->parent(), f.form.get());
     }
 
     void childWrittenBeforeItsMasterStillLands()
@@ -72,7 +99,7 @@ private slots:
                                                                "[outer]\ntype=panel\n");
         QCOMPARE(messages.texts, QStringList());
         QCOMPARE(f.names(e), QStringList({"outer", "inner"}));
-        QCOMPARE(e->GetButton("inner")->parentWidget(), e->GetPanel("outer"));
+        QCOMPARE(e->Get<TSkButton>("inner")->parentWidget(), e->Get<TSkPanel>("outer"));
     }
 
     void secondDescriptionAddsAPage()
@@ -87,8 +114,8 @@ private slots:
         QCOMPARE(pages->widget(1)->objectName(), QString("p1"));
         QCOMPARE(first->PageIndex(), 0);
         QCOMPARE(second->PageIndex(), 1);
-        QCOMPARE(second->GetButton("b")->parentWidget(), pages->widget(1));
-        QCOMPARE(first->GetButton("a")->parentWidget(), pages->widget(0));
+        QCOMPARE(second->Get<TSkButton>("b")->parentWidget(), pages->widget(1));
+        QCOMPARE(first->Get<TSkButton>("a")->parentWidget(), pages->widget(0));
 
         first->ActivateForm();
         QCOMPARE(pages->currentIndex(), 0);
@@ -268,18 +295,18 @@ private slots:
         TSkStract *e = f.load("struct_main.txt", formSection + "[b1]\ntype=button\n[p1]\ntype=Panel\n");
         MessageCapture messages;
         QCOMPARE(e->GetControl("B1")->objectName(), QString("b1"));
-        QVERIFY(e->GetPanel("P1"));
+        QVERIFY(e->Get<TSkPanel>("P1"));
         QVERIFY(messages.texts.isEmpty());
 
         QVERIFY(!e->GetControl("zz"));
-        QVERIFY(!e->GetButton("p1")); // a panel is no button
+        QVERIFY(!e->Get<TSkButton>("p1")); // a panel is no button
         QCOMPARE(messages.texts, QStringList({"struct_main.txt\r\nGetControl. Не найден контрол: zz",
                                               "struct_main.txt\r\nGetComponent. Не найден контрол: p1"}));
 
         messages.clear();
         e->SetShowErrors(false);
         QVERIFY(!e->GetControl("zz"));
-        QVERIFY(!e->GetLabel("b1"));
+        QVERIFY(!e->Get<TSkLabel>("b1"));
         QVERIFY(messages.texts.isEmpty());
     }
 
@@ -294,9 +321,9 @@ private slots:
                                                                "[cb2]\ntype=check_box\ncaption=Sound\n"
                                                                "[spacer]\ntype=none\nleft=abc\n"
                                                                "[w]\ntype=widget\n");
-        QCOMPARE(e->GetButton("plain")->text(), QString());
-        QCOMPARE(e->GetButton("named")->text(), QString("Go"));
-        QCOMPARE(e->GetButton("same")->text(), QString());
+        QCOMPARE(e->Get<TSkButton>("plain")->text(), QString());
+        QCOMPARE(e->Get<TSkButton>("named")->text(), QString("Go"));
+        QCOMPARE(e->Get<TSkButton>("same")->text(), QString());
         QCOMPARE(static_cast<TSkCheckBox *>(e->GetComponent("cb", TSkKind::CheckBox))->text(), QString("cb"));
         QCOMPARE(static_cast<TSkCheckBox *>(e->GetComponent("cb2", TSkKind::CheckBox))->text(), QString("Sound"));
         QCOMPARE(f.names(e), QStringList({"plain", "named", "same", "cb", "cb2"}));
@@ -377,22 +404,22 @@ private slots:
                                                                "[a]\ntype=button\nanchor=* * 5 5\n"
                                                                "[far]\ntype=button\nleft=2147483647\ntop=-2147483648\n"
                                                                "width=2147483647\nheight=99999\n");
-        TSkButton *b = e->GetButton("b");
+        TSkButton *b = e->Get<TSkButton>("b");
         QCOMPARE(b->geometry(), QRect(10, 20, 80, 25));
         // Without an anchor key the object keeps the default left and top anchors; an anchor key
         // fixes exactly the edges it names.
         QVERIFY((SkLayout::Anchors(b) == TAnchors{true, true, false, false}));
-        QVERIFY((SkLayout::Anchors(e->GetButton("a")) == TAnchors{false, false, true, true}));
+        QVERIFY((SkLayout::Anchors(e->Get<TSkButton>("a")) == TAnchors{false, false, true, true}));
         // Places beyond what a window system takes are cut to its largest, so the layout's sums of
         // them cannot overflow; sides stop at the desktop, as a window's do, so what a style
         // paints them into stays the size of a screen.
         const QSize desktop = f.form->screen()->virtualSize();
-        QCOMPARE(e->GetButton("far")->geometry(), QRect(QPoint(16777215, -16777215), desktop));
+        QCOMPARE(e->Get<TSkButton>("far")->geometry(), QRect(QPoint(16777215, -16777215), desktop));
         QVERIFY(!b->isHidden());
         QVERIFY(!b->isEnabled());
         QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
-        QVERIFY(e->GetButton("h")->isHidden());
-        QCOMPARE(e->GetButton("h")->cursor().shape(), Qt::WaitCursor);
+        QVERIFY(e->Get<TSkButton>("h")->isHidden());
+        QCOMPARE(e->Get<TSkButton>("h")->cursor().shape(), Qt::WaitCursor);
     }
 
     void skins()
@@ -402,13 +429,13 @@ private slots:
                                                                "[b2]\ntype=button\nskin=big*SKINS\\BLUE.SKN\n"
                                                                "[l]\ntype=label\nskin=big*red.skn\n"
                                                                "[b3]\ntype=button\n");
-        QCOMPARE(e->GetButton("b1")->property("skin").toString(), QString("big"));
-        QCOMPARE(e->GetButton("b1")->property("skinFile").toString(), ProgramPath("blue.skn"));
-        QCOMPARE(e->GetButton("b2")->property("skin").toString(), QString("big"));
-        QVERIFY(!e->GetButton("b2")->property("skinFile").isValid());
-        QCOMPARE(e->GetLabel("l")->property("skin").toString(), QString("big"));
-        QVERIFY(!e->GetLabel("l")->property("skinFile").isValid());
-        QCOMPARE(e->GetButton("b3")->property("skin").toString(), QString("default"));
+        QCOMPARE(e->Get<TSkButton>("b1")->property("skin").toString(), QString("big"));
+        QCOMPARE(e->Get<TSkButton>("b1")->property("skinFile").toString(), ProgramPath("blue.skn"));
+        QCOMPARE(e->Get<TSkButton>("b2")->property("skin").toString(), QString("big"));
+        QVERIFY(!e->Get<TSkButton>("b2")->property("skinFile").isValid());
+        QCOMPARE(e->Get<TSkLabel>("l")->property("skin").toString(), QString("big"));
+        QVERIFY(!e->Get<TSkLabel>("l")->property("skinFile").isValid());
+        QCOMPARE(e->Get<TSkButton>("b3")->property("skin").toString(), QString("default"));
     }
 
     void formKeys()
@@ -521,19 +548,19 @@ private slots:
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         e->ActivateForm();
-        QVERIFY(!e->GetSpeedButton("b_max")->isHidden());
-        QVERIFY(e->GetSpeedButton("b_restore")->isHidden());
+        QVERIFY(!e->Get<TSkSpeedButton>("b_max")->isHidden());
+        QVERIFY(e->Get<TSkSpeedButton>("b_restore")->isHidden());
 
         host.clear();
         f.form->resize(800, 600);
         QTRY_COMPARE(host, QStringList({"resize_form*800*600"}));
 
         e->ExecuteCommandString("form_maxi");
-        QVERIFY(e->GetSpeedButton("b_max")->isHidden());
-        QVERIFY(!e->GetSpeedButton("b_restore")->isHidden());
+        QVERIFY(e->Get<TSkSpeedButton>("b_max")->isHidden());
+        QVERIFY(!e->Get<TSkSpeedButton>("b_restore")->isHidden());
         e->ExecuteCommandString("form_maxi");
-        QVERIFY(!e->GetSpeedButton("b_max")->isHidden());
-        QVERIFY(e->GetSpeedButton("b_restore")->isHidden());
+        QVERIFY(!e->Get<TSkSpeedButton>("b_max")->isHidden());
+        QVERIFY(e->Get<TSkSpeedButton>("b_restore")->isHidden());
     }
 
     void releaseFreesEveryObject()

@@ -44,7 +44,7 @@ const TKeyTable &TSkEditBox::Keys()
     using C = TSkEditBox;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("edit_box")), {
         Set<C>("only_number", [](C &c, TSkStract &, const TKeyArg &a) { c.OnlyNumber = a.on(); }),
-        Set<C>("min_link", [](C &c, TSkStract &engine, const TKeyArg &a) { c.MinLink = engine.GetEditBox(a.text()); }),
+        Set<C>("min_link", [](C &c, TSkStract &engine, const TKeyArg &a) { c.MinLink = engine.Get<TSkEditBox>(a.text()); }),
     });
     return table;
 }

@@ -143,61 +143,61 @@ QHash<QString, TTypeRow> buildTypeTable()
     add("hot_key", {.make = makeHotKeys});
     add("none", {.make = makeNothing});
 
-    add("button", {.create = make<TSkButton>, .finish = clearCaptionEqualToName<TSkButton>,
+    add("button", {.meta = &TSkButton::staticMetaObject, .create = make<TSkButton>, .finish = clearCaptionEqualToName<TSkButton>,
                    .bind = bindAction<TSkButton>, .keys = &TSkButton::Keys});
-    add("sp_button", {.create = make<TSkSpeedButton>, .finish = clearCaptionEqualToName<TSkSpeedButton>,
+    add("sp_button", {.meta = &TSkSpeedButton::staticMetaObject, .create = make<TSkSpeedButton>, .finish = clearCaptionEqualToName<TSkSpeedButton>,
                       .bind = bindAction<TSkSpeedButton>, .keys = &TSkSpeedButton::Keys});
-    add("panel", {.create = make<TSkPanel>, .bind = bindAction<TSkPanel>, .keys = &TSkPanel::Keys});
-    add("parent_panel", {.create = make<TParentPanel>,
+    add("panel", {.meta = &TSkPanel::staticMetaObject, .create = make<TSkPanel>, .bind = bindAction<TSkPanel>, .keys = &TSkPanel::Keys});
+    add("parent_panel", {.meta = &TParentPanel::staticMetaObject, .create = make<TParentPanel>,
                          .bind = bindAction<TParentPanel>, .keys = &TParentPanel::Keys});
-    add("html", {.create = make<TSkHtml>, .bind = bindHtml,
+    add("html", {.meta = &TSkHtml::staticMetaObject, .create = make<TSkHtml>, .bind = bindHtml,
                  .keys = &TSkHtml::Keys});
-    add("split", {.create = make<TSkSplitter>});
-    add("label", {.create = make<TSkLabel>, .keys = &TSkLabel::Keys});
-    add("track_bar", {.create = make<TSkTrackBar>,
+    add("split", {.meta = &TSkSplitter::staticMetaObject, .create = make<TSkSplitter>});
+    add("label", {.meta = &TSkLabel::staticMetaObject, .create = make<TSkLabel>, .keys = &TSkLabel::Keys});
+    add("track_bar", {.meta = &TSkTrackBar::staticMetaObject, .create = make<TSkTrackBar>,
                       .prepare = [](QObject *object, const QString &) { static_cast<TSkTrackBar *>(object)->setValue(0); }});
-    add("tree", {.create = make<TSkTree>,
+    add("tree", {.meta = &TSkTree::staticMetaObject, .create = make<TSkTree>,
                  .bind = bindAction<TSkTree>, .keys = &TSkTree::Keys});
-    add("tree_ex", {.create = make<TSkTreeEx>, .bind = bindTreeEx,
+    add("tree_ex", {.meta = &TSkTreeEx::staticMetaObject, .create = make<TSkTreeEx>, .bind = bindTreeEx,
                     .keys = &TSkTreeEx::Keys});
-    add("flash", {.create = make<TSkFlash>,
+    add("flash", {.meta = &TSkFlash::staticMetaObject, .create = make<TSkFlash>,
                   .bind = bindCommands<TSkFlash>, .keys = &TSkFlash::Keys});
-    add("media", {.create = [](TSkStract &engine, QWidget *parent) -> QObject * { return new TSkMedia(engine.Window(), parent); },
+    add("media", {.meta = &TSkMedia::staticMetaObject, .create = [](TSkStract &engine, QWidget *parent) -> QObject * { return new TSkMedia(engine.Window(), parent); },
                   .bind = bindCommands<TSkMedia>, .keys = &TSkMedia::Keys});
-    add("list_box", {.create = make<TSkListBox>, .bind = bindAction<TSkListBox>, .keys = &TSkListBox::Keys});
-    add("scroll_box", {.create = make<TSkScrollBox>, .keys = &TSkScrollBox::Keys});
-    add("image", {.create = make<TSkImage>, .bind = bindImage,
+    add("list_box", {.meta = &TSkListBox::staticMetaObject, .create = make<TSkListBox>, .bind = bindAction<TSkListBox>, .keys = &TSkListBox::Keys});
+    add("scroll_box", {.meta = &TSkScrollBox::staticMetaObject, .create = make<TSkScrollBox>, .keys = &TSkScrollBox::Keys});
+    add("image", {.meta = &TSkImage::staticMetaObject, .create = make<TSkImage>, .bind = bindImage,
                   .keys = &TSkImage::Keys});
-    add("pop_menu", {.create = [](TSkStract &engine, QWidget *) -> QObject * { return new TSkPopMenu(engine.Window()); },
+    add("pop_menu", {.meta = &TSkPopMenu::staticMetaObject, .create = [](TSkStract &engine, QWidget *) -> QObject * { return new TSkPopMenu(engine.Window()); },
                      .keys = &TSkStract::MenuKeys});
-    add("gif", {.create = make<TSkGif>,
+    add("gif", {.meta = &TSkGif::staticMetaObject, .create = make<TSkGif>,
                 .keys = &TSkGif::Keys});
-    add("edit_box", {.create = make<TSkEditBox>,
+    add("edit_box", {.meta = &TSkEditBox::staticMetaObject, .create = make<TSkEditBox>,
                      .prepare = [](QObject *object, const QString &) { static_cast<TSkEditBox *>(object)->clear(); },
                      .bind = bindKeys<TSkEditBox>, .keys = &TSkEditBox::Keys});
-    add("check_box", {.create = make<TSkCheckBox>,
+    add("check_box", {.meta = &TSkCheckBox::staticMetaObject, .create = make<TSkCheckBox>,
                       .prepare = [](QObject *object, const QString &name) { static_cast<TSkCheckBox *>(object)->setText(name); },
                       .bind = bindAction<TSkCheckBox>, .keys = &TSkCheckBox::Keys});
-    add("r_button", {.create = make<TSkRadioButton>,
+    add("r_button", {.meta = &TSkRadioButton::staticMetaObject, .create = make<TSkRadioButton>,
                      .prepare = [](QObject *object, const QString &) { static_cast<TSkRadioButton *>(object)->setText(QString()); },
                      .keys = &TSkRadioButton::Keys});
-    add("progress_bar", {.create = make<TSkProgressBar>});
-    add("combo_box", {.create = make<TSkComboBox>,
+    add("progress_bar", {.meta = &TSkProgressBar::staticMetaObject, .create = make<TSkProgressBar>});
+    add("combo_box", {.meta = &TSkComboBox::staticMetaObject, .create = make<TSkComboBox>,
                       .prepare = [](QObject *object, const QString &) { static_cast<TSkComboBox *>(object)->setEditText(QString()); },
                       .bind = bindAction<TSkComboBox>, .keys = &TSkComboBox::Keys});
-    add("list_img", {.create = make<TSkListImg>, .bind = bindCommands<TSkListImg>,
+    add("list_img", {.meta = &TSkListImg::staticMetaObject, .create = make<TSkListImg>, .bind = bindCommands<TSkListImg>,
                      .keys = &TSkListImg::Keys});
-    add("pic", {.create = make<TSkPic>});
-    add("grid", {.create = make<TSkGrid>, .bind = bindPrint<TSkGrid>,
+    add("pic", {.meta = &TSkPic::staticMetaObject, .create = make<TSkPic>});
+    add("grid", {.meta = &TSkGrid::staticMetaObject, .create = make<TSkGrid>, .bind = bindPrint<TSkGrid>,
                  .keys = &TSkGrid::Keys});
     // The table is built once from all its keys rather than again after each of them.
-    add("html_grid", {.create = make<TSkHtmlGrid>,
+    add("html_grid", {.meta = &TSkHtmlGrid::staticMetaObject, .create = make<TSkHtmlGrid>,
                       .prepare = [](QObject *object, const QString &) { static_cast<TSkHtmlGrid *>(object)->SetAutoBuild(false); },
                       .finish = [](QObject *object, const QString &) { static_cast<TSkHtmlGrid *>(object)->SetAutoBuild(true); },
                       .keys = &TSkHtmlGrid::Keys});
-    add("spin_edit", {.create = make<TSkSpinEdit>,
+    add("spin_edit", {.meta = &TSkSpinEdit::staticMetaObject, .create = make<TSkSpinEdit>,
                       .bind = bindAction<TSkSpinEdit>, .keys = &TSkSpinEdit::Keys});
-    add("diagram", {.create = make<TSkDiagram>, .keys = &TSkDiagram::Keys});
+    add("diagram", {.meta = &TSkDiagram::staticMetaObject, .create = make<TSkDiagram>, .keys = &TSkDiagram::Keys});
     return t;
 }
 
@@ -211,13 +211,43 @@ QWidget *childArea(QWidget *container)
     return container;
 }
 
+const QHash<QString, TTypeRow> &typeRows()
+{
+    static const QHash<QString, TTypeRow> table = buildTypeTable();
+    return table;
+}
+
+// The row that makes objects of exactly this class, or null.
+const TTypeRow *rowOfClass(const QMetaObject &meta)
+{
+    static const QHash<const QMetaObject *, const TTypeRow *> byClass = [] {
+        QHash<const QMetaObject *, const TTypeRow *> built;
+        for (const TTypeRow &row : typeRows())
+            if (row.meta)
+                built.insert(row.meta, &row);
+        return built;
+    }();
+    return byClass.value(&meta, nullptr);
+}
+
 } // namespace
 
 const TTypeRow *FindTypeRow(const QString &type)
 {
-    static const QHash<QString, TTypeRow> table = buildTypeTable();
-    const auto it = table.constFind(type);
-    return it == table.constEnd() ? nullptr : &it.value();
+    const auto it = typeRows().constFind(type);
+    return it == typeRows().constEnd() ? nullptr : &it.value();
+}
+
+TSkKind KindOfClass(const QMetaObject &meta)
+{
+    const TTypeRow *row = rowOfClass(meta);
+    return row ? row->info->kind : TSkKind::Count;
+}
+
+QString DescribedTypeOf(const QObject *object)
+{
+    const TTypeRow *row = object ? rowOfClass(*object->metaObject()) : nullptr;
+    return row ? row->info->name : QString();
 }
 
 QWidget *TSkStract::MakeObject(QWidget *parent, const QString &name, const QString &type)

@@ -45,7 +45,7 @@ const TKeyTable &TSkFlash::Keys()
         Set<C>("loop", [](C &c, TSkStract &, const TKeyArg &a) { c.SetLoop(a.on()); }),
         Set<C>("track_bar",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkTrackBar *bar = engine.GetTrackBar(a.text()))
+                    if (TSkTrackBar *bar = engine.Get<TSkTrackBar>(a.text()))
                         c.SetTrackBar(bar);
                 }),
     });

@@ -100,7 +100,7 @@ const TKeyTable &TSkImage::Keys()
         Set<C>("scale", [](C &c, TSkStract &, const TKeyArg &a) { c.SetScale(a.on()); }),
         Set<C>("min_scale", [](C &c, TSkStract &, const TKeyArg &a) { c.MinScale = a.number() / 100.0; }),
         Set<C>("max_scale", [](C &c, TSkStract &, const TKeyArg &a) { c.MaxScale = a.number() / 100.0; }),
-        Set<C>("menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.GetPopMenu(a.text()); }),
+        Set<C>("menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.Get<TSkPopMenu>(a.text()); }),
         Set<C>("center",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    c.Center = a.on();

@@ -43,7 +43,7 @@ const TKeyTable &TSkLabel::Keys()
                }),
         Set<C>("html_title",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkHtml *html = engine.GetHtml(a.text()))
+                    if (TSkHtml *html = engine.Get<TSkHtml>(a.text()))
                         html->TitleLabel = &c;
                 }),
     });

@@ -40,7 +40,7 @@ const TKeyTable &TSkListImg::Keys()
     using C = TSkListImg;
     const auto button = [](const char *name, QPointer<TSkButton> C::*field) {
         return Set<C>(name, [field](C &c, TSkStract &engine, const TKeyArg &a) {
-            TSkButton *found = engine.GetButton(a.text());
+            TSkButton *found = engine.Get<TSkButton>(a.text());
             c.*field = found;
             if (found)
                 c.linkButton(found);

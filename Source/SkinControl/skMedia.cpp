@@ -44,7 +44,7 @@ const TKeyTable &TSkMedia::Keys()
                [](C &c, TSkStract &, const TKeyArg &a) { c.LoadMedia(a.text().isEmpty() ? QString() : ProgramFolder() + a.text()); }),
         Set<C>("track_bar",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkTrackBar *bar = engine.GetTrackBar(a.text()))
+                    if (TSkTrackBar *bar = engine.Get<TSkTrackBar>(a.text()))
                         c.SetTrackBar(bar);
                 }),
     });

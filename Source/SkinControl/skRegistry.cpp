@@ -131,25 +131,6 @@ QList<QObject *> TSkStract::AllObjects() const
     return result;
 }
 
-TSkButton *TSkStract::GetButton(const QString &name) { return static_cast<TSkButton *>(GetComponent(name, TSkKind::Button)); }
-TSkSpeedButton *TSkStract::GetSpeedButton(const QString &name) { return static_cast<TSkSpeedButton *>(GetComponent(name, TSkKind::SpeedButton)); }
-TSkPanel *TSkStract::GetPanel(const QString &name) { return static_cast<TSkPanel *>(GetComponent(name, TSkKind::Panel)); }
-TParentPanel *TSkStract::GetParentPanel(const QString &name) { return static_cast<TParentPanel *>(GetComponent(name, TSkKind::ParentPanel)); }
-TSkHtml *TSkStract::GetHtml(const QString &name) { return static_cast<TSkHtml *>(GetComponent(name, TSkKind::Html)); }
-TSkSplitter *TSkStract::GetSplitter(const QString &name) { return static_cast<TSkSplitter *>(GetComponent(name, TSkKind::Splitter)); }
-TSkLabel *TSkStract::GetLabel(const QString &name) { return static_cast<TSkLabel *>(GetComponent(name, TSkKind::Label)); }
-TSkTrackBar *TSkStract::GetTrackBar(const QString &name) { return static_cast<TSkTrackBar *>(GetComponent(name, TSkKind::TrackBar)); }
-TSkTree *TSkStract::GetTree(const QString &name) { return static_cast<TSkTree *>(GetComponent(name, TSkKind::Tree)); }
-TSkTreeEx *TSkStract::GetTreeEx(const QString &name) { return static_cast<TSkTreeEx *>(GetComponent(name, TSkKind::TreeEx)); }
-TSkFlash *TSkStract::GetFlash(const QString &name) { return static_cast<TSkFlash *>(GetComponent(name, TSkKind::Flash)); }
-TSkMedia *TSkStract::GetMedia(const QString &name) { return static_cast<TSkMedia *>(GetComponent(name, TSkKind::Media)); }
-TSkScrollBox *TSkStract::GetScrollBox(const QString &name) { return static_cast<TSkScrollBox *>(GetComponent(name, TSkKind::ScrollBox)); }
-TSkImage *TSkStract::GetImage(const QString &name) { return static_cast<TSkImage *>(GetComponent(name, TSkKind::Image)); }
-TSkPopMenu *TSkStract::GetPopMenu(const QString &name) { return static_cast<TSkPopMenu *>(GetComponent(name, TSkKind::PopMenu)); }
-TSkEditBox *TSkStract::GetEditBox(const QString &name) { return static_cast<TSkEditBox *>(GetComponent(name, TSkKind::EditBox)); }
-TSkProgressBar *TSkStract::GetProgressBar(const QString &name) { return static_cast<TSkProgressBar *>(GetComponent(name, TSkKind::ProgressBar)); }
-TSkComboBox *TSkStract::GetComboBox(const QString &name) { return static_cast<TSkComboBox *>(GetComponent(name, TSkKind::ComboBox)); }
-TSkGrid *TSkStract::GetGrid(const QString &name) { return static_cast<TSkGrid *>(GetComponent(name, TSkKind::Grid)); }
 
 TSkSpeedButton *TSkStract::FindButtonByAction(const QString &word, const QString &params)
 {

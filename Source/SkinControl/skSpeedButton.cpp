@@ -92,17 +92,17 @@ const TKeyTable &TSkSpeedButton::Keys()
         Set<C>("down", [](C &c, TSkStract &, const TKeyArg &a) { c.SetDown(a.on()); }),
         Set<C>("but_next_tree",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkTree *tree = engine.GetTree(a.text()))
+                    if (TSkTree *tree = engine.Get<TSkTree>(a.text()))
                         tree->NextButton = &c;
                 }),
         Set<C>("but_prev_tree",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkTree *tree = engine.GetTree(a.text()))
+                    if (TSkTree *tree = engine.Get<TSkTree>(a.text()))
                         tree->PrevButton = &c;
                 }),
         Set<C>("menu",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkPopMenu *menu = engine.GetPopMenu(a.text())) {
+                    if (TSkPopMenu *menu = engine.Get<TSkPopMenu>(a.text())) {
                         // The arrow opens the menu as menu_show would, history entries brought up to date.
                         c.setMenu(menu);
                         c.setPopupMode(QToolButton::MenuButtonPopup);

@@ -77,6 +77,7 @@ struct TSkStract::Private {
 // How the factory makes the objects of a type the type table gives.
 struct TTypeRow {
     const TTypeInfo *info = nullptr; // what the type is
+    const QMetaObject *meta = nullptr; // the class the row makes; none for special rows
     QObject *(*create)(TSkStract &engine, QWidget *parent) = nullptr;
     void (*prepare)(QObject *object, const QString &name) = nullptr; // before the keys
     void (*finish)(QObject *object, const QString &name) = nullptr;  // after the keys

@@ -42,7 +42,7 @@ void TSkStract::SwitchMaxButtons(bool maximised)
 {
     const auto apply = [this](const QString &names, bool visible) {
         for (const QString &name : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            if (auto *button = Find<TSkSpeedButton>(name, TSkKind::SpeedButton))
+            if (auto *button = Find<TSkSpeedButton>(name))
                 button->setVisible(visible);
         }
     };

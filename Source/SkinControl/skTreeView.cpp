@@ -89,7 +89,7 @@ const TKeyTable &TSkTree::Keys()
         Set<C>("open_block", [](C &c, TSkStract &, const TKeyArg &a) { c.SetOpenBlock(a.on()); }),
         Set<C>("link_html",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkHtml *html = engine.GetHtml(a.text()))
+                    if (TSkHtml *html = engine.Get<TSkHtml>(a.text()))
                         html->LinkedTree = &c;
                 }),
         Set<C>("color",
@@ -108,8 +108,8 @@ const TKeyTable &TSkTree::Keys()
                    SkControl::applyFont(c.SelectFont, c.SelectFontColor, a.text());
                    c.viewport()->update();
                }),
-        Set<C>("but_next", [](C &c, TSkStract &engine, const TKeyArg &a) { c.NextButton = engine.GetSpeedButton(a.text()); }),
-        Set<C>("but_prev", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PrevButton = engine.GetSpeedButton(a.text()); }),
+        Set<C>("but_next", [](C &c, TSkStract &engine, const TKeyArg &a) { c.NextButton = engine.Get<TSkSpeedButton>(a.text()); }),
+        Set<C>("but_prev", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PrevButton = engine.Get<TSkSpeedButton>(a.text()); }),
     });
     return table;
 }

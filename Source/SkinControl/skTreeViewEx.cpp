@@ -80,7 +80,7 @@ const TKeyTable &TSkTreeEx::Keys()
         Set<C>("bordur", [](C &c, TSkStract &, const TKeyArg &a) { c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame); }),
         Set<C>("link_html",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkHtml *html = engine.GetHtml(a.text()))
+                    if (TSkHtml *html = engine.Get<TSkHtml>(a.text()))
                         html->LinkedTreeEx = &c;
                 }),
         limit("min_width", &C::MinWidth),

@@ -23,34 +23,15 @@ class TAppWindows;
 class TSkForm;
 class TSkObject;
 class TSkSkin;
-class TSkButton;
-class TSkSpeedButton;
-class TSkPanel;
-class TParentPanel;
-class TSkHtml;
-class TSkSplitter;
-class TSkLabel;
-class TSkTrackBar;
-class TSkTree;
-class TSkTreeEx;
-class TSkFlash;
-class TSkMedia;
-class TSkListBox;
-class TSkScrollBox;
-class TSkImage;
-class TSkPopMenu;
-class TSkGif;
-class TSkEditBox;
-class TSkCheckBox;
-class TSkRadioButton;
-class TSkProgressBar;
 class TSkComboBox;
-class TSkListImg;
-class TSkPic;
-class TSkGrid;
-class TSkHtmlGrid;
-class TSkSpinEdit;
-class TSkDiagram;
+class TSkPopMenu;
+class TSkSpeedButton;
+
+// The registry list of a control class, as the factory's row of its type gives it; Count for a
+// class no row makes.
+TSkKind KindOfClass(const QMetaObject &meta);
+// The description type of an object the factory made (its class exactly), or empty.
+QString DescribedTypeOf(const QObject *object);
 
 class TSkStract : public QObject {
     Q_OBJECT
@@ -73,32 +54,19 @@ public:
     // Registry.
     QObject *GetControl(const QString &name);
     QObject *GetComponent(const QString &name, TSkKind kind);
-    TSkButton *GetButton(const QString &name);
-    TSkSpeedButton *GetSpeedButton(const QString &name);
-    TSkPanel *GetPanel(const QString &name);
-    TParentPanel *GetParentPanel(const QString &name);
-    TSkHtml *GetHtml(const QString &name);
-    TSkSplitter *GetSplitter(const QString &name);
-    TSkLabel *GetLabel(const QString &name);
-    TSkTrackBar *GetTrackBar(const QString &name);
-    TSkTree *GetTree(const QString &name);
-    TSkTreeEx *GetTreeEx(const QString &name);
-    TSkFlash *GetFlash(const QString &name);
-    TSkMedia *GetMedia(const QString &name);
-    TSkScrollBox *GetScrollBox(const QString &name);
-    TSkImage *GetImage(const QString &name);
-    TSkPopMenu *GetPopMenu(const QString &name);
-    TSkEditBox *GetEditBox(const QString &name);
-    TSkProgressBar *GetProgressBar(const QString &name);
-    TSkComboBox *GetComboBox(const QString &name);
-    TSkGrid *GetGrid(const QString &name);
+    // The described object of the control class's kind, by name; null and a message when none.
+    template <class T>
+    T *Get(const QString &name)
+    {
+        return static_cast<T *>(GetComponent(name, KindOfClass(T::staticMetaObject)));
+    }
     // Quiet look-ups for objects a description may leave out: null and no message, as findChild.
     QObject *FindControl(const QString &name) const;
     QObject *FindComponent(const QString &name, TSkKind kind) const;
     template <class T>
-    T *Find(const QString &name, TSkKind kind) const
+    T *Find(const QString &name) const
     {
-        return static_cast<T *>(FindComponent(name, kind));
+        return static_cast<T *>(FindComponent(name, KindOfClass(T::staticMetaObject)));
     }
     QList<QObject *> Objects(TSkKind kind) const; // live objects of one kind, creation order
     QList<QObject *> AllObjects() const;

@@ -73,7 +73,7 @@ const TKeyTable &TSkHtml::Keys()
     static const TKeyTable table = Bind(OwnKeyRules(QStringLiteral("html")), TNamedSetters{
         Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadPage(a.text()); }),
         Set<C>("move_cursor", [](C &c, TSkStract &, const TKeyArg &a) { c.SetMoveCursor(a.on()); }),
-        Set<C>("menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.GetPopMenu(a.text()); }),
+        Set<C>("menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.Get<TSkPopMenu>(a.text()); }),
         Set<C>("color",
                [](C &c, TSkStract &, const TKeyArg &a) {
                    if (const std::optional<QColor> colour = KeyColour(a)) {
@@ -82,11 +82,11 @@ const TKeyTable &TSkHtml::Keys()
                    }
                }),
         Set<C>("link_tree_ex",
-                [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTreeEx = engine.GetTreeEx(a.text()); }),
-        Set<C>("link_tree", [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTree = engine.GetTree(a.text()); }),
+                [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTreeEx = engine.Get<TSkTreeEx>(a.text()); }),
+        Set<C>("link_tree", [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTree = engine.Get<TSkTree>(a.text()); }),
         Set<C>("label_title",
                 [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    c.TitleLabel = engine.GetLabel(a.text());
+                    c.TitleLabel = engine.Get<TSkLabel>(a.text());
                     c.historyChanged();
                 }),
         Set<C>("min_width", [](C &c, TSkStract &, const TKeyArg &a) { c.MinWidth = a.number(); }),
