@@ -18,17 +18,17 @@ const TKeyTable &TSkButton::Keys()
     using C = TSkButton;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("button")), {
         Set<C>("text_align",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.TextAlign = a.textAlign();
                    c.update();
                }),
-        Set<C>("transparent", [](C &c, TSkStract &, const TKeyArg &a) { c.setTransparent(a.on()); }),
+        Set<C>("transparent", [](C &c, TSkContext &, const TKeyArg &a) { c.setTransparent(a.on()); }),
         Set<C>("word_wrap",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.WordWrap = a.on();
                    c.update();
                }),
-        Set<C>("caption", [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
+        Set<C>("caption", [](C &c, TSkContext &, const TKeyArg &a) { c.setText(a.text()); }),
     });
     return table;
 }

@@ -121,37 +121,37 @@ const TKeyTable &TSkDiagram::Keys()
         }
     };
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("diagram")), {
-        Set<C>("max", [](C &c, TSkStract &, const TKeyArg &a) { c.SetMax(a.number()); }),
-        Set<C>("height_line", [](C &c, TSkStract &, const TKeyArg &a) { c.SetLineHeight(a.number()); }),
+        Set<C>("max", [](C &c, TSkContext &, const TKeyArg &a) { c.SetMax(a.number()); }),
+        Set<C>("height_line", [](C &c, TSkContext &, const TKeyArg &a) { c.SetLineHeight(a.number()); }),
         Set<C>("color_separat",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    if (KeyColour(a))
                        c.SeparatorColor = *KeyColour(a);
                }),
         Set<C>("color_polosa",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    if (KeyColour(a))
                        c.BarColor = *KeyColour(a);
                }),
         Set<C>("font_caption",
-               [shareFonts](C &c, TSkStract &, const TKeyArg &a) {
+               [shareFonts](C &c, TSkContext &, const TKeyArg &a) {
                    SkControl::applyFont(c.CaptionFont, c.CaptionColor, a.text());
                    shareFonts(c);
                }),
         Set<C>("font_number",
-               [shareFonts](C &c, TSkStract &, const TKeyArg &a) {
+               [shareFonts](C &c, TSkContext &, const TKeyArg &a) {
                    SkControl::applyFont(c.NumberFont, c.NumberColor, a.text());
                    shareFonts(c);
                }),
         // A margin and a separator are places inside the bar: kept within what a window system
         // takes, so the bar's sums of them cannot overflow.
         Set<C>("margin",
-               [](C &c, TSkStract &, const TKeyArg &a) { c.Margin = qBound(-kLargestCoordinate, a.number(), kLargestCoordinate); }),
+               [](C &c, TSkContext &, const TKeyArg &a) { c.Margin = qBound(-kLargestCoordinate, a.number(), kLargestCoordinate); }),
         Set<C>("separate",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.SeparatorHeight = qBound(-kLargestCoordinate, a.number(), kLargestCoordinate);
                }),
-        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadFile(a.text()); }),
+        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadFile(a.text()); }),
     });
     return table;
 }

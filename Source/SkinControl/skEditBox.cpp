@@ -4,7 +4,7 @@
 
 #include <QKeyEvent>
 
-#include "skUseStract.h"
+#include "skContext.h"
 
 TSkEditBox::TSkEditBox(QWidget *parent)
     : QLineEdit(parent)
@@ -43,8 +43,8 @@ const TKeyTable &TSkEditBox::Keys()
     using namespace SkKeys;
     using C = TSkEditBox;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("edit_box")), {
-        Set<C>("only_number", [](C &c, TSkStract &, const TKeyArg &a) { c.OnlyNumber = a.on(); }),
-        Set<C>("min_link", [](C &c, TSkStract &engine, const TKeyArg &a) { c.MinLink = engine.Get<TSkEditBox>(a.text()); }),
+        Set<C>("only_number", [](C &c, TSkContext &, const TKeyArg &a) { c.OnlyNumber = a.on(); }),
+        Set<C>("min_link", [](C &c, TSkContext &context, const TKeyArg &a) { c.MinLink = context.Get<TSkEditBox>(a.text()); }),
     });
     return table;
 }

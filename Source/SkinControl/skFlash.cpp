@@ -7,7 +7,7 @@
 
 #include "gPack.h"
 #include "skTrackBar.h"
-#include "skUseStract.h"
+#include "skContext.h"
 #include "uDriveKind.h"
 #include "uFlashPlayer.h"
 #include "uMessages.h"
@@ -41,11 +41,11 @@ const TKeyTable &TSkFlash::Keys()
     using C = TSkFlash;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("flash")), {
         Set<C>("load",
-               [](C &c, TSkStract &, const TKeyArg &a) { c.LoadMovie(a.text().isEmpty() ? QString() : ProgramPath(a.text())); }),
-        Set<C>("loop", [](C &c, TSkStract &, const TKeyArg &a) { c.SetLoop(a.on()); }),
+               [](C &c, TSkContext &, const TKeyArg &a) { c.LoadMovie(a.text().isEmpty() ? QString() : ProgramPath(a.text())); }),
+        Set<C>("loop", [](C &c, TSkContext &, const TKeyArg &a) { c.SetLoop(a.on()); }),
         Set<C>("track_bar",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkTrackBar *bar = engine.Get<TSkTrackBar>(a.text()))
+                [](C &c, TSkContext &context, const TKeyArg &a) {
+                    if (TSkTrackBar *bar = context.Get<TSkTrackBar>(a.text()))
                         c.SetTrackBar(bar);
                 }),
     });

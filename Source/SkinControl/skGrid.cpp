@@ -86,13 +86,13 @@ const TKeyTable &TSkGrid::Keys()
     using C = TSkGrid;
     // Every key of the grid repaints its cells.
     const auto key = [](const char *name, void (*set)(C &, const TKeyArg &)) {
-        return Set<C>(name, [set](C &c, TSkStract &, const TKeyArg &a) {
+        return Set<C>(name, [set](C &c, TSkContext &, const TKeyArg &a) {
             set(c, a);
             c.viewport()->update();
         });
     };
     const auto colour = [](const char *name, QColor C::*field) {
-        return Set<C>(name, [field](C &c, TSkStract &, const TKeyArg &a) {
+        return Set<C>(name, [field](C &c, TSkContext &, const TKeyArg &a) {
             if (const std::optional<QColor> colour = KeyColour(a)) {
                 c.*field = *colour;
                 c.SetColorDrawing(true);
@@ -107,7 +107,7 @@ const TKeyTable &TSkGrid::Keys()
         colour("color_even", &C::ColorEven),
         colour("color_fix", &C::ColorFixed),
         Set<C>("draw_line",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.StripeRows = a.on();
                    c.viewport()->update();
                }),

@@ -11,7 +11,7 @@
 #include "StretchPicture.h"
 #include "skLayout.h"
 #include "skPopMenu.h"
-#include "skUseStract.h"
+#include "skContext.h"
 #include "uFolders.h"
 #include "uMessages.h"
 #include "uPaths.h"
@@ -96,21 +96,21 @@ const TKeyTable &TSkImage::Keys()
     using namespace SkKeys;
     using C = TSkImage;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("image")), {
-        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.SetPicture(a.text()); }),
-        Set<C>("scale", [](C &c, TSkStract &, const TKeyArg &a) { c.SetScale(a.on()); }),
-        Set<C>("min_scale", [](C &c, TSkStract &, const TKeyArg &a) { c.MinScale = a.number() / 100.0; }),
-        Set<C>("max_scale", [](C &c, TSkStract &, const TKeyArg &a) { c.MaxScale = a.number() / 100.0; }),
-        Set<C>("menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.Get<TSkPopMenu>(a.text()); }),
+        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.SetPicture(a.text()); }),
+        Set<C>("scale", [](C &c, TSkContext &, const TKeyArg &a) { c.SetScale(a.on()); }),
+        Set<C>("min_scale", [](C &c, TSkContext &, const TKeyArg &a) { c.MinScale = a.number() / 100.0; }),
+        Set<C>("max_scale", [](C &c, TSkContext &, const TKeyArg &a) { c.MaxScale = a.number() / 100.0; }),
+        Set<C>("menu", [](C &c, TSkContext &context, const TKeyArg &a) { c.PopupMenu = context.Get<TSkPopMenu>(a.text()); }),
         Set<C>("center",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.Center = a.on();
                    c.setAlignment(c.Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
                }),
         Set<C>("move",
-               [](C &c, TSkStract &engine, const TKeyArg &a) {
+               [](C &c, TSkContext &context, const TKeyArg &a) {
                    c.Move = a.on();
                    if (c.Move)
-                       engine.InstallMoveHandler(&c);
+                       context.InstallMoveHandler(&c);
                }),
     });
     return table;

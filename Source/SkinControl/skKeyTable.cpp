@@ -12,13 +12,13 @@ const TKeyWriter *FindKey(const TKeyTable &table, const QString &key)
     return nullptr;
 }
 
-bool ApplyKey(const TKeyTable &table, QObject &object, TSkStract &engine, const QString &key, const QString &value)
+bool ApplyKey(const TKeyTable &table, QObject &object, TSkContext &context, const QString &key, const QString &value)
 {
     const TKeyWriter *writer = FindKey(table, key);
     if (!writer)
         return false;
     if (writer->set)
-        writer->set(object, engine, ParseKeyArg(writer->rule, value));
+        writer->set(object, context, ParseKeyArg(writer->rule, value));
     return true;
 }
 

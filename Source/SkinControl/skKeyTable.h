@@ -8,14 +8,14 @@
 #include <functional>
 #include <optional>
 
-#include "skKeySchema.h"
+#include "skTypeKeys.h"
 #include "skTypeTable.h"
 
 class QObject;
-class TSkStract;
+class TSkContext;
 
 // What a key does to the object of its section (the window itself for the form's keys).
-using TKeySetter = std::function<void(QObject &object, TSkStract &engine, const TKeyArg &arg)>;
+using TKeySetter = std::function<void(QObject &object, TSkContext &context, const TKeyArg &arg)>;
 
 struct TKeyWriter {
     TKeyRule rule;  // as the type table gives it
@@ -34,7 +34,7 @@ using TNamedSetters = QList<TNamedSetter>;
 const TKeyWriter *FindKey(const TKeyTable &table, const QString &key);
 // Parses the value by the key's rule and runs its writer on the object. False when the table has
 // no such key; a key without a writer is taken and left to the part of the engine that reads it.
-bool ApplyKey(const TKeyTable &table, QObject &object, TSkStract &engine, const QString &key, const QString &value);
+bool ApplyKey(const TKeyTable &table, QObject &object, TSkContext &context, const QString &key, const QString &value);
 // A Colour key's value as a Qt colour: a system colour from the running palette.
 std::optional<QColor> KeyColour(const TKeyArg &arg);
 
@@ -44,7 +44,7 @@ namespace SkKeys {
 template <class T, class F>
 TNamedSetter Set(const char *name, F set)
 {
-    return {name, [set](QObject &object, TSkStract &engine, const TKeyArg &arg) { set(static_cast<T &>(object), engine, arg); }};
+    return {name, [set](QObject &object, TSkContext &context, const TKeyArg &arg) { set(static_cast<T &>(object), context, arg); }};
 }
 
 // Every rule with the writer of its name. A writer whose key has no rule is a fault of the tables

@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 
 #include "skHTML.h"
-#include "skUseStract.h"
+#include "skContext.h"
 
 TSkLabel::TSkLabel(QWidget *parent)
     : QLabel(parent)
@@ -20,30 +20,30 @@ const TKeyTable &TSkLabel::Keys()
     using namespace SkKeys;
     using C = TSkLabel;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("label")), {
-        Set<C>("caption", [](C &c, TSkStract &, const TKeyArg &a) { c.SetText(a.text()); }),
-        Set<C>("url", [](C &c, TSkStract &, const TKeyArg &a) { c.SetUrlLook(a.on()); }),
+        Set<C>("caption", [](C &c, TSkContext &, const TKeyArg &a) { c.SetText(a.text()); }),
+        Set<C>("url", [](C &c, TSkContext &, const TKeyArg &a) { c.SetUrlLook(a.on()); }),
         Set<C>("cut_length",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.CutLength = a.on();
                    c.showText();
                }),
         Set<C>("text_align",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    const Qt::Alignment horizontal = a.textAlign() == TTextAlign::Left    ? Qt::AlignLeft
                                                     : a.textAlign() == TTextAlign::Right ? Qt::AlignRight
                                                                                        : Qt::AlignHCenter;
                    c.setAlignment(horizontal | (c.alignment() & Qt::AlignVertical_Mask));
                }),
-        Set<C>("word_wrap", [](C &c, TSkStract &, const TKeyArg &a) { c.setWordWrap(a.on()); }),
+        Set<C>("word_wrap", [](C &c, TSkContext &, const TKeyArg &a) { c.setWordWrap(a.on()); }),
         Set<C>("auto_size",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.AutoSize = a.on();
                    if (c.AutoSize)
                        c.adjustSize();
                }),
         Set<C>("html_title",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkHtml *html = engine.Get<TSkHtml>(a.text()))
+                [](C &c, TSkContext &context, const TKeyArg &a) {
+                    if (TSkHtml *html = context.Get<TSkHtml>(a.text()))
                         html->TitleLabel = &c;
                 }),
     });

@@ -23,9 +23,9 @@ const TKeyTable &TSkListBox::Keys()
     using namespace SkKeys;
     using C = TSkListBox;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("list_box")), {
-        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadItems(a.text()); }),
+        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadItems(a.text()); }),
         Set<C>("multiselect",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.setSelectionMode(a.on() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
                }),
     });

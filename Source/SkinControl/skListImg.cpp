@@ -8,7 +8,7 @@
 #include "skButton.h"
 #include "skControlUtil.h"
 #include "skCursors.h"
-#include "skUseStract.h"
+#include "skContext.h"
 #include "uHtmlViewer.h"
 #include "uIniFiles.h"
 #include "uPaths.h"
@@ -39,38 +39,38 @@ const TKeyTable &TSkListImg::Keys()
     using namespace SkKeys;
     using C = TSkListImg;
     const auto button = [](const char *name, QPointer<TSkButton> C::*field) {
-        return Set<C>(name, [field](C &c, TSkStract &engine, const TKeyArg &a) {
-            TSkButton *found = engine.Get<TSkButton>(a.text());
+        return Set<C>(name, [field](C &c, TSkContext &context, const TKeyArg &a) {
+            TSkButton *found = context.Get<TSkButton>(a.text());
             c.*field = found;
             if (found)
                 c.linkButton(found);
         });
     };
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("list_img")), {
-        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadFile(a.text()); }),
+        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadFile(a.text()); }),
         Set<C>("color",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    if (KeyColour(a)) {
                        c.Background = *KeyColour(a);
                        SkControl::setBackground(&c, *KeyColour(a));
                        c.View->SetDefaultBackground(*KeyColour(a));
                    }
                }),
-        Set<C>("center", [](C &c, TSkStract &, const TKeyArg &a) { c.Centered = a.on(); }),
+        Set<C>("center", [](C &c, TSkContext &, const TKeyArg &a) { c.Centered = a.on(); }),
         Set<C>("scroll",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.Scroll = a.on();
                    c.View->SetScrollBarsVisible(c.Scroll);
                }),
         button("next_button", &C::NextButton),
         button("prev_button", &C::PrevButton),
         Set<C>("next_gif",
-                  [](C &c, TSkStract &, const TKeyArg &a) {
+                  [](C &c, TSkContext &, const TKeyArg &a) {
                       c.NextGif = StarField(a.text(), 1);
                       c.NextGifOff = StarField(a.text(), 2);
                   }),
         Set<C>("prev_gif",
-                  [](C &c, TSkStract &, const TKeyArg &a) {
+                  [](C &c, TSkContext &, const TKeyArg &a) {
                       c.PrevGif = StarField(a.text(), 1);
                       c.PrevGifOff = StarField(a.text(), 2);
                   }),

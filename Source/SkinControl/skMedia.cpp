@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "skTrackBar.h"
-#include "skUseStract.h"
+#include "skContext.h"
 #include "uMediaPlayer.h"
 #include "uMessages.h"
 #include "uPaths.h"
@@ -41,10 +41,10 @@ const TKeyTable &TSkMedia::Keys()
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("media")), {
         // The name is taken relative to the program's folder exactly as written.
         Set<C>("load",
-               [](C &c, TSkStract &, const TKeyArg &a) { c.LoadMedia(a.text().isEmpty() ? QString() : ProgramFolder() + a.text()); }),
+               [](C &c, TSkContext &, const TKeyArg &a) { c.LoadMedia(a.text().isEmpty() ? QString() : ProgramFolder() + a.text()); }),
         Set<C>("track_bar",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkTrackBar *bar = engine.Get<TSkTrackBar>(a.text()))
+                [](C &c, TSkContext &context, const TKeyArg &a) {
+                    if (TSkTrackBar *bar = context.Get<TSkTrackBar>(a.text()))
                         c.SetTrackBar(bar);
                 }),
     });

@@ -37,27 +37,27 @@ const TKeyTable &TSkStract::MenuKeys()
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("pop_menu")), {
         // The items' own lists (caption, action, key and their last_ forms) are read by the item
         // builder below.
-        Set<Menu>("glob_action", [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.GlobAction = a.text(); }),
-        Set<Menu>("check", [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CheckIndex = a.number(); }),
-        Set<Menu>("length", [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CaptionLength = a.number(); }),
-        Set<Menu>("menu_system",
+        EngineSet<Menu>("glob_action", [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.GlobAction = a.text(); }),
+        EngineSet<Menu>("check", [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CheckIndex = a.number(); }),
+        EngineSet<Menu>("length", [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CaptionLength = a.number(); }),
+        EngineSet<Menu>("menu_system",
                   [](Menu &menu, TSkStract &engine, const TKeyArg &a) { engine.Window()->SystemMenu = a.on() ? &menu : nullptr; }),
-        Set<Menu>("favorite",
+        EngineSet<Menu>("favorite",
                   [](Menu &menu, TSkStract &engine, const TKeyArg &a) {
                       if (a.on())
                           engine.d->favoriteMenus += menu.objectName() + QLatin1Char(';');
                   }),
-        Set<Menu>("history_back",
+        EngineSet<Menu>("history_back",
                   [](Menu &menu, TSkStract &, const TKeyArg &a) {
                       menu.HistorySource = a.text();
                       menu.ShowOlder = true;
                   }),
-        Set<Menu>("history_prev",
+        EngineSet<Menu>("history_prev",
                   [](Menu &menu, TSkStract &, const TKeyArg &a) {
                       menu.HistorySource = a.text();
                       menu.ShowNewer = true;
                   }),
-        Set<Menu>("history_full",
+        EngineSet<Menu>("history_full",
                   [](Menu &menu, TSkStract &, const TKeyArg &a) {
                       menu.HistorySource = a.text();
                       menu.ShowFull = true;

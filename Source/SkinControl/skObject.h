@@ -5,7 +5,7 @@
 
 #include "skKeyTable.h"
 
-class TSkStract;
+class TSkContext;
 class QObject;
 
 class TSkObject {
@@ -25,7 +25,7 @@ public:
     // Applies one key of the object's own type through its table (second pass of the property
     // application). Returns false for a key the type does not know. May throw EConvertError for a
     // malformed value.
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value);
+    bool SetKey(TSkContext &context, const QString &key, const QString &value);
 };
 
 // The described-object side of a Qt object, or null for objects the engine did not make.

@@ -13,7 +13,7 @@ const TKeyTable &TSkPanel::Keys()
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("panel")), TNamedSetters{
         // The panel starts hidden and remembers its place for the first show.
         SkKeys::Set<C>("visible_ex",
-                      [](C &c, TSkStract &, const TKeyArg &a) {
+                      [](C &c, TSkContext &, const TKeyArg &a) {
                           if (a.on())
                               c.ShowOrHide();
                       }),

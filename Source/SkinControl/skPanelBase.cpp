@@ -88,7 +88,7 @@ TNamedSetters TSkPanelBase::PanelKeys()
 {
     using C = TSkPanelBase;
     const auto limit = [](const char *name, int C::*field) {
-        return SkKeys::Set<C>(name, [field](C &c, TSkStract &, const TKeyArg &a) {
+        return SkKeys::Set<C>(name, [field](C &c, TSkContext &, const TKeyArg &a) {
             c.*field = a.number();
             c.applyLimits();
         });

@@ -13,7 +13,7 @@ const TKeyTable &TParentPanel::Keys()
     using C = TParentPanel;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("parent_panel")), PanelKeys() + TNamedSetters{
         SkKeys::Set<C>("color",
-                       [](C &c, TSkStract &, const TKeyArg &a) {
+                       [](C &c, TSkContext &, const TKeyArg &a) {
                            if (KeyColour(a))
                                SkControl::setBackground(&c, *KeyColour(a));
                        }),

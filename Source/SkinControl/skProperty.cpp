@@ -63,7 +63,7 @@ int coord(const TKeyArg &a)
 template <class F>
 TNamedSetter onWidget(const char *name, F set)
 {
-    return {name, [set](QObject &object, TSkStract &engine, const TKeyArg &arg) {
+    return {name, [set](QObject &object, TSkContext &engine, const TKeyArg &arg) {
                 if (auto *widget = qobject_cast<QWidget *>(&object))
                     set(*widget, engine, arg);
             }};
@@ -71,7 +71,7 @@ TNamedSetter onWidget(const char *name, F set)
 
 TNamedSetter anchorWriter(bool isPanel)
 {
-    return onWidget("anchor", [isPanel](QWidget &w, TSkStract &, const TKeyArg &a) { SkLayout::PlaceControl(&w, a.placement(), isPanel); });
+    return onWidget("anchor", [isPanel](QWidget &w, TSkContext &, const TKeyArg &a) { SkLayout::PlaceControl(&w, a.placement(), isPanel); });
 }
 
 // The first pass: geometry and state, which the window takes too; docking and placement, which
@@ -81,7 +81,7 @@ TNamedSetters commonWriters(const QString &type)
     const bool isForm = type == QLatin1String("form");
     const bool isPanel = IsPanelKind(type);
     const auto geometry = [isForm](const char *name, void (*change)(QRect &, int)) {
-        return onWidget(name, [isForm, change](QWidget &w, TSkStract &, const TKeyArg &a) {
+        return onWidget(name, [isForm, change](QWidget &w, TSkContext &, const TKeyArg &a) {
             QRect bounds = w.geometry();
             change(bounds, coord(a));
             if (isForm)
@@ -95,18 +95,18 @@ TNamedSetters commonWriters(const QString &type)
         geometry("left", [](QRect &b, int v) { b.moveLeft(v); }),
     };
     if (isPanel) {
-        setters << onWidget("width", [](QWidget &w, TSkStract &, const TKeyArg &a) { static_cast<TSkPanelBase &>(w).SetWidthText(a.text()); })
-                << onWidget("height", [](QWidget &w, TSkStract &, const TKeyArg &a) { static_cast<TSkPanelBase &>(w).SetHeightText(a.text()); });
+        setters << onWidget("width", [](QWidget &w, TSkContext &, const TKeyArg &a) { static_cast<TSkPanelBase &>(w).SetWidthText(a.text()); })
+                << onWidget("height", [](QWidget &w, TSkContext &, const TKeyArg &a) { static_cast<TSkPanelBase &>(w).SetHeightText(a.text()); });
     } else {
         setters << geometry("width", [](QRect &b, int v) { b.setWidth(v); })
                 << geometry("height", [](QRect &b, int v) { b.setHeight(v); });
     }
-    setters << onWidget("enabled", [](QWidget &w, TSkStract &, const TKeyArg &a) { w.setEnabled(a.on()); })
-            << onWidget("visible", [](QWidget &w, TSkStract &, const TKeyArg &a) { w.setVisible(a.on()); })
-            << onWidget("cursor", [](QWidget &w, TSkStract &, const TKeyArg &a) { w.setCursor(CursorFromNumber(a.cursor())); });
+    setters << onWidget("enabled", [](QWidget &w, TSkContext &, const TKeyArg &a) { w.setEnabled(a.on()); })
+            << onWidget("visible", [](QWidget &w, TSkContext &, const TKeyArg &a) { w.setVisible(a.on()); })
+            << onWidget("cursor", [](QWidget &w, TSkContext &, const TKeyArg &a) { w.setCursor(CursorFromNumber(a.cursor())); });
     if (isForm)
         return setters;
-    return setters << onWidget("align", [](QWidget &w, TSkStract &, const TKeyArg &a) { SkLayout::SetAlign(&w, a.align()); })
+    return setters << onWidget("align", [](QWidget &w, TSkContext &, const TKeyArg &a) { SkLayout::SetAlign(&w, a.align()); })
                    << anchorWriter(isPanel);
 }
 
@@ -116,7 +116,7 @@ TNamedSetters sharedWriters(const TTypeInfo &row)
 {
     TNamedSetters setters;
     if (row.shared & SharedAction) {
-        setters << TNamedSetter{"action", [](QObject &object, TSkStract &, const TKeyArg &a) {
+        setters << TNamedSetter{"action", [](QObject &object, TSkContext &, const TKeyArg &a) {
                                     if (TSkObject *described = SkObject(&object))
                                         described->Action = a.text();
                                 }};
@@ -124,12 +124,12 @@ TNamedSetters sharedWriters(const TTypeInfo &row)
     if (row.shared & SharedAnchor)
         setters << anchorWriter(IsPanelKind(row.name));
     if (row.shared & SharedHint)
-        setters << onWidget("hint", [](QWidget &w, TSkStract &, const TKeyArg &a) { w.setToolTip(a.text()); });
+        setters << onWidget("hint", [](QWidget &w, TSkContext &, const TKeyArg &a) { w.setToolTip(a.text()); });
     if (row.shared & SharedFont)
-        setters << onWidget("font", [](QWidget &w, TSkStract &, const TKeyArg &a) { SkControl::applyFont(&w, a.text()); });
+        setters << onWidget("font", [](QWidget &w, TSkContext &, const TKeyArg &a) { SkControl::applyFont(&w, a.text()); });
     if (row.shared & SharedSkin) {
         const bool ownFile = row.flags & TTypeInfo::SkinFile;
-        setters << onWidget("skin", [ownFile](QWidget &w, TSkStract &engine, const TKeyArg &a) {
+        setters << onWidget("skin", [ownFile](QWidget &w, TSkContext &engine, const TKeyArg &a) {
             const QString themeObject = StarField(a.text(), 1);
             if (!themeObject.isEmpty())
                 SetThemeObject(&w, themeObject);
@@ -237,56 +237,56 @@ const TKeyTable &TSkStract::FormKeys()
     using namespace SkKeys;
     using Form = TSkForm;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("form")), {
-        Set<Form>("caption", [](Form &form, TSkStract &, const TKeyArg &a) { form.setWindowTitle(a.text()); }),
-        Set<Form>("title",
+        EngineSet<Form>("caption", [](Form &form, TSkStract &, const TKeyArg &a) { form.setWindowTitle(a.text()); }),
+        EngineSet<Form>("title",
                   [](Form &, TSkStract &, const TKeyArg &a) { QGuiApplication::setApplicationDisplayName(a.text()); }),
-        Set<Form>("but_help",
+        EngineSet<Form>("but_help",
                   [](Form &form, TSkStract &, const TKeyArg &a) {
                       form.SetHelpButton(true);
                       form.HelpAction = a.text();
                   }),
-        Set<Form>("const", [](Form &form, TSkStract &, const TKeyArg &a) { form.Constants = LoadList(a.text()); }),
-        Set<Form>("save_pos", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SavePos = a.on(); }),
-        Set<Form>("min_width",
+        EngineSet<Form>("const", [](Form &form, TSkStract &, const TKeyArg &a) { form.Constants = LoadList(a.text()); }),
+        EngineSet<Form>("save_pos", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SavePos = a.on(); }),
+        EngineSet<Form>("min_width",
                   [](Form &form, TSkStract &, const TKeyArg &a) {
                       form.setMinimumWidth(windowSide(form, a.number(), Qt::Horizontal));
                   }),
-        Set<Form>("min_height",
+        EngineSet<Form>("min_height",
                   [](Form &form, TSkStract &, const TKeyArg &a) {
                       form.setMinimumHeight(windowSide(form, a.number(), Qt::Vertical));
                   }),
-        Set<Form>("action_resize", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ActionResize = a.on(); }),
-        Set<Form>("dialog", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetDialog(a.on()); }),
-        Set<Form>("splash", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ShowSplash(a.text()); }),
-        Set<Form>("top", [](Form &form, TSkStract &, const TKeyArg &a) { form.move(form.x(), coord(a)); }),
-        Set<Form>("left", [](Form &form, TSkStract &, const TKeyArg &a) { form.move(coord(a), form.y()); }),
-        Set<Form>("width",
+        EngineSet<Form>("action_resize", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ActionResize = a.on(); }),
+        EngineSet<Form>("dialog", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetDialog(a.on()); }),
+        EngineSet<Form>("splash", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ShowSplash(a.text()); }),
+        EngineSet<Form>("top", [](Form &form, TSkStract &, const TKeyArg &a) { form.move(form.x(), coord(a)); }),
+        EngineSet<Form>("left", [](Form &form, TSkStract &, const TKeyArg &a) { form.move(coord(a), form.y()); }),
+        EngineSet<Form>("width",
                   [](Form &form, TSkStract &, const TKeyArg &a) {
                       setFormGeometry(&form, QRect(form.pos(), QSize(coord(a), form.height())));
                   }),
-        Set<Form>("height",
+        EngineSet<Form>("height",
                   [](Form &form, TSkStract &, const TKeyArg &a) {
                       setFormGeometry(&form, QRect(form.pos(), QSize(form.width(), coord(a))));
                   }),
-        Set<Form>("action", [](Form &form, TSkStract &, const TKeyArg &a) { form.StartAction = a.text(); }),
-        Set<Form>("reg_dat", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.RegistryPath = a.text(); }),
-        Set<Form>("visible", [](Form &form, TSkStract &, const TKeyArg &a) { form.setVisible(a.on()); }),
-        Set<Form>("size", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetSizeable(a.on()); }),
-        Set<Form>("moving", [](Form &form, TSkStract &, const TKeyArg &a) { form.Moving = a.on(); }),
-        Set<Form>("esc_close", [](Form &form, TSkStract &, const TKeyArg &a) { form.EscClose = a.on(); }),
-        Set<Form>("splash_close_auto", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SplashCloseAuto = a.on(); }),
-        Set<Form>("hint_color",
+        EngineSet<Form>("action", [](Form &form, TSkStract &, const TKeyArg &a) { form.StartAction = a.text(); }),
+        EngineSet<Form>("reg_dat", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.RegistryPath = a.text(); }),
+        EngineSet<Form>("visible", [](Form &form, TSkStract &, const TKeyArg &a) { form.setVisible(a.on()); }),
+        EngineSet<Form>("size", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetSizeable(a.on()); }),
+        EngineSet<Form>("moving", [](Form &form, TSkStract &, const TKeyArg &a) { form.Moving = a.on(); }),
+        EngineSet<Form>("esc_close", [](Form &form, TSkStract &, const TKeyArg &a) { form.EscClose = a.on(); }),
+        EngineSet<Form>("splash_close_auto", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SplashCloseAuto = a.on(); }),
+        EngineSet<Form>("hint_color",
                   [](Form &, TSkStract &, const TKeyArg &a) { setToolTipColor(QPalette::ToolTipBase, KeyColour(a)); }),
-        Set<Form>("hint_font_color",
+        EngineSet<Form>("hint_font_color",
                   [](Form &, TSkStract &, const TKeyArg &a) { setToolTipColor(QPalette::ToolTipText, KeyColour(a)); }),
-        Set<Form>("message_font",
+        EngineSet<Form>("message_font",
                   [](Form &form, TSkStract &, const TKeyArg &a) {
                       QColor ignored;
                       ApplyFontSpec(form.MessageFont, ignored, a.text());
                   }),
-        Set<Form>("help_id", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.HelpId = a.text(); }),
-        Set<Form>("effect", [](Form &form, TSkStract &, const TKeyArg &a) { form.Effect = a.text(); }),
-        Set<Form>("but_max",
+        EngineSet<Form>("help_id", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.HelpId = a.text(); }),
+        EngineSet<Form>("effect", [](Form &form, TSkStract &, const TKeyArg &a) { form.Effect = a.text(); }),
+        EngineSet<Form>("but_max",
                   [](Form &form, TSkStract &, const TKeyArg &a) {
                       // A missing half stays empty, so a half-given pair never switches any button.
                       const QString maximised = StarField(a.text(), 1);
@@ -296,15 +296,15 @@ const TKeyTable &TSkStract::FormKeys()
                       if (!normal.isEmpty())
                           form.NormalButtons += normal + QLatin1Char(';');
                   }),
-        Set<Form>("hide_caption", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetHideCaption(a.on()); }),
-        Set<Form>("ico",
+        EngineSet<Form>("hide_caption", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetHideCaption(a.on()); }),
+        EngineSet<Form>("ico",
                   [](Form &, TSkStract &engine, const TKeyArg &a) {
                       engine.d->iconFile = ProgramPath(a.text());
                       const QString disk = DiskName(engine.d->iconFile);
                       if (!disk.isEmpty())
                           QApplication::setWindowIcon(QIcon(disk));
                   }),
-        Set<Form>("skin",
+        EngineSet<Form>("skin",
                      [](Form &form, TSkStract &engine, const TKeyArg &a) {
                          engine.SkinName = StarField(a.text(), 1);
                          const QString path = ProgramPath(engine.SkinName);

@@ -24,7 +24,7 @@ const TKeyTable &TSkScrollBox::Keys()
     using C = TSkScrollBox;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("scroll_box")), {
         SkKeys::Set<C>("color",
-                       [](C &c, TSkStract &, const TKeyArg &a) {
+                       [](C &c, TSkContext &, const TKeyArg &a) {
                            if (KeyColour(a)) {
                                SkControl::setBackground(&c, *KeyColour(a));
                                SkControl::setBackground(c.widget(), *KeyColour(a));

@@ -9,7 +9,7 @@
 #include "skSpeedButtonAccessible.h"
 #include "skTreeView.h"
 #include "skPopMenu.h"
-#include "skUseStract.h"
+#include "skContext.h"
 #include "uMessages.h"
 #include "uPicture.h"
 
@@ -78,31 +78,31 @@ const TKeyTable &TSkSpeedButton::Keys()
     using namespace SkKeys;
     using C = TSkSpeedButton;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("sp_button")), {
-        Set<C>("bmp", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadGlyph(a.text()); }),
-        Set<C>("transparent", [](C &c, TSkStract &, const TKeyArg &a) { c.setAutoRaise(a.on()); }),
-        Set<C>("hint_down", [](C &c, TSkStract &, const TKeyArg &a) { c.HintDown = a.text(); }),
-        Set<C>("hint_up", [](C &c, TSkStract &, const TKeyArg &a) { c.HintUp = a.text(); }),
-        Set<C>("caption", [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
+        Set<C>("bmp", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadGlyph(a.text()); }),
+        Set<C>("transparent", [](C &c, TSkContext &, const TKeyArg &a) { c.setAutoRaise(a.on()); }),
+        Set<C>("hint_down", [](C &c, TSkContext &, const TKeyArg &a) { c.HintDown = a.text(); }),
+        Set<C>("hint_up", [](C &c, TSkContext &, const TKeyArg &a) { c.HintUp = a.text(); }),
+        Set<C>("caption", [](C &c, TSkContext &, const TKeyArg &a) { c.setText(a.text()); }),
         Set<C>("group",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.Group = a.number();
                    if (c.isChecked())
                        c.releaseGroup();
                }),
-        Set<C>("down", [](C &c, TSkStract &, const TKeyArg &a) { c.SetDown(a.on()); }),
+        Set<C>("down", [](C &c, TSkContext &, const TKeyArg &a) { c.SetDown(a.on()); }),
         Set<C>("but_next_tree",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkTree *tree = engine.Get<TSkTree>(a.text()))
+                [](C &c, TSkContext &context, const TKeyArg &a) {
+                    if (TSkTree *tree = context.Get<TSkTree>(a.text()))
                         tree->NextButton = &c;
                 }),
         Set<C>("but_prev_tree",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkTree *tree = engine.Get<TSkTree>(a.text()))
+                [](C &c, TSkContext &context, const TKeyArg &a) {
+                    if (TSkTree *tree = context.Get<TSkTree>(a.text()))
                         tree->PrevButton = &c;
                 }),
         Set<C>("menu",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkPopMenu *menu = engine.Get<TSkPopMenu>(a.text())) {
+                [](C &c, TSkContext &context, const TKeyArg &a) {
+                    if (TSkPopMenu *menu = context.Get<TSkPopMenu>(a.text())) {
                         // The arrow opens the menu as menu_show would, history entries brought up to date.
                         c.setMenu(menu);
                         c.setPopupMode(QToolButton::MenuButtonPopup);

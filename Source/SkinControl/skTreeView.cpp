@@ -11,7 +11,7 @@
 #include "skLayout.h"
 #include "skSpeedButton.h"
 #include "skTreeFile.h"
-#include "skUseStract.h"
+#include "skContext.h"
 #include "uIniFiles.h"
 
 namespace {
@@ -70,7 +70,7 @@ const TKeyTable &TSkTree::Keys()
     using namespace SkKeys;
     using C = TSkTree;
     const auto limit = [](const char *name, int C::*field) {
-        return Set<C>(name, [field](C &c, TSkStract &, const TKeyArg &a) {
+        return Set<C>(name, [field](C &c, TSkContext &, const TKeyArg &a) {
             c.*field = a.number();
             c.applyLimits();
         });
@@ -80,36 +80,36 @@ const TKeyTable &TSkTree::Keys()
         limit("min_height", &C::MinHeight),
         limit("max_width", &C::MaxWidth),
         limit("max_height", &C::MaxHeight),
-        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadTree(a.text()); }),
+        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadTree(a.text()); }),
         Set<C>("bordur",
-              [](C &c, TSkStract &, const TKeyArg &a) {
+              [](C &c, TSkContext &, const TKeyArg &a) {
                   c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame);
                   c.setLineWidth(1);
               }),
-        Set<C>("open_block", [](C &c, TSkStract &, const TKeyArg &a) { c.SetOpenBlock(a.on()); }),
+        Set<C>("open_block", [](C &c, TSkContext &, const TKeyArg &a) { c.SetOpenBlock(a.on()); }),
         Set<C>("link_html",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkHtml *html = engine.Get<TSkHtml>(a.text()))
+                [](C &c, TSkContext &context, const TKeyArg &a) {
+                    if (TSkHtml *html = context.Get<TSkHtml>(a.text()))
                         html->LinkedTree = &c;
                 }),
         Set<C>("color",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    if (KeyColour(a))
                        SkControl::setBackground(&c, *KeyColour(a));
                }),
         Set<C>("color_select",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    if (KeyColour(a))
                        c.SelectColor = *KeyColour(a);
                    c.viewport()->update();
                }),
         Set<C>("font_select",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    SkControl::applyFont(c.SelectFont, c.SelectFontColor, a.text());
                    c.viewport()->update();
                }),
-        Set<C>("but_next", [](C &c, TSkStract &engine, const TKeyArg &a) { c.NextButton = engine.Get<TSkSpeedButton>(a.text()); }),
-        Set<C>("but_prev", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PrevButton = engine.Get<TSkSpeedButton>(a.text()); }),
+        Set<C>("but_next", [](C &c, TSkContext &context, const TKeyArg &a) { c.NextButton = context.Get<TSkSpeedButton>(a.text()); }),
+        Set<C>("but_prev", [](C &c, TSkContext &context, const TKeyArg &a) { c.PrevButton = context.Get<TSkSpeedButton>(a.text()); }),
     });
     return table;
 }

@@ -13,7 +13,7 @@
 #include "skLayout.h"
 #include "skSkin.h"
 #include "skTreeFile.h"
-#include "skUseStract.h"
+#include "skContext.h"
 #include "uIniFiles.h"
 
 namespace {
@@ -59,13 +59,13 @@ const TKeyTable &TSkTreeEx::Keys()
     using namespace SkKeys;
     using C = TSkTreeEx;
     const auto limit = [](const char *name, int C::*field) {
-        return Set<C>(name, [field](C &c, TSkStract &, const TKeyArg &a) {
+        return Set<C>(name, [field](C &c, TSkContext &, const TKeyArg &a) {
             c.*field = a.number();
             SkLayout::SetLimits(&c, c.MinWidth, 0, c.MinHeight, 0);
         });
     };
     const auto role = [](const char *name, QPalette::ColorRole colorRole) {
-        return Set<C>(name, [colorRole](C &c, TSkStract &, const TKeyArg &a) {
+        return Set<C>(name, [colorRole](C &c, TSkContext &, const TKeyArg &a) {
             if (!KeyColour(a))
                 return;
             QPalette p = c.palette();
@@ -75,12 +75,12 @@ const TKeyTable &TSkTreeEx::Keys()
         });
     };
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("tree_ex")), {
-        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadTree(a.text()); }),
-        Set<C>("check", [](C &c, TSkStract &, const TKeyArg &a) { c.ShowCheckBoxes = a.on(); }),
-        Set<C>("bordur", [](C &c, TSkStract &, const TKeyArg &a) { c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame); }),
+        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadTree(a.text()); }),
+        Set<C>("check", [](C &c, TSkContext &, const TKeyArg &a) { c.ShowCheckBoxes = a.on(); }),
+        Set<C>("bordur", [](C &c, TSkContext &, const TKeyArg &a) { c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame); }),
         Set<C>("link_html",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkHtml *html = engine.Get<TSkHtml>(a.text()))
+                [](C &c, TSkContext &context, const TKeyArg &a) {
+                    if (TSkHtml *html = context.Get<TSkHtml>(a.text()))
                         html->LinkedTreeEx = &c;
                 }),
         limit("min_width", &C::MinWidth),
@@ -90,13 +90,13 @@ const TKeyTable &TSkTreeEx::Keys()
         role("color_text", QPalette::Text),
         role("color_text_select", QPalette::HighlightedText),
         Set<C>("color_track",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    if (KeyColour(a))
                        c.m_track = *KeyColour(a);
                    c.applyColors();
                }),
         Set<C>("color_scroll",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    if (KeyColour(a))
                        c.m_scroll = *KeyColour(a);
                    c.applyColors();

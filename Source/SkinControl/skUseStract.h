@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "skCommandString.h"
+#include "skContext.h"
 #include "skKeyTable.h"
 #include "uValues.h"
 
@@ -27,13 +28,10 @@ class TSkComboBox;
 class TSkPopMenu;
 class TSkSpeedButton;
 
-// The registry list of a control class, as the factory's row of its type gives it; Count for a
-// class no row makes.
-TSkKind KindOfClass(const QMetaObject &meta);
 // The description type of an object the factory made (its class exactly), or empty.
 QString DescribedTypeOf(const QObject *object);
 
-class TSkStract : public QObject {
+class TSkStract : public TSkContext {
     Q_OBJECT
 public:
     TSkStract(TSkForm *form, const QString &fileName);
@@ -53,21 +51,10 @@ public:
 
     // Registry.
     QObject *GetControl(const QString &name);
-    QObject *GetComponent(const QString &name, TSkKind kind);
-    // The described object of the control class's kind, by name; null and a message when none.
-    template <class T>
-    T *Get(const QString &name)
-    {
-        return static_cast<T *>(GetComponent(name, KindOfClass(T::staticMetaObject)));
-    }
+    QObject *GetComponent(const QString &name, TSkKind kind) override;
     // Quiet look-ups for objects a description may leave out: null and no message, as findChild.
     QObject *FindControl(const QString &name) const;
-    QObject *FindComponent(const QString &name, TSkKind kind) const;
-    template <class T>
-    T *Find(const QString &name) const
-    {
-        return static_cast<T *>(FindComponent(name, KindOfClass(T::staticMetaObject)));
-    }
+    QObject *FindComponent(const QString &name, TSkKind kind) const override;
     QList<QObject *> Objects(TSkKind kind) const; // live objects of one kind, creation order
     QList<QObject *> AllObjects() const;
 
@@ -75,7 +62,7 @@ public:
     TSkSpeedButton *FindSpeedButtonByAction(const QString &word, const QString &rest = {});
     TSkComboBox *FindComboByAction(const QString &word);
 
-    void ShowError(const QString &message);
+    void ShowError(const QString &message) override;
     // Off: ShowError says nothing (windows whose description may lack what the program looks for).
     void SetShowErrors(bool on) { ShowErrors = on; }
 
@@ -83,7 +70,7 @@ public:
     void BuildMenu(TSkPopMenu *menu, const QString &sectionName);
     void AddHotKeys(const QString &sectionName);
     // Pressing on the widget drags the window (`moving` descriptions, the `move` key of views).
-    void InstallMoveHandler(QWidget *widget);
+    void InstallMoveHandler(QWidget *widget) override;
 
     // Favourite entries "caption=command", newest first, at most 20, each command once; every
     // favourite menu lists the same entries.
@@ -104,7 +91,7 @@ public:
     void LoadPosition();
 
     // Commands.
-    void ExecuteAction(const TActionRequest &action);
+    void ExecuteAction(const TActionRequest &action) override;
     void ExecuteCommandString(const QString &text);
     void ControlActionEvent(QObject *sender);
     void ControlKeyEvent(QObject *sender, int key, Qt::KeyboardModifiers shift);
@@ -129,7 +116,7 @@ public:
 
     // The application's print and picture windows for this window's objects; null: none.
     void SetAppWindows(TAppWindows *windows) { m_appWindows = windows; }
-    TAppWindows *AppWindows() const { return m_appWindows; }
+    TAppWindows *AppWindows() const override { return m_appWindows; }
 
     std::function<void(const TActionRequest &)> OnCommand;
     std::function<void(QWidget *parent, const QString &name, const QStringList &values, const QString &type)> OnMakeObject;
@@ -139,7 +126,7 @@ public:
     void SetDescription(std::shared_ptr<const TDescription> model);
 
     // The window this engine builds and serves.
-    TSkForm *Window() const { return m_form; }
+    TSkForm *Window() const override { return m_form; }
     // What the form section set up.
     int PageIndex() const { return CurrentPage; } // the notebook page of this engine, -1 before the form
     QString FormSection() const { return FormName; } // the form section's name, lower case
@@ -150,7 +137,7 @@ public:
     void SetActionResize(bool on) { ActionResize = on; }
     void SetHelpTopic(const QString &topic) { HelpId = topic; }
     // The skin files the window's objects have linked, each read once.
-    TSkSkin *SkinFiles() const { return Skins; }
+    TSkSkin *SkinFiles() const override { return Skins; }
 
 private:
     TSkForm *const m_form;

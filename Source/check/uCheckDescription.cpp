@@ -6,7 +6,7 @@
 
 #include "skCommandSyntax.h"
 #include "skDescription.h"
-#include "skKeySchema.h"
+#include "skTypeKeys.h"
 #include "uCourseCheckPrivate.h"
 #include "uPaths.h"
 #include "uValues.h"

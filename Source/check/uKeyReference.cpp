@@ -2,7 +2,7 @@
 
 #include <QTextStream>
 
-#include "skKeySchema.h"
+#include "skTypeKeys.h"
 
 namespace {
 

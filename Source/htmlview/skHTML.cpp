@@ -11,7 +11,7 @@
 #include "skPopMenu.h"
 #include "skTreeView.h"
 #include "skTreeViewEx.h"
-#include "skUseStract.h"
+#include "skContext.h"
 #include "uHtmlViewer.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
@@ -71,34 +71,34 @@ const TKeyTable &TSkHtml::Keys()
     using namespace SkKeys;
     using C = TSkHtml;
     static const TKeyTable table = Bind(OwnKeyRules(QStringLiteral("html")), TNamedSetters{
-        Set<C>("load", [](C &c, TSkStract &, const TKeyArg &a) { c.LoadPage(a.text()); }),
-        Set<C>("move_cursor", [](C &c, TSkStract &, const TKeyArg &a) { c.SetMoveCursor(a.on()); }),
-        Set<C>("menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.Get<TSkPopMenu>(a.text()); }),
+        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadPage(a.text()); }),
+        Set<C>("move_cursor", [](C &c, TSkContext &, const TKeyArg &a) { c.SetMoveCursor(a.on()); }),
+        Set<C>("menu", [](C &c, TSkContext &context, const TKeyArg &a) { c.PopupMenu = context.Get<TSkPopMenu>(a.text()); }),
         Set<C>("color",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    if (const std::optional<QColor> colour = KeyColour(a)) {
                        c.DefaultBackground = *colour;
                        c.Viewer()->SetDefaultBackground(*colour);
                    }
                }),
         Set<C>("link_tree_ex",
-                [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTreeEx = engine.Get<TSkTreeEx>(a.text()); }),
-        Set<C>("link_tree", [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTree = engine.Get<TSkTree>(a.text()); }),
+                [](C &c, TSkContext &context, const TKeyArg &a) { c.LinkedTreeEx = context.Get<TSkTreeEx>(a.text()); }),
+        Set<C>("link_tree", [](C &c, TSkContext &context, const TKeyArg &a) { c.LinkedTree = context.Get<TSkTree>(a.text()); }),
         Set<C>("label_title",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    c.TitleLabel = engine.Get<TSkLabel>(a.text());
+                [](C &c, TSkContext &context, const TKeyArg &a) {
+                    c.TitleLabel = context.Get<TSkLabel>(a.text());
                     c.historyChanged();
                 }),
-        Set<C>("min_width", [](C &c, TSkStract &, const TKeyArg &a) { c.MinWidth = a.number(); }),
-        Set<C>("min_height", [](C &c, TSkStract &, const TKeyArg &a) { c.MinHeight = a.number(); }),
+        Set<C>("min_width", [](C &c, TSkContext &, const TKeyArg &a) { c.MinWidth = a.number(); }),
+        Set<C>("min_height", [](C &c, TSkContext &, const TKeyArg &a) { c.MinHeight = a.number(); }),
         Set<C>("move",
-               [](C &c, TSkStract &engine, const TKeyArg &a) {
+               [](C &c, TSkContext &context, const TKeyArg &a) {
                    c.Move = a.on();
-                   c.m_engine = &engine;
+                   c.m_context = &context;
                    c.installMoveHandler();
                }),
         Set<C>("action",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.ActionPrefix = a.text();
                    c.Action = a.text();
                }),
@@ -112,12 +112,12 @@ TNamedSetters TSkHtml::DefaultFontKeys()
     using C = TSkHtml;
     return {
         Set<C>("font_name",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.FontName = a.text();
                    c.ApplyDefaultFont();
                }),
         Set<C>("font_size",
-               [](C &c, TSkStract &, const TKeyArg &a) {
+               [](C &c, TSkContext &, const TKeyArg &a) {
                    c.FontSize = a.number();
                    c.ApplyDefaultFont();
                }),
@@ -317,12 +317,12 @@ void TSkHtml::mouseMoved(QMouseEvent *event)
 
 void TSkHtml::installMoveHandler()
 {
-    if (!Move || !m_engine)
+    if (!Move || !m_context)
         return;
     QWidget *target = Viewer()->InputWidget();
     if (target == m_moveTarget)
         return;
-    m_engine->InstallMoveHandler(target);
+    m_context->InstallMoveHandler(target);
     m_moveTarget = target;
 }
 

@@ -15,7 +15,7 @@ class QMouseEvent;
 class QUrl;
 class TSkLabel;
 class TSkPopMenu;
-class TSkStract;
+class TSkContext;
 class TSkTree;
 class TSkTreeEx;
 
@@ -98,6 +98,6 @@ private:
     bool m_moveCursor = false;
     // Where panning has taken the page; the engine reports scrolling a moment later.
     QPoint m_panPosition;
-    QPointer<TSkStract> m_engine;       // for the window dragging of the `move` key
+    QPointer<TSkContext> m_context;       // for the window dragging of the `move` key
     QPointer<QWidget> m_moveTarget;     // the input widget that drags the window
 };
