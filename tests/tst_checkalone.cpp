@@ -1,41 +1,11 @@
 // The course check linked alone, without any widget library and without a QApplication: it reports
 // a course word for word as the program's own check does, and prints the same key reference.
-#include <QProcess>
 #include <QTextStream>
 #include <QtTest>
 
 #include "testsupport.h"
 #include "uCourseCheck.h"
 #include "uKeyReference.h"
-
-namespace {
-
-struct TRun {
-    int exitCode = -1;
-    QString out;
-};
-
-// The program itself, without a display: its check must not need one either.
-TRun runProgram(const QStringList &arguments)
-{
-    QProcess tutor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    tutor.setProcessEnvironment(env);
-    tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"), arguments);
-    TRun run;
-    if (!tutor.waitForFinished(60000)) {
-        tutor.kill();
-        tutor.waitForFinished();
-        return run;
-    }
-    run.exitCode = tutor.exitStatus() == QProcess::NormalExit ? tutor.exitCode() : -1;
-    run.out = QString::fromUtf8(tutor.readAllStandardOutput());
-    return run;
-}
-
-} // namespace
 
 class TestCheckAlone : public QObject {
     Q_OBJECT
@@ -71,7 +41,7 @@ void TestCheckAlone::reportsAsTheProgramDoes()
     QCOMPARE(RunCourseCheck(target, out), exitCode);
     out.flush();
     QVERIFY(!text.isEmpty());
-    const TRun program = runProgram({QStringLiteral("--check"), target});
+    const TProgramRun program = RunWindowlessTutor({QStringLiteral("--check"), target});
     QCOMPARE(program.exitCode, exitCode);
     QCOMPARE(text, program.out);
     QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u'\n')));
@@ -84,7 +54,7 @@ void TestCheckAlone::keyReferenceAsTheProgramPrintsIt()
     QCOMPARE(RunKeyReference(QString(), out, err), 0);
     out.flush();
     QVERIFY(text.contains(QStringLiteral("html_grid")));
-    const TRun program = runProgram({QStringLiteral("--keys")});
+    const TProgramRun program = RunWindowlessTutor({QStringLiteral("--keys")});
     QCOMPARE(program.exitCode, 0);
     QCOMPARE(text, program.out);
 }

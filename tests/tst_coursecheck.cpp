@@ -63,31 +63,12 @@ QString refusal(Run run)
     }
 }
 
-struct TKeysRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using TKeysRun = TProgramRun;
 
 // "tutor --keys" as an author runs it on a machine without a display.
 TKeysRun runKeys(const QStringList &arguments)
 {
-    QProcess tutor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    tutor.setProcessEnvironment(env);
-    tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"), QStringList{QStringLiteral("--keys")} + arguments);
-    TKeysRun run;
-    if (!tutor.waitForFinished(60000)) {
-        tutor.kill();
-        tutor.waitForFinished();
-        return run;
-    }
-    run.exitCode = tutor.exitStatus() == QProcess::NormalExit ? tutor.exitCode() : -1;
-    run.out = QString::fromUtf8(tutor.readAllStandardOutput());
-    run.err = QString::fromUtf8(tutor.readAllStandardError());
-    return run;
+    return RunWindowlessTutor(QStringList{QStringLiteral("--keys")} + arguments);
 }
 
 // The printed reference as type -> key -> the rest of its line.

@@ -1,17 +1,10 @@
 # A program of the windowless libraries names no window-system library among those the loader maps:
 # what its libraries use of a widget, a picture or a player would have made the linker name one.
 #   cmake -DPROGRAM=<program> -P widgets-not-linked.cmake
-find_program(READELF NAMES readelf)
-if(NOT READELF)
-  message(FATAL_ERROR "readelf not found")
-endif()
-execute_process(COMMAND ${READELF} -d "${PROGRAM}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "readelf -d ${PROGRAM} failed: ${err}")
-endif()
-string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed "${out}")
+include(${CMAKE_CURRENT_LIST_DIR}/needed-libraries.cmake)
+needed_libraries("${PROGRAM}" needed)
 if(NOT needed MATCHES "libQt6Core")
-  message(FATAL_ERROR "${PROGRAM} does not list Qt Core:\n${out}")
+  message(FATAL_ERROR "${PROGRAM} does not list Qt Core: ${needed}")
 endif()
 foreach(line IN LISTS needed)
   if(line MATCHES "libQt6(Gui|Widgets|PrintSupport|Pdf|Multimedia|WebEngine|Quick|Qml)|libcups|libqpdf|libjpeg")
