@@ -17,18 +17,18 @@ const TKeyTable &TSkButton::Keys()
     using namespace SkKeys;
     using C = TSkButton;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("button")), {
-        Set<C>("text_align",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.TextAlign = a.textAlign();
-                   c.update();
-               }),
-        Set<C>("transparent", [](C &c, TSkContext &, const TKeyArg &a) { c.setTransparent(a.on()); }),
-        Set<C>("word_wrap",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.WordWrap = a.on();
-                   c.update();
-               }),
-        Set<C>("caption", [](C &c, TSkContext &, const TKeyArg &a) { c.setText(a.text()); }),
+        Set("text_align",
+            [](C &c, TTextAlign align) {
+                c.TextAlign = align;
+                c.update();
+            }),
+        Set("transparent", [](C &c, bool on) { c.setTransparent(on); }),
+        Set("word_wrap",
+            [](C &c, bool on) {
+                c.WordWrap = on;
+                c.update();
+            }),
+        Set("caption", [](C &c, const QString &text) { c.setText(text); }),
     });
     return table;
 }

@@ -17,9 +17,9 @@ const TKeyTable &TSkCheckBox::Keys()
     using namespace SkKeys;
     using C = TSkCheckBox;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("check_box")), {
-        Set<C>("caption", [](C &c, TSkContext &, const TKeyArg &a) { c.setText(a.text()); }),
-        Set<C>("check", [](C &c, TSkContext &, const TKeyArg &a) { c.setChecked(a.on()); }),
-        Set<C>("enable_control", [](C &c, TSkContext &, const TKeyArg &a) { c.SetEnableControls(a.text()); }),
+        Set("caption", [](C &c, const QString &text) { c.setText(text); }),
+        Set("check", [](C &c, bool on) { c.setChecked(on); }),
+        Set("enable_control", [](C &c, const QString &text) { c.SetEnableControls(text); }),
     });
     return table;
 }

@@ -26,14 +26,14 @@ const TKeyTable &TSkComboBox::Keys()
     using namespace SkKeys;
     using C = TSkComboBox;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("combo_box")), {
-        Set<C>("count_line", [](C &c, TSkContext &, const TKeyArg &a) { c.setMaxVisibleItems(qMax(1, a.number())); }),
-        Set<C>("load",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.LoadItems(a.text());
-                   if (c.count() > 0)
-                       c.setCurrentIndex(0);
-               }),
-        Set<C>("read_only", [](C &c, TSkContext &, const TKeyArg &a) { c.SetReadOnly(a.on()); }),
+        Set("count_line", [](C &c, int n) { c.setMaxVisibleItems(qMax(1, n)); }),
+        Set("load",
+            [](C &c, const QString &text) {
+                c.LoadItems(text);
+                if (c.count() > 0)
+                    c.setCurrentIndex(0);
+            }),
+        Set("read_only", [](C &c, bool on) { c.SetReadOnly(on); }),
     });
     return table;
 }

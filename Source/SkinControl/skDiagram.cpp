@@ -121,37 +121,37 @@ const TKeyTable &TSkDiagram::Keys()
         }
     };
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("diagram")), {
-        Set<C>("max", [](C &c, TSkContext &, const TKeyArg &a) { c.SetMax(a.number()); }),
-        Set<C>("height_line", [](C &c, TSkContext &, const TKeyArg &a) { c.SetLineHeight(a.number()); }),
-        Set<C>("color_separat",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   if (KeyColour(a))
-                       c.SeparatorColor = *KeyColour(a);
-               }),
-        Set<C>("color_polosa",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   if (KeyColour(a))
-                       c.BarColor = *KeyColour(a);
-               }),
-        Set<C>("font_caption",
-               [shareFonts](C &c, TSkContext &, const TKeyArg &a) {
-                   SkControl::applyFont(c.CaptionFont, c.CaptionColor, a.text());
-                   shareFonts(c);
-               }),
-        Set<C>("font_number",
-               [shareFonts](C &c, TSkContext &, const TKeyArg &a) {
-                   SkControl::applyFont(c.NumberFont, c.NumberColor, a.text());
-                   shareFonts(c);
-               }),
+        Set("max", [](C &c, int n) { c.SetMax(n); }),
+        Set("height_line", [](C &c, int n) { c.SetLineHeight(n); }),
+        Set("color_separat",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    c.SeparatorColor = *colour;
+            }),
+        Set("color_polosa",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    c.BarColor = *colour;
+            }),
+        Set("font_caption",
+            [shareFonts](C &c, const QString &text) {
+                SkControl::applyFont(c.CaptionFont, c.CaptionColor, text);
+                shareFonts(c);
+            }),
+        Set("font_number",
+            [shareFonts](C &c, const QString &text) {
+                SkControl::applyFont(c.NumberFont, c.NumberColor, text);
+                shareFonts(c);
+            }),
         // A margin and a separator are places inside the bar: kept within what a window system
         // takes, so the bar's sums of them cannot overflow.
-        Set<C>("margin",
-               [](C &c, TSkContext &, const TKeyArg &a) { c.Margin = qBound(-kLargestCoordinate, a.number(), kLargestCoordinate); }),
-        Set<C>("separate",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.SeparatorHeight = qBound(-kLargestCoordinate, a.number(), kLargestCoordinate);
-               }),
-        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadFile(a.text()); }),
+        Set("margin",
+            [](C &c, int n) { c.Margin = qBound(-kLargestCoordinate, n, kLargestCoordinate); }),
+        Set("separate",
+            [](C &c, int n) {
+                c.SeparatorHeight = qBound(-kLargestCoordinate, n, kLargestCoordinate);
+            }),
+        Set("load", [](C &c, const QString &text) { c.LoadFile(text); }),
     });
     return table;
 }

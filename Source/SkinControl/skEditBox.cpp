@@ -43,8 +43,8 @@ const TKeyTable &TSkEditBox::Keys()
     using namespace SkKeys;
     using C = TSkEditBox;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("edit_box")), {
-        Set<C>("only_number", [](C &c, TSkContext &, const TKeyArg &a) { c.OnlyNumber = a.on(); }),
-        Set<C>("min_link", [](C &c, TSkContext &context, const TKeyArg &a) { c.MinLink = context.Get<TSkEditBox>(a.text()); }),
+        Set("only_number", [](C &c, bool on) { c.OnlyNumber = on; }),
+        Set("min_link", [](C &c, TSkEditBox *box) { c.MinLink = box; }),
     });
     return table;
 }

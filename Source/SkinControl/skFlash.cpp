@@ -40,14 +40,14 @@ const TKeyTable &TSkFlash::Keys()
     using namespace SkKeys;
     using C = TSkFlash;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("flash")), {
-        Set<C>("load",
-               [](C &c, TSkContext &, const TKeyArg &a) { c.LoadMovie(a.text().isEmpty() ? QString() : ProgramPath(a.text())); }),
-        Set<C>("loop", [](C &c, TSkContext &, const TKeyArg &a) { c.SetLoop(a.on()); }),
-        Set<C>("track_bar",
-                [](C &c, TSkContext &context, const TKeyArg &a) {
-                    if (TSkTrackBar *bar = context.Get<TSkTrackBar>(a.text()))
-                        c.SetTrackBar(bar);
-                }),
+        Set("load",
+            [](C &c, const QString &text) { c.LoadMovie(text.isEmpty() ? QString() : ProgramPath(text)); }),
+        Set("loop", [](C &c, bool on) { c.SetLoop(on); }),
+        Set("track_bar",
+            [](C &c, TSkTrackBar *bar) {
+                if (bar)
+                    c.SetTrackBar(bar);
+            }),
     });
     return table;
 }

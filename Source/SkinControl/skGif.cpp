@@ -21,7 +21,7 @@ const TKeyTable &TSkGif::Keys()
     using namespace SkKeys;
     using C = TSkGif;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("gif")), {
-        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadGif(a.text()); }),
+        Set("load", [](C &c, const QString &text) { c.LoadGif(text); }),
     });
     return table;
 }

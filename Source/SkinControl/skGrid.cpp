@@ -80,20 +80,27 @@ TSkGrid::TSkGrid(QWidget *parent)
     verticalHeader()->hide();
 }
 
+namespace {
+
+// Every key of the grid repaints its cells.
+template <class V>
+TNamedSetter repainting(const char *name, void (*set)(TSkGrid &, V))
+{
+    return SkKeys::Set(name, [set](TSkGrid &c, V value) {
+        set(c, value);
+        c.viewport()->update();
+    });
+}
+
+} // namespace
+
 const TKeyTable &TSkGrid::Keys()
 {
     using namespace SkKeys;
     using C = TSkGrid;
-    // Every key of the grid repaints its cells.
-    const auto key = [](const char *name, void (*set)(C &, const TKeyArg &)) {
-        return Set<C>(name, [set](C &c, TSkContext &, const TKeyArg &a) {
-            set(c, a);
-            c.viewport()->update();
-        });
-    };
     const auto colour = [](const char *name, QColor C::*field) {
-        return Set<C>(name, [field](C &c, TSkContext &, const TKeyArg &a) {
-            if (const std::optional<QColor> colour = KeyColour(a)) {
+        return Set(name, [field](C &c, const std::optional<QColor> &colour) {
+            if (colour) {
                 c.*field = *colour;
                 c.SetColorDrawing(true);
             }
@@ -101,20 +108,20 @@ const TKeyTable &TSkGrid::Keys()
         });
     };
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("grid")), {
-        key("font_fix", [](C &c, const TKeyArg &a) { SkControl::applyFont(c.FixedFont, c.FixedFontColor, a.text()); }),
-        key("font_cell", [](C &c, const TKeyArg &a) { SkControl::applyFont(c.CellFont, c.CellFontColor, a.text()); }),
+        repainting<const QString &>("font_fix", [](C &c, const QString &text) { SkControl::applyFont(c.FixedFont, c.FixedFontColor, text); }),
+        repainting<const QString &>("font_cell", [](C &c, const QString &text) { SkControl::applyFont(c.CellFont, c.CellFontColor, text); }),
         colour("color_noteven", &C::ColorOdd),
         colour("color_even", &C::ColorEven),
         colour("color_fix", &C::ColorFixed),
-        Set<C>("draw_line",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.StripeRows = a.on();
-                   c.viewport()->update();
-               }),
-        key("width_fix", [](C &c, const TKeyArg &a) { c.SetFixedWidth(a.number()); }),
-        key("print_column", [](C &c, const TKeyArg &a) { c.PrintColumns = a.number(); }),
-        key("width_cell", [](C &c, const TKeyArg &a) { c.SetCellWidth(a.number()); }),
-        key("load", [](C &c, const TKeyArg &a) { c.LoadData(a.text()); }),
+        Set("draw_line",
+            [](C &c, bool on) {
+                c.StripeRows = on;
+                c.viewport()->update();
+            }),
+        repainting<int>("width_fix", [](C &c, int n) { c.SetFixedWidth(n); }),
+        repainting<int>("print_column", [](C &c, int n) { c.PrintColumns = n; }),
+        repainting<int>("width_cell", [](C &c, int n) { c.SetCellWidth(n); }),
+        repainting<const QString &>("load", [](C &c, const QString &text) { c.LoadData(text); }),
     });
     return table;
 }

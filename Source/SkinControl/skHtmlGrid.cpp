@@ -15,19 +15,19 @@ const TKeyTable &TSkHtmlGrid::Keys()
     using namespace SkKeys;
     using C = TSkHtmlGrid;
     const auto number = [](const char *name, int TGridHtml::*field) {
-        return Set<C>(name, [field](C &c, TSkContext &, const TKeyArg &a) { c.GridHtml.*field = a.number(); });
+        return Set(name, [field](C &c, int n) { c.GridHtml.*field = n; });
     };
     static const TKeyTable table = Bind(OwnKeyRules(QStringLiteral("html_grid")), TNamedSetters{
         number("width_table", &TGridHtml::TableWidth),
         number("height_table", &TGridHtml::TableHeight),
-        Set<C>("center", [](C &c, TSkContext &, const TKeyArg &a) { c.Centered = a.on(); }),
-        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadData(a.text()); }),
-        Set<C>("line", [](C &c, TSkContext &, const TKeyArg &a) { c.GridHtml.SetRowCount(a.number()); }),
-        Set<C>("row", [](C &c, TSkContext &, const TKeyArg &a) { c.GridHtml.SetColCount(a.number()); }),
+        Set("center", [](C &c, bool on) { c.Centered = on; }),
+        Set("load", [](C &c, const QString &text) { c.LoadData(text); }),
+        Set("line", [](C &c, int n) { c.GridHtml.SetRowCount(n); }),
+        Set("row", [](C &c, int n) { c.GridHtml.SetColCount(n); }),
         // The table's colours go into the page as written.
-        Set<C>("color_even", [](C &c, TSkContext &, const TKeyArg &a) { c.GridHtml.ColorEven = a.text(); }),
-        Set<C>("color_noteven", [](C &c, TSkContext &, const TKeyArg &a) { c.GridHtml.ColorOdd = a.text(); }),
-        Set<C>("color_line", [](C &c, TSkContext &, const TKeyArg &a) { c.GridHtml.StripeRows = a.on(); }),
+        Set("color_even", [](C &c, const QString &text) { c.GridHtml.ColorEven = text; }),
+        Set("color_noteven", [](C &c, const QString &text) { c.GridHtml.ColorOdd = text; }),
+        Set("color_line", [](C &c, bool on) { c.GridHtml.StripeRows = on; }),
         number("size_bordur", &TGridHtml::CellSpacing),
         number("width_one_row", &TGridHtml::FirstColWidth),
         number("width_row", &TGridHtml::ColWidth),

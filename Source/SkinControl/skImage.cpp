@@ -96,22 +96,22 @@ const TKeyTable &TSkImage::Keys()
     using namespace SkKeys;
     using C = TSkImage;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("image")), {
-        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.SetPicture(a.text()); }),
-        Set<C>("scale", [](C &c, TSkContext &, const TKeyArg &a) { c.SetScale(a.on()); }),
-        Set<C>("min_scale", [](C &c, TSkContext &, const TKeyArg &a) { c.MinScale = a.number() / 100.0; }),
-        Set<C>("max_scale", [](C &c, TSkContext &, const TKeyArg &a) { c.MaxScale = a.number() / 100.0; }),
-        Set<C>("menu", [](C &c, TSkContext &context, const TKeyArg &a) { c.PopupMenu = context.Get<TSkPopMenu>(a.text()); }),
-        Set<C>("center",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.Center = a.on();
-                   c.setAlignment(c.Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-               }),
-        Set<C>("move",
-               [](C &c, TSkContext &context, const TKeyArg &a) {
-                   c.Move = a.on();
-                   if (c.Move)
-                       context.InstallMoveHandler(&c);
-               }),
+        Set("load", [](C &c, const QString &text) { c.SetPicture(text); }),
+        Set("scale", [](C &c, bool on) { c.SetScale(on); }),
+        Set("min_scale", [](C &c, int n) { c.MinScale = n / 100.0; }),
+        Set("max_scale", [](C &c, int n) { c.MaxScale = n / 100.0; }),
+        Set("menu", [](C &c, TSkPopMenu *menu) { c.PopupMenu = menu; }),
+        Set("center",
+            [](C &c, bool on) {
+                c.Center = on;
+                c.setAlignment(c.Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+            }),
+        Set("move",
+            [](C &c, bool on, TSkContext &context) {
+                c.Move = on;
+                if (c.Move)
+                    context.InstallMoveHandler(&c);
+            }),
     });
     return table;
 }

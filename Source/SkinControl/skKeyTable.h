@@ -7,14 +7,17 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 
+#include "skContext.h"
 #include "skTypeKeys.h"
 #include "skTypeTable.h"
 
 class QObject;
-class TSkContext;
 
-// What a key does to the object of its section (the window itself for the form's keys).
+// What a key does to the object of its section (the window itself for the form's keys), as the
+// engine calls it; the tables give typed writers (SkKeys::Set), which this wraps.
 using TKeySetter = std::function<void(QObject &object, TSkContext &context, const TKeyArg &arg)>;
 
 struct TKeyWriter {
@@ -40,11 +43,72 @@ std::optional<QColor> KeyColour(const TKeyArg &arg);
 
 namespace SkKeys {
 
-// A writer that takes the control as its own class.
-template <class T, class F>
-TNamedSetter Set(const char *name, F set)
+namespace Detail {
+
+// What a writer takes: the object of its class, the value its key's rule parsed, and, for the few
+// that must reach further, the context that applies it.
+template <class F>
+struct Writer : Writer<decltype(&F::operator())> {};
+template <class L, class C, class V>
+struct Writer<void (L::*)(C &, V) const> {
+    using Control = C;
+    using Value = std::decay_t<V>;
+    using Context = void;
+};
+template <class L, class C, class V, class X>
+struct Writer<void (L::*)(C &, V, X &) const> {
+    using Control = C;
+    using Value = std::decay_t<V>;
+    using Context = X;
+};
+
+// The parsed value in the type the writer takes; a link names a section, which the context
+// finds by the writer's class of object.
+template <class V>
+V valueOf(const TKeyArg &arg, TSkContext &context)
 {
-    return {name, [set](QObject &object, TSkContext &context, const TKeyArg &arg) { set(static_cast<T &>(object), context, arg); }};
+    if constexpr (std::is_same_v<V, QString>)
+        return arg.text();
+    else if constexpr (std::is_same_v<V, bool>)
+        return arg.on();
+    else if constexpr (std::is_same_v<V, int>)
+        return arg.kind() == TKeyValue::Cursor ? arg.cursor() : arg.number();
+    else if constexpr (std::is_same_v<V, std::optional<QColor>>)
+        return KeyColour(arg);
+    else if constexpr (std::is_same_v<V, TTextAlign>)
+        return arg.textAlign();
+    else if constexpr (std::is_same_v<V, TAlign>)
+        return arg.align();
+    else if constexpr (std::is_same_v<V, TPlacement>)
+        return arg.placement();
+    else if constexpr (std::is_same_v<V, TSizeText>)
+        return arg.size();
+    else {
+        static_assert(std::is_pointer_v<V>, "a key's writer takes a value no rule parses");
+        if (arg.kind() != TKeyValue::Object)
+            throw std::logic_error("a link's writer on a key that names no section");
+        return context.template Get<std::remove_pointer_t<V>>(arg.text());
+    }
+}
+
+} // namespace Detail
+
+// The writer of a key: parse, then write the value to the object, as a property is written. An
+// object of another class (a player among widgets) is left alone.
+template <class F>
+TNamedSetter Set(const char *name, F write)
+{
+    using W = Detail::Writer<F>;
+    return {name, [write](QObject &object, TSkContext &context, const TKeyArg &arg) {
+                auto *control = qobject_cast<typename W::Control *>(&object);
+                if (!control)
+                    return;
+                auto value = Detail::valueOf<typename W::Value>(arg, context);
+                if constexpr (std::is_void_v<typename W::Context>)
+                    write(*control, value);
+                else
+                    write(*control, value, static_cast<typename W::Context &>(context));
+            }};
 }
 
 // Every rule with the writer of its name. A writer whose key has no rule is a fault of the tables

@@ -20,32 +20,32 @@ const TKeyTable &TSkLabel::Keys()
     using namespace SkKeys;
     using C = TSkLabel;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("label")), {
-        Set<C>("caption", [](C &c, TSkContext &, const TKeyArg &a) { c.SetText(a.text()); }),
-        Set<C>("url", [](C &c, TSkContext &, const TKeyArg &a) { c.SetUrlLook(a.on()); }),
-        Set<C>("cut_length",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.CutLength = a.on();
-                   c.showText();
-               }),
-        Set<C>("text_align",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   const Qt::Alignment horizontal = a.textAlign() == TTextAlign::Left    ? Qt::AlignLeft
-                                                    : a.textAlign() == TTextAlign::Right ? Qt::AlignRight
-                                                                                       : Qt::AlignHCenter;
-                   c.setAlignment(horizontal | (c.alignment() & Qt::AlignVertical_Mask));
-               }),
-        Set<C>("word_wrap", [](C &c, TSkContext &, const TKeyArg &a) { c.setWordWrap(a.on()); }),
-        Set<C>("auto_size",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.AutoSize = a.on();
-                   if (c.AutoSize)
-                       c.adjustSize();
-               }),
-        Set<C>("html_title",
-                [](C &c, TSkContext &context, const TKeyArg &a) {
-                    if (TSkHtml *html = context.Get<TSkHtml>(a.text()))
-                        html->TitleLabel = &c;
-                }),
+        Set("caption", [](C &c, const QString &text) { c.SetText(text); }),
+        Set("url", [](C &c, bool on) { c.SetUrlLook(on); }),
+        Set("cut_length",
+            [](C &c, bool on) {
+                c.CutLength = on;
+                c.showText();
+            }),
+        Set("text_align",
+            [](C &c, TTextAlign align) {
+                const Qt::Alignment horizontal = align == TTextAlign::Left    ? Qt::AlignLeft
+                                                 : align == TTextAlign::Right ? Qt::AlignRight
+                                                                                    : Qt::AlignHCenter;
+                c.setAlignment(horizontal | (c.alignment() & Qt::AlignVertical_Mask));
+            }),
+        Set("word_wrap", [](C &c, bool on) { c.setWordWrap(on); }),
+        Set("auto_size",
+            [](C &c, bool on) {
+                c.AutoSize = on;
+                if (c.AutoSize)
+                    c.adjustSize();
+            }),
+        Set("html_title",
+            [](C &c, TSkHtml *html) {
+                if (html)
+                    html->TitleLabel = &c;
+            }),
     });
     return table;
 }

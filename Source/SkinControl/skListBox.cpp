@@ -23,11 +23,11 @@ const TKeyTable &TSkListBox::Keys()
     using namespace SkKeys;
     using C = TSkListBox;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("list_box")), {
-        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadItems(a.text()); }),
-        Set<C>("multiselect",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.setSelectionMode(a.on() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-               }),
+        Set("load", [](C &c, const QString &text) { c.LoadItems(text); }),
+        Set("multiselect",
+            [](C &c, bool on) {
+                c.setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+            }),
     });
     return table;
 }

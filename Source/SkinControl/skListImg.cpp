@@ -39,41 +39,40 @@ const TKeyTable &TSkListImg::Keys()
     using namespace SkKeys;
     using C = TSkListImg;
     const auto button = [](const char *name, QPointer<TSkButton> C::*field) {
-        return Set<C>(name, [field](C &c, TSkContext &context, const TKeyArg &a) {
-            TSkButton *found = context.Get<TSkButton>(a.text());
+        return Set(name, [field](C &c, TSkButton *found) {
             c.*field = found;
             if (found)
                 c.linkButton(found);
         });
     };
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("list_img")), {
-        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadFile(a.text()); }),
-        Set<C>("color",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   if (KeyColour(a)) {
-                       c.Background = *KeyColour(a);
-                       SkControl::setBackground(&c, *KeyColour(a));
-                       c.View->SetDefaultBackground(*KeyColour(a));
-                   }
-               }),
-        Set<C>("center", [](C &c, TSkContext &, const TKeyArg &a) { c.Centered = a.on(); }),
-        Set<C>("scroll",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.Scroll = a.on();
-                   c.View->SetScrollBarsVisible(c.Scroll);
-               }),
+        Set("load", [](C &c, const QString &text) { c.LoadFile(text); }),
+        Set("color",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour) {
+                    c.Background = *colour;
+                    SkControl::setBackground(&c, *colour);
+                    c.View->SetDefaultBackground(*colour);
+                }
+            }),
+        Set("center", [](C &c, bool on) { c.Centered = on; }),
+        Set("scroll",
+            [](C &c, bool on) {
+                c.Scroll = on;
+                c.View->SetScrollBarsVisible(c.Scroll);
+            }),
         button("next_button", &C::NextButton),
         button("prev_button", &C::PrevButton),
-        Set<C>("next_gif",
-                  [](C &c, TSkContext &, const TKeyArg &a) {
-                      c.NextGif = StarField(a.text(), 1);
-                      c.NextGifOff = StarField(a.text(), 2);
-                  }),
-        Set<C>("prev_gif",
-                  [](C &c, TSkContext &, const TKeyArg &a) {
-                      c.PrevGif = StarField(a.text(), 1);
-                      c.PrevGifOff = StarField(a.text(), 2);
-                  }),
+        Set("next_gif",
+            [](C &c, const QString &text) {
+                c.NextGif = StarField(text, 1);
+                c.NextGifOff = StarField(text, 2);
+            }),
+        Set("prev_gif",
+            [](C &c, const QString &text) {
+                c.PrevGif = StarField(text, 1);
+                c.PrevGifOff = StarField(text, 2);
+            }),
     });
     return table;
 }

@@ -40,13 +40,13 @@ const TKeyTable &TSkMedia::Keys()
     using C = TSkMedia;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("media")), {
         // The name is taken relative to the program's folder exactly as written.
-        Set<C>("load",
-               [](C &c, TSkContext &, const TKeyArg &a) { c.LoadMedia(a.text().isEmpty() ? QString() : ProgramFolder() + a.text()); }),
-        Set<C>("track_bar",
-                [](C &c, TSkContext &context, const TKeyArg &a) {
-                    if (TSkTrackBar *bar = context.Get<TSkTrackBar>(a.text()))
-                        c.SetTrackBar(bar);
-                }),
+        Set("load",
+            [](C &c, const QString &text) { c.LoadMedia(text.isEmpty() ? QString() : ProgramFolder() + text); }),
+        Set("track_bar",
+            [](C &c, TSkTrackBar *bar) {
+                if (bar)
+                    c.SetTrackBar(bar);
+            }),
     });
     return table;
 }

@@ -37,31 +37,31 @@ const TKeyTable &TSkStract::MenuKeys()
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("pop_menu")), {
         // The items' own lists (caption, action, key and their last_ forms) are read by the item
         // builder below.
-        EngineSet<Menu>("glob_action", [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.GlobAction = a.text(); }),
-        EngineSet<Menu>("check", [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CheckIndex = a.number(); }),
-        EngineSet<Menu>("length", [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CaptionLength = a.number(); }),
-        EngineSet<Menu>("menu_system",
-                  [](Menu &menu, TSkStract &engine, const TKeyArg &a) { engine.Window()->SystemMenu = a.on() ? &menu : nullptr; }),
-        EngineSet<Menu>("favorite",
-                  [](Menu &menu, TSkStract &engine, const TKeyArg &a) {
-                      if (a.on())
-                          engine.d->favoriteMenus += menu.objectName() + QLatin1Char(';');
-                  }),
-        EngineSet<Menu>("history_back",
-                  [](Menu &menu, TSkStract &, const TKeyArg &a) {
-                      menu.HistorySource = a.text();
-                      menu.ShowOlder = true;
-                  }),
-        EngineSet<Menu>("history_prev",
-                  [](Menu &menu, TSkStract &, const TKeyArg &a) {
-                      menu.HistorySource = a.text();
-                      menu.ShowNewer = true;
-                  }),
-        EngineSet<Menu>("history_full",
-                  [](Menu &menu, TSkStract &, const TKeyArg &a) {
-                      menu.HistorySource = a.text();
-                      menu.ShowFull = true;
-                  }),
+        Set("glob_action", [](Menu &menu, const QString &text) { menu.GlobAction = text; }),
+        Set("check", [](Menu &menu, int n) { menu.CheckIndex = n; }),
+        Set("length", [](Menu &menu, int n) { menu.CaptionLength = n; }),
+        Set("menu_system",
+            [](Menu &menu, bool on, TSkStract &engine) { engine.Window()->SystemMenu = on ? &menu : nullptr; }),
+        Set("favorite",
+            [](Menu &menu, bool on, TSkStract &engine) {
+                if (on)
+                    engine.d->favoriteMenus += menu.objectName() + QLatin1Char(';');
+            }),
+        Set("history_back",
+            [](Menu &menu, const QString &text) {
+                menu.HistorySource = text;
+                menu.ShowOlder = true;
+            }),
+        Set("history_prev",
+            [](Menu &menu, const QString &text) {
+                menu.HistorySource = text;
+                menu.ShowNewer = true;
+            }),
+        Set("history_full",
+            [](Menu &menu, const QString &text) {
+                menu.HistorySource = text;
+                menu.ShowFull = true;
+            }),
     });
     return table;
 }

@@ -12,11 +12,11 @@ const TKeyTable &TSkPanel::Keys()
     using C = TSkPanel;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("panel")), TNamedSetters{
         // The panel starts hidden and remembers its place for the first show.
-        SkKeys::Set<C>("visible_ex",
-                      [](C &c, TSkContext &, const TKeyArg &a) {
-                          if (a.on())
-                              c.ShowOrHide();
-                      }),
+        SkKeys::Set("visible_ex",
+            [](C &c, bool on) {
+                if (on)
+                    c.ShowOrHide();
+            }),
     } + PanelKeys());
     return table;
 }

@@ -88,8 +88,8 @@ TNamedSetters TSkPanelBase::PanelKeys()
 {
     using C = TSkPanelBase;
     const auto limit = [](const char *name, int C::*field) {
-        return SkKeys::Set<C>(name, [field](C &c, TSkContext &, const TKeyArg &a) {
-            c.*field = a.number();
+        return SkKeys::Set(name, [field](C &c, int n) {
+            c.*field = n;
             c.applyLimits();
         });
     };

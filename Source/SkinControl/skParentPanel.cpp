@@ -12,11 +12,11 @@ const TKeyTable &TParentPanel::Keys()
 {
     using C = TParentPanel;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("parent_panel")), PanelKeys() + TNamedSetters{
-        SkKeys::Set<C>("color",
-                       [](C &c, TSkContext &, const TKeyArg &a) {
-                           if (KeyColour(a))
-                               SkControl::setBackground(&c, *KeyColour(a));
-                       }),
+        SkKeys::Set("color",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    SkControl::setBackground(&c, *colour);
+            }),
     });
     return table;
 }

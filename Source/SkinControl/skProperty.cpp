@@ -53,25 +53,22 @@ void setFormGeometry(QWidget *form, QRect bounds)
 }
 
 // A place or size kept within what a window system takes, as StrToCoord keeps it.
-int coord(const TKeyArg &a)
+int coord(int n)
 {
-    return qBound(-kLargestCoordinate, a.number(), kLargestCoordinate);
+    return qBound(-kLargestCoordinate, n, kLargestCoordinate);
 }
 
 // A writer of a key every visible object takes: objects that are no widget (a media player) have
-// nothing to show it on.
+// nothing to show it on, and the writer passes them by.
 template <class F>
 TNamedSetter onWidget(const char *name, F set)
 {
-    return {name, [set](QObject &object, TSkContext &engine, const TKeyArg &arg) {
-                if (auto *widget = qobject_cast<QWidget *>(&object))
-                    set(*widget, engine, arg);
-            }};
+    return SkKeys::Set(name, set);
 }
 
 TNamedSetter anchorWriter(bool isPanel)
 {
-    return onWidget("anchor", [isPanel](QWidget &w, TSkContext &, const TKeyArg &a) { SkLayout::PlaceControl(&w, a.placement(), isPanel); });
+    return onWidget("anchor", [isPanel](QWidget &w, const TPlacement &placement) { SkLayout::PlaceControl(&w, placement, isPanel); });
 }
 
 // The first pass: geometry and state, which the window takes too; docking and placement, which
@@ -81,9 +78,9 @@ TNamedSetters commonWriters(const QString &type)
     const bool isForm = type == QLatin1String("form");
     const bool isPanel = IsPanelKind(type);
     const auto geometry = [isForm](const char *name, void (*change)(QRect &, int)) {
-        return onWidget(name, [isForm, change](QWidget &w, TSkContext &, const TKeyArg &a) {
+        return onWidget(name, [isForm, change](QWidget &w, int n) {
             QRect bounds = w.geometry();
-            change(bounds, coord(a));
+            change(bounds, coord(n));
             if (isForm)
                 setFormGeometry(&w, bounds);
             else
@@ -95,18 +92,18 @@ TNamedSetters commonWriters(const QString &type)
         geometry("left", [](QRect &b, int v) { b.moveLeft(v); }),
     };
     if (isPanel) {
-        setters << onWidget("width", [](QWidget &w, TSkContext &, const TKeyArg &a) { static_cast<TSkPanelBase &>(w).SetWidthText(a.text()); })
-                << onWidget("height", [](QWidget &w, TSkContext &, const TKeyArg &a) { static_cast<TSkPanelBase &>(w).SetHeightText(a.text()); });
+        setters << onWidget("width", [](QWidget &w, const QString &text) { static_cast<TSkPanelBase &>(w).SetWidthText(text); })
+                << onWidget("height", [](QWidget &w, const QString &text) { static_cast<TSkPanelBase &>(w).SetHeightText(text); });
     } else {
         setters << geometry("width", [](QRect &b, int v) { b.setWidth(v); })
                 << geometry("height", [](QRect &b, int v) { b.setHeight(v); });
     }
-    setters << onWidget("enabled", [](QWidget &w, TSkContext &, const TKeyArg &a) { w.setEnabled(a.on()); })
-            << onWidget("visible", [](QWidget &w, TSkContext &, const TKeyArg &a) { w.setVisible(a.on()); })
-            << onWidget("cursor", [](QWidget &w, TSkContext &, const TKeyArg &a) { w.setCursor(CursorFromNumber(a.cursor())); });
+    setters << onWidget("enabled", [](QWidget &w, bool on) { w.setEnabled(on); })
+            << onWidget("visible", [](QWidget &w, bool on) { w.setVisible(on); })
+            << onWidget("cursor", [](QWidget &w, int cursor) { w.setCursor(CursorFromNumber(cursor)); });
     if (isForm)
         return setters;
-    return setters << onWidget("align", [](QWidget &w, TSkContext &, const TKeyArg &a) { SkLayout::SetAlign(&w, a.align()); })
+    return setters << onWidget("align", [](QWidget &w, TAlign align) { SkLayout::SetAlign(&w, align); })
                    << anchorWriter(isPanel);
 }
 
@@ -116,24 +113,24 @@ TNamedSetters sharedWriters(const TTypeInfo &row)
 {
     TNamedSetters setters;
     if (row.shared & SharedAction) {
-        setters << TNamedSetter{"action", [](QObject &object, TSkContext &, const TKeyArg &a) {
-                                    if (TSkObject *described = SkObject(&object))
-                                        described->Action = a.text();
-                                }};
+        setters << SkKeys::Set("action", [](QObject &object, const QString &text) {
+            if (TSkObject *described = SkObject(&object))
+                described->Action = text;
+        });
     }
     if (row.shared & SharedAnchor)
         setters << anchorWriter(IsPanelKind(row.name));
     if (row.shared & SharedHint)
-        setters << onWidget("hint", [](QWidget &w, TSkContext &, const TKeyArg &a) { w.setToolTip(a.text()); });
+        setters << onWidget("hint", [](QWidget &w, const QString &text) { w.setToolTip(text); });
     if (row.shared & SharedFont)
-        setters << onWidget("font", [](QWidget &w, TSkContext &, const TKeyArg &a) { SkControl::applyFont(&w, a.text()); });
+        setters << onWidget("font", [](QWidget &w, const QString &text) { SkControl::applyFont(&w, text); });
     if (row.shared & SharedSkin) {
         const bool ownFile = row.flags & TTypeInfo::SkinFile;
-        setters << onWidget("skin", [ownFile](QWidget &w, TSkContext &engine, const TKeyArg &a) {
-            const QString themeObject = StarField(a.text(), 1);
+        setters << onWidget("skin", [ownFile](QWidget &w, const QString &text, TSkContext &engine) {
+            const QString themeObject = StarField(text, 1);
             if (!themeObject.isEmpty())
                 SetThemeObject(&w, themeObject);
-            const QString skinFile = StarField(a.text(), 2);
+            const QString skinFile = StarField(text, 2);
             // Only the first control that names a skin file takes its link; later ones keep theirs.
             if (ownFile && !skinFile.isEmpty()) {
                 const QString path = ProgramPath(skinFile);
@@ -237,85 +234,85 @@ const TKeyTable &TSkStract::FormKeys()
     using namespace SkKeys;
     using Form = TSkForm;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("form")), {
-        EngineSet<Form>("caption", [](Form &form, TSkStract &, const TKeyArg &a) { form.setWindowTitle(a.text()); }),
-        EngineSet<Form>("title",
-                  [](Form &, TSkStract &, const TKeyArg &a) { QGuiApplication::setApplicationDisplayName(a.text()); }),
-        EngineSet<Form>("but_help",
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      form.SetHelpButton(true);
-                      form.HelpAction = a.text();
-                  }),
-        EngineSet<Form>("const", [](Form &form, TSkStract &, const TKeyArg &a) { form.Constants = LoadList(a.text()); }),
-        EngineSet<Form>("save_pos", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SavePos = a.on(); }),
-        EngineSet<Form>("min_width",
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      form.setMinimumWidth(windowSide(form, a.number(), Qt::Horizontal));
-                  }),
-        EngineSet<Form>("min_height",
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      form.setMinimumHeight(windowSide(form, a.number(), Qt::Vertical));
-                  }),
-        EngineSet<Form>("action_resize", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ActionResize = a.on(); }),
-        EngineSet<Form>("dialog", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetDialog(a.on()); }),
-        EngineSet<Form>("splash", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ShowSplash(a.text()); }),
-        EngineSet<Form>("top", [](Form &form, TSkStract &, const TKeyArg &a) { form.move(form.x(), coord(a)); }),
-        EngineSet<Form>("left", [](Form &form, TSkStract &, const TKeyArg &a) { form.move(coord(a), form.y()); }),
-        EngineSet<Form>("width",
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      setFormGeometry(&form, QRect(form.pos(), QSize(coord(a), form.height())));
-                  }),
-        EngineSet<Form>("height",
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      setFormGeometry(&form, QRect(form.pos(), QSize(form.width(), coord(a))));
-                  }),
-        EngineSet<Form>("action", [](Form &form, TSkStract &, const TKeyArg &a) { form.StartAction = a.text(); }),
-        EngineSet<Form>("reg_dat", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.RegistryPath = a.text(); }),
-        EngineSet<Form>("visible", [](Form &form, TSkStract &, const TKeyArg &a) { form.setVisible(a.on()); }),
-        EngineSet<Form>("size", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetSizeable(a.on()); }),
-        EngineSet<Form>("moving", [](Form &form, TSkStract &, const TKeyArg &a) { form.Moving = a.on(); }),
-        EngineSet<Form>("esc_close", [](Form &form, TSkStract &, const TKeyArg &a) { form.EscClose = a.on(); }),
-        EngineSet<Form>("splash_close_auto", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SplashCloseAuto = a.on(); }),
-        EngineSet<Form>("hint_color",
-                  [](Form &, TSkStract &, const TKeyArg &a) { setToolTipColor(QPalette::ToolTipBase, KeyColour(a)); }),
-        EngineSet<Form>("hint_font_color",
-                  [](Form &, TSkStract &, const TKeyArg &a) { setToolTipColor(QPalette::ToolTipText, KeyColour(a)); }),
-        EngineSet<Form>("message_font",
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      QColor ignored;
-                      ApplyFontSpec(form.MessageFont, ignored, a.text());
-                  }),
-        EngineSet<Form>("help_id", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.HelpId = a.text(); }),
-        EngineSet<Form>("effect", [](Form &form, TSkStract &, const TKeyArg &a) { form.Effect = a.text(); }),
-        EngineSet<Form>("but_max",
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      // A missing half stays empty, so a half-given pair never switches any button.
-                      const QString maximised = StarField(a.text(), 1);
-                      const QString normal = StarField(a.text(), 2);
-                      if (!maximised.isEmpty())
-                          form.MaxButtons += maximised + QLatin1Char(';');
-                      if (!normal.isEmpty())
-                          form.NormalButtons += normal + QLatin1Char(';');
-                  }),
-        EngineSet<Form>("hide_caption", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetHideCaption(a.on()); }),
-        EngineSet<Form>("ico",
-                  [](Form &, TSkStract &engine, const TKeyArg &a) {
-                      engine.d->iconFile = ProgramPath(a.text());
-                      const QString disk = DiskName(engine.d->iconFile);
-                      if (!disk.isEmpty())
-                          QApplication::setWindowIcon(QIcon(disk));
-                  }),
-        EngineSet<Form>("skin",
-                     [](Form &form, TSkStract &engine, const TKeyArg &a) {
-                         engine.SkinName = StarField(a.text(), 1);
-                         const QString path = ProgramPath(engine.SkinName);
-                         if (engine.SkinFiles()->AddSkin(path)) {
-                             engine.d->frameSkin = engine.Skins->FindSkin(engine.SkinName);
-                             engine.ApplyWindowSkin();
-                         }
-                         const QString frameObject = StarField(a.text(), 2);
-                         if (!frameObject.isEmpty())
-                             SetThemeObject(&form, frameObject);
-                     }),
+        Set("caption", [](Form &form, const QString &text) { form.setWindowTitle(text); }),
+        Set("title",
+            [](Form &, const QString &text) { QGuiApplication::setApplicationDisplayName(text); }),
+        Set("but_help",
+            [](Form &form, const QString &text) {
+                form.SetHelpButton(true);
+                form.HelpAction = text;
+            }),
+        Set("const", [](Form &form, const QString &text) { form.Constants = LoadList(text); }),
+        Set("save_pos", [](Form &, bool on, TSkStract &engine) { engine.SavePos = on; }),
+        Set("min_width",
+            [](Form &form, int n) {
+                form.setMinimumWidth(windowSide(form, n, Qt::Horizontal));
+            }),
+        Set("min_height",
+            [](Form &form, int n) {
+                form.setMinimumHeight(windowSide(form, n, Qt::Vertical));
+            }),
+        Set("action_resize", [](Form &, bool on, TSkStract &engine) { engine.ActionResize = on; }),
+        Set("dialog", [](Form &form, bool on) { form.SetDialog(on); }),
+        Set("splash", [](Form &, const QString &text, TSkStract &engine) { engine.ShowSplash(text); }),
+        Set("top", [](Form &form, int n) { form.move(form.x(), coord(n)); }),
+        Set("left", [](Form &form, int n) { form.move(coord(n), form.y()); }),
+        Set("width",
+            [](Form &form, int n) {
+                setFormGeometry(&form, QRect(form.pos(), QSize(coord(n), form.height())));
+            }),
+        Set("height",
+            [](Form &form, int n) {
+                setFormGeometry(&form, QRect(form.pos(), QSize(form.width(), coord(n))));
+            }),
+        Set("action", [](Form &form, const QString &text) { form.StartAction = text; }),
+        Set("reg_dat", [](Form &, const QString &text, TSkStract &engine) { engine.RegistryPath = text; }),
+        Set("visible", [](Form &form, bool on) { form.setVisible(on); }),
+        Set("size", [](Form &form, bool on) { form.SetSizeable(on); }),
+        Set("moving", [](Form &form, bool on) { form.Moving = on; }),
+        Set("esc_close", [](Form &form, bool on) { form.EscClose = on; }),
+        Set("splash_close_auto", [](Form &, bool on, TSkStract &engine) { engine.SplashCloseAuto = on; }),
+        Set("hint_color",
+            [](Form &, const std::optional<QColor> &colour) { setToolTipColor(QPalette::ToolTipBase, colour); }),
+        Set("hint_font_color",
+            [](Form &, const std::optional<QColor> &colour) { setToolTipColor(QPalette::ToolTipText, colour); }),
+        Set("message_font",
+            [](Form &form, const QString &text) {
+                QColor ignored;
+                ApplyFontSpec(form.MessageFont, ignored, text);
+            }),
+        Set("help_id", [](Form &, const QString &text, TSkStract &engine) { engine.HelpId = text; }),
+        Set("effect", [](Form &form, const QString &text) { form.Effect = text; }),
+        Set("but_max",
+            [](Form &form, const QString &text) {
+                // A missing half stays empty, so a half-given pair never switches any button.
+                const QString maximised = StarField(text, 1);
+                const QString normal = StarField(text, 2);
+                if (!maximised.isEmpty())
+                    form.MaxButtons += maximised + QLatin1Char(';');
+                if (!normal.isEmpty())
+                    form.NormalButtons += normal + QLatin1Char(';');
+            }),
+        Set("hide_caption", [](Form &form, bool on) { form.SetHideCaption(on); }),
+        Set("ico",
+            [](Form &, const QString &text, TSkStract &engine) {
+                engine.d->iconFile = ProgramPath(text);
+                const QString disk = DiskName(engine.d->iconFile);
+                if (!disk.isEmpty())
+                    QApplication::setWindowIcon(QIcon(disk));
+            }),
+        Set("skin",
+            [](Form &form, const QString &text, TSkStract &engine) {
+                engine.SkinName = StarField(text, 1);
+                const QString path = ProgramPath(engine.SkinName);
+                if (engine.SkinFiles()->AddSkin(path)) {
+                    engine.d->frameSkin = engine.Skins->FindSkin(engine.SkinName);
+                    engine.ApplyWindowSkin();
+                }
+                const QString frameObject = StarField(text, 2);
+                if (!frameObject.isEmpty())
+                    SetThemeObject(&form, frameObject);
+            }),
         // The window's colour is read by the loader before the page is made.
     });
     return table;

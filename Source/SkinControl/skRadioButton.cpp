@@ -14,8 +14,8 @@ const TKeyTable &TSkRadioButton::Keys()
     using namespace SkKeys;
     using C = TSkRadioButton;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("r_button")), {
-        Set<C>("caption", [](C &c, TSkContext &, const TKeyArg &a) { c.setText(a.text()); }),
-        Set<C>("check", [](C &c, TSkContext &, const TKeyArg &a) { c.setChecked(a.on()); }),
+        Set("caption", [](C &c, const QString &text) { c.setText(text); }),
+        Set("check", [](C &c, bool on) { c.setChecked(on); }),
     });
     return table;
 }

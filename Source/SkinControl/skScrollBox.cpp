@@ -23,13 +23,13 @@ const TKeyTable &TSkScrollBox::Keys()
 {
     using C = TSkScrollBox;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("scroll_box")), {
-        SkKeys::Set<C>("color",
-                       [](C &c, TSkContext &, const TKeyArg &a) {
-                           if (KeyColour(a)) {
-                               SkControl::setBackground(&c, *KeyColour(a));
-                               SkControl::setBackground(c.widget(), *KeyColour(a));
-                           }
-                       }),
+        SkKeys::Set("color",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour) {
+                    SkControl::setBackground(&c, *colour);
+                    SkControl::setBackground(c.widget(), *colour);
+                }
+            }),
     });
     return table;
 }

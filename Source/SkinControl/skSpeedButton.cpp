@@ -78,37 +78,37 @@ const TKeyTable &TSkSpeedButton::Keys()
     using namespace SkKeys;
     using C = TSkSpeedButton;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("sp_button")), {
-        Set<C>("bmp", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadGlyph(a.text()); }),
-        Set<C>("transparent", [](C &c, TSkContext &, const TKeyArg &a) { c.setAutoRaise(a.on()); }),
-        Set<C>("hint_down", [](C &c, TSkContext &, const TKeyArg &a) { c.HintDown = a.text(); }),
-        Set<C>("hint_up", [](C &c, TSkContext &, const TKeyArg &a) { c.HintUp = a.text(); }),
-        Set<C>("caption", [](C &c, TSkContext &, const TKeyArg &a) { c.setText(a.text()); }),
-        Set<C>("group",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.Group = a.number();
-                   if (c.isChecked())
-                       c.releaseGroup();
-               }),
-        Set<C>("down", [](C &c, TSkContext &, const TKeyArg &a) { c.SetDown(a.on()); }),
-        Set<C>("but_next_tree",
-                [](C &c, TSkContext &context, const TKeyArg &a) {
-                    if (TSkTree *tree = context.Get<TSkTree>(a.text()))
-                        tree->NextButton = &c;
-                }),
-        Set<C>("but_prev_tree",
-                [](C &c, TSkContext &context, const TKeyArg &a) {
-                    if (TSkTree *tree = context.Get<TSkTree>(a.text()))
-                        tree->PrevButton = &c;
-                }),
-        Set<C>("menu",
-                [](C &c, TSkContext &context, const TKeyArg &a) {
-                    if (TSkPopMenu *menu = context.Get<TSkPopMenu>(a.text())) {
-                        // The arrow opens the menu as menu_show would, history entries brought up to date.
-                        c.setMenu(menu);
-                        c.setPopupMode(QToolButton::MenuButtonPopup);
-                        connect(menu, &QMenu::aboutToShow, menu, &TSkPopMenu::RebuildHistoryMenu, Qt::UniqueConnection);
-                    }
-                }),
+        Set("bmp", [](C &c, const QString &text) { c.LoadGlyph(text); }),
+        Set("transparent", [](C &c, bool on) { c.setAutoRaise(on); }),
+        Set("hint_down", [](C &c, const QString &text) { c.HintDown = text; }),
+        Set("hint_up", [](C &c, const QString &text) { c.HintUp = text; }),
+        Set("caption", [](C &c, const QString &text) { c.setText(text); }),
+        Set("group",
+            [](C &c, int n) {
+                c.Group = n;
+                if (c.isChecked())
+                    c.releaseGroup();
+            }),
+        Set("down", [](C &c, bool on) { c.SetDown(on); }),
+        Set("but_next_tree",
+            [](C &c, TSkTree *tree) {
+                if (tree)
+                    tree->NextButton = &c;
+            }),
+        Set("but_prev_tree",
+            [](C &c, TSkTree *tree) {
+                if (tree)
+                    tree->PrevButton = &c;
+            }),
+        Set("menu",
+            [](C &c, TSkPopMenu *menu) {
+                if (menu) {
+                    // The arrow opens the menu as menu_show would, history entries brought up to date.
+                    c.setMenu(menu);
+                    c.setPopupMode(QToolButton::MenuButtonPopup);
+                    connect(menu, &QMenu::aboutToShow, menu, &TSkPopMenu::RebuildHistoryMenu, Qt::UniqueConnection);
+                }
+            }),
     });
     return table;
 }

@@ -31,8 +31,8 @@ const TKeyTable &TSkSpinEdit::Keys()
     using namespace SkKeys;
     using C = TSkSpinEdit;
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("spin_edit")), {
-        Set<C>("min", [](C &c, TSkContext &, const TKeyArg &a) { c.SetMin(a.number()); }),
-        Set<C>("max", [](C &c, TSkContext &, const TKeyArg &a) { c.SetMax(a.number()); }),
+        Set("min", [](C &c, int n) { c.SetMin(n); }),
+        Set("max", [](C &c, int n) { c.SetMax(n); }),
     });
     return table;
 }

@@ -87,16 +87,6 @@ struct TTypeRow {
     const TKeyTable &(*keys)() = nullptr; // the writers of the type's own keys; none for types without keys
 };
 
-// A writer of the window's or a menu's keys, which are the engine's own: the context the engine
-// applies them in is itself.
-template <class T, class F>
-TNamedSetter EngineSet(const char *name, F set)
-{
-    return {name, [set](QObject &object, TSkContext &context, const TKeyArg &arg) {
-                set(static_cast<T &>(object), static_cast<TSkStract &>(context), arg);
-            }};
-}
-
 // The row of a lower-case type name, or null for a type the factory does not know.
 const TTypeRow *FindTypeRow(const QString &type);
 

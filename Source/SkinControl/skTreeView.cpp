@@ -70,8 +70,8 @@ const TKeyTable &TSkTree::Keys()
     using namespace SkKeys;
     using C = TSkTree;
     const auto limit = [](const char *name, int C::*field) {
-        return Set<C>(name, [field](C &c, TSkContext &, const TKeyArg &a) {
-            c.*field = a.number();
+        return Set(name, [field](C &c, int n) {
+            c.*field = n;
             c.applyLimits();
         });
     };
@@ -80,36 +80,36 @@ const TKeyTable &TSkTree::Keys()
         limit("min_height", &C::MinHeight),
         limit("max_width", &C::MaxWidth),
         limit("max_height", &C::MaxHeight),
-        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadTree(a.text()); }),
-        Set<C>("bordur",
-              [](C &c, TSkContext &, const TKeyArg &a) {
-                  c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame);
-                  c.setLineWidth(1);
-              }),
-        Set<C>("open_block", [](C &c, TSkContext &, const TKeyArg &a) { c.SetOpenBlock(a.on()); }),
-        Set<C>("link_html",
-                [](C &c, TSkContext &context, const TKeyArg &a) {
-                    if (TSkHtml *html = context.Get<TSkHtml>(a.text()))
-                        html->LinkedTree = &c;
-                }),
-        Set<C>("color",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   if (KeyColour(a))
-                       SkControl::setBackground(&c, *KeyColour(a));
-               }),
-        Set<C>("color_select",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   if (KeyColour(a))
-                       c.SelectColor = *KeyColour(a);
-                   c.viewport()->update();
-               }),
-        Set<C>("font_select",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   SkControl::applyFont(c.SelectFont, c.SelectFontColor, a.text());
-                   c.viewport()->update();
-               }),
-        Set<C>("but_next", [](C &c, TSkContext &context, const TKeyArg &a) { c.NextButton = context.Get<TSkSpeedButton>(a.text()); }),
-        Set<C>("but_prev", [](C &c, TSkContext &context, const TKeyArg &a) { c.PrevButton = context.Get<TSkSpeedButton>(a.text()); }),
+        Set("load", [](C &c, const QString &text) { c.LoadTree(text); }),
+        Set("bordur",
+            [](C &c, bool on) {
+                c.setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
+                c.setLineWidth(1);
+            }),
+        Set("open_block", [](C &c, bool on) { c.SetOpenBlock(on); }),
+        Set("link_html",
+            [](C &c, TSkHtml *html) {
+                if (html)
+                    html->LinkedTree = &c;
+            }),
+        Set("color",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    SkControl::setBackground(&c, *colour);
+            }),
+        Set("color_select",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    c.SelectColor = *colour;
+                c.viewport()->update();
+            }),
+        Set("font_select",
+            [](C &c, const QString &text) {
+                SkControl::applyFont(c.SelectFont, c.SelectFontColor, text);
+                c.viewport()->update();
+            }),
+        Set("but_next", [](C &c, TSkSpeedButton *button) { c.NextButton = button; }),
+        Set("but_prev", [](C &c, TSkSpeedButton *button) { c.PrevButton = button; }),
     });
     return table;
 }

@@ -59,48 +59,48 @@ const TKeyTable &TSkTreeEx::Keys()
     using namespace SkKeys;
     using C = TSkTreeEx;
     const auto limit = [](const char *name, int C::*field) {
-        return Set<C>(name, [field](C &c, TSkContext &, const TKeyArg &a) {
-            c.*field = a.number();
+        return Set(name, [field](C &c, int n) {
+            c.*field = n;
             SkLayout::SetLimits(&c, c.MinWidth, 0, c.MinHeight, 0);
         });
     };
     const auto role = [](const char *name, QPalette::ColorRole colorRole) {
-        return Set<C>(name, [colorRole](C &c, TSkContext &, const TKeyArg &a) {
-            if (!KeyColour(a))
+        return Set(name, [colorRole](C &c, const std::optional<QColor> &colour) {
+            if (!colour)
                 return;
             QPalette p = c.palette();
-            p.setColor(QPalette::Active, colorRole, *KeyColour(a));
-            p.setColor(QPalette::Inactive, colorRole, *KeyColour(a));
+            p.setColor(QPalette::Active, colorRole, *colour);
+            p.setColor(QPalette::Inactive, colorRole, *colour);
             c.setPalette(p);
         });
     };
     static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("tree_ex")), {
-        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadTree(a.text()); }),
-        Set<C>("check", [](C &c, TSkContext &, const TKeyArg &a) { c.ShowCheckBoxes = a.on(); }),
-        Set<C>("bordur", [](C &c, TSkContext &, const TKeyArg &a) { c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame); }),
-        Set<C>("link_html",
-                [](C &c, TSkContext &context, const TKeyArg &a) {
-                    if (TSkHtml *html = context.Get<TSkHtml>(a.text()))
-                        html->LinkedTreeEx = &c;
-                }),
+        Set("load", [](C &c, const QString &text) { c.LoadTree(text); }),
+        Set("check", [](C &c, bool on) { c.ShowCheckBoxes = on; }),
+        Set("bordur", [](C &c, bool on) { c.setFrameShape(on ? QFrame::Box : QFrame::NoFrame); }),
+        Set("link_html",
+            [](C &c, TSkHtml *html) {
+                if (html)
+                    html->LinkedTreeEx = &c;
+            }),
         limit("min_width", &C::MinWidth),
         limit("min_height", &C::MinHeight),
         role("color_bg", QPalette::Base),
         role("color_bg_select", QPalette::Highlight),
         role("color_text", QPalette::Text),
         role("color_text_select", QPalette::HighlightedText),
-        Set<C>("color_track",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   if (KeyColour(a))
-                       c.m_track = *KeyColour(a);
-                   c.applyColors();
-               }),
-        Set<C>("color_scroll",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   if (KeyColour(a))
-                       c.m_scroll = *KeyColour(a);
-                   c.applyColors();
-               }),
+        Set("color_track",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    c.m_track = *colour;
+                c.applyColors();
+            }),
+        Set("color_scroll",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    c.m_scroll = *colour;
+                c.applyColors();
+            }),
     });
     return table;
 }

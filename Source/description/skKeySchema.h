@@ -46,6 +46,7 @@ using TKeyRules = QList<TKeyRule>;
 class TKeyArg {
 public:
     TKeyArg(TKeyValue kind, const QString &text) : m_kind(kind), m_text(text) {}
+    TKeyValue kind() const { return m_kind; }
     const QString &text() const { return m_text; } // as written, for every kind
     int number() const { return need(TKeyValue::Integer), m_number; }
     bool on() const { return need(TKeyValue::Boolean), m_on; } // any other text gives the key's default

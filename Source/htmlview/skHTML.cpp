@@ -71,37 +71,36 @@ const TKeyTable &TSkHtml::Keys()
     using namespace SkKeys;
     using C = TSkHtml;
     static const TKeyTable table = Bind(OwnKeyRules(QStringLiteral("html")), TNamedSetters{
-        Set<C>("load", [](C &c, TSkContext &, const TKeyArg &a) { c.LoadPage(a.text()); }),
-        Set<C>("move_cursor", [](C &c, TSkContext &, const TKeyArg &a) { c.SetMoveCursor(a.on()); }),
-        Set<C>("menu", [](C &c, TSkContext &context, const TKeyArg &a) { c.PopupMenu = context.Get<TSkPopMenu>(a.text()); }),
-        Set<C>("color",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   if (const std::optional<QColor> colour = KeyColour(a)) {
-                       c.DefaultBackground = *colour;
-                       c.Viewer()->SetDefaultBackground(*colour);
-                   }
-               }),
-        Set<C>("link_tree_ex",
-                [](C &c, TSkContext &context, const TKeyArg &a) { c.LinkedTreeEx = context.Get<TSkTreeEx>(a.text()); }),
-        Set<C>("link_tree", [](C &c, TSkContext &context, const TKeyArg &a) { c.LinkedTree = context.Get<TSkTree>(a.text()); }),
-        Set<C>("label_title",
-                [](C &c, TSkContext &context, const TKeyArg &a) {
-                    c.TitleLabel = context.Get<TSkLabel>(a.text());
-                    c.historyChanged();
-                }),
-        Set<C>("min_width", [](C &c, TSkContext &, const TKeyArg &a) { c.MinWidth = a.number(); }),
-        Set<C>("min_height", [](C &c, TSkContext &, const TKeyArg &a) { c.MinHeight = a.number(); }),
-        Set<C>("move",
-               [](C &c, TSkContext &context, const TKeyArg &a) {
-                   c.Move = a.on();
-                   c.m_context = &context;
-                   c.installMoveHandler();
-               }),
-        Set<C>("action",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.ActionPrefix = a.text();
-                   c.Action = a.text();
-               }),
+        Set("load", [](C &c, const QString &text) { c.LoadPage(text); }),
+        Set("move_cursor", [](C &c, bool on) { c.SetMoveCursor(on); }),
+        Set("menu", [](C &c, TSkPopMenu *menu) { c.PopupMenu = menu; }),
+        Set("color",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour) {
+                    c.DefaultBackground = *colour;
+                    c.Viewer()->SetDefaultBackground(*colour);
+                }
+            }),
+        Set("link_tree_ex", [](C &c, TSkTreeEx *tree) { c.LinkedTreeEx = tree; }),
+        Set("link_tree", [](C &c, TSkTree *tree) { c.LinkedTree = tree; }),
+        Set("label_title",
+            [](C &c, TSkLabel *label) {
+                c.TitleLabel = label;
+                c.historyChanged();
+            }),
+        Set("min_width", [](C &c, int n) { c.MinWidth = n; }),
+        Set("min_height", [](C &c, int n) { c.MinHeight = n; }),
+        Set("move",
+            [](C &c, bool on, TSkContext &context) {
+                c.Move = on;
+                c.m_context = &context;
+                c.installMoveHandler();
+            }),
+        Set("action",
+            [](C &c, const QString &text) {
+                c.ActionPrefix = text;
+                c.Action = text;
+            }),
     } + DefaultFontKeys());
     return table;
 }
@@ -111,16 +110,16 @@ TNamedSetters TSkHtml::DefaultFontKeys()
     using namespace SkKeys;
     using C = TSkHtml;
     return {
-        Set<C>("font_name",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.FontName = a.text();
-                   c.ApplyDefaultFont();
-               }),
-        Set<C>("font_size",
-               [](C &c, TSkContext &, const TKeyArg &a) {
-                   c.FontSize = a.number();
-                   c.ApplyDefaultFont();
-               }),
+        Set("font_name",
+            [](C &c, const QString &text) {
+                c.FontName = text;
+                c.ApplyDefaultFont();
+            }),
+        Set("font_size",
+            [](C &c, int n) {
+                c.FontSize = n;
+                c.ApplyDefaultFont();
+            }),
     };
 }
 
