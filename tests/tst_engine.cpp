@@ -62,9 +62,9 @@ private slots:
             std::unique_ptr<QObject> made(row->create(engine, &form));
             QCOMPARE(made->metaObject(), row->meta);
             QCOMPARE(DescribedTypeOf(made.get()), type);
-            QCOMPARE(KindOfClass(*row->meta), row->info->kind);
+            QCOMPARE(TypeOfClass(*row->meta), type);
         }
-        QCOMPARE(KindOfClass(QObject::staticMetaObject), TSkKind::Count);
+        QCOMPARE(TypeOfClass(QObject::staticMetaObject), QString());
         QCOMPARE(DescribedTypeOf(&form), QString());
         MessageCapture messages;
         QCOMPARE(engine.Get<TSkButton>(QStringLiteral("nothing")), nullptr);
@@ -324,8 +324,8 @@ private slots:
         QCOMPARE(e->Get<TSkButton>("plain")->text(), QString());
         QCOMPARE(e->Get<TSkButton>("named")->text(), QString("Go"));
         QCOMPARE(e->Get<TSkButton>("same")->text(), QString());
-        QCOMPARE(static_cast<TSkCheckBox *>(e->GetComponent("cb", TSkKind::CheckBox))->text(), QString("cb"));
-        QCOMPARE(static_cast<TSkCheckBox *>(e->GetComponent("cb2", TSkKind::CheckBox))->text(), QString("Sound"));
+        QCOMPARE(static_cast<TSkCheckBox *>(e->GetComponent("cb", "check_box"))->text(), QString("cb"));
+        QCOMPARE(static_cast<TSkCheckBox *>(e->GetComponent("cb2", "check_box"))->text(), QString("Sound"));
         QCOMPARE(f.names(e), QStringList({"plain", "named", "same", "cb", "cb2"}));
         QCOMPARE(messages.texts, QStringList({"struct_main.txt\r\nMakeObject. Объект w имеет неизвестный тип widget"}));
     }
@@ -334,38 +334,32 @@ private slots:
     void everyTypeHasItsKind_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("container");
-        const struct { const char *type; TSkKind kind; bool container; } rows[] = {
-            {"button", TSkKind::Button, false},        {"sp_button", TSkKind::SpeedButton, false},
-            {"panel", TSkKind::Panel, true},           {"parent_panel", TSkKind::ParentPanel, true},
-            {"html", TSkKind::Html, false},            {"split", TSkKind::Splitter, false},
-            {"label", TSkKind::Label, false},          {"track_bar", TSkKind::TrackBar, false},
-            {"tree", TSkKind::Tree, false},            {"tree_ex", TSkKind::TreeEx, false},
-            {"flash", TSkKind::Flash, true},           {"media", TSkKind::Media, false},
-            {"list_box", TSkKind::ListBox, false},     {"scroll_box", TSkKind::ScrollBox, true},
-            {"image", TSkKind::Image, false},          {"gif", TSkKind::Gif, false},
-            {"edit_box", TSkKind::EditBox, false},     {"check_box", TSkKind::CheckBox, false},
-            {"r_button", TSkKind::RadioButton, false}, {"progress_bar", TSkKind::ProgressBar, false},
-            {"combo_box", TSkKind::ComboBox, false},   {"list_img", TSkKind::ListImg, false},
-            {"pic", TSkKind::Pic, false},              {"grid", TSkKind::Grid, false},
-            {"html_grid", TSkKind::HtmlGrid, false},   {"spin_edit", TSkKind::SpinEdit, false},
-            {"diagram", TSkKind::Diagram, false},
+        const struct { const char *type; bool container; } rows[] = {
+            {"button", false},    {"sp_button", false}, {"panel", true},      {"parent_panel", true},
+            {"html", false},      {"split", false},     {"label", false},     {"track_bar", false},
+            {"tree", false},      {"tree_ex", false},   {"flash", true},      {"media", false},
+            {"list_box", false},  {"scroll_box", true}, {"image", false},     {"gif", false},
+            {"edit_box", false},  {"check_box", false}, {"r_button", false},  {"progress_bar", false},
+            {"combo_box", false}, {"list_img", false},  {"pic", false},       {"grid", false},
+            {"html_grid", false}, {"spin_edit", false}, {"diagram", false},
         };
         for (const auto &row : rows)
-            QTest::newRow(row.type) << QString(row.type) << int(row.kind) << row.container;
+            QTest::newRow(row.type) << QString(row.type) << row.container;
     }
     void everyTypeHasItsKind()
     {
         QFETCH(QString, type);
-        QFETCH(int, kind);
         QFETCH(bool, container);
         Fixture f;
         MessageCapture messages;
         TSkStract *e = f.load("struct_main.txt", formSection + "[x]\ntype=" + type.toUpper() + "\n[inner]\ntype=label\nmaster=X\n");
-        QObject *object = e->GetComponent("x", TSkKind(kind));
+        QObject *object = e->GetComponent("x", type);
         QVERIFY(object);
-        QCOMPARE(e->Objects(TSkKind(kind)), QList<QObject *>({object}));
+        QCOMPARE(e->Objects(type), QList<QObject *>({object}));
+        // No other type's list holds it.
+        for (const QString &other : KnownTypes())
+            QCOMPARE(e->FindComponent("x", other) == object, other == type);
         if (container) {
             QVERIFY(messages.texts.isEmpty());
             QWidget *inner = qobject_cast<QWidget *>(e->GetControl("inner"));

@@ -190,7 +190,7 @@ private slots:
         QFETCH(bool, checked);
         QFETCH(QStringList, sent);
         Fixture f;
-        auto *box = static_cast<TSkCheckBox *>(f.engine->GetComponent("cb", TSkKind::CheckBox));
+        auto *box = static_cast<TSkCheckBox *>(f.engine->GetComponent("cb", "check_box"));
         box->Action = action;
         box->setChecked(checked);
         f.engine->ControlActionEvent(box);
@@ -201,7 +201,7 @@ private slots:
     {
         Fixture f;
         MessageCapture captured;
-        auto *box = static_cast<TSkCheckBox *>(f.engine->GetComponent("cb", TSkKind::CheckBox));
+        auto *box = static_cast<TSkCheckBox *>(f.engine->GetComponent("cb", "check_box"));
         box->SetEnableControls("target;ghost");
         box->setChecked(false);
         f.engine->ControlActionEvent(box);

@@ -35,13 +35,13 @@ using C = TCommandCall;
 // Pictures are held still while the window changes its state, so none is refitted to a passing size.
 void suspendImages(E &e)
 {
-    for (QObject *object : e.Objects(TSkKind::Image))
+    for (QObject *object : e.Objects(QStringLiteral("image")))
         static_cast<TSkImage *>(object)->SuspendScale();
 }
 
 void resumeImages(E &e)
 {
-    for (QObject *object : e.Objects(TSkKind::Image))
+    for (QObject *object : e.Objects(QStringLiteral("image")))
         static_cast<TSkImage *>(object)->ResumeScale();
 }
 

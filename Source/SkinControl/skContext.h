@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 
-#include "skTypeTable.h"
 
 class QWidget;
 class TAppWindows;
@@ -13,28 +12,28 @@ class TSkForm;
 class TSkSkin;
 struct TActionRequest;
 
-// The registry list of a control class, as the factory's row of its type gives it; Count for a
-// class no row makes.
-TSkKind KindOfClass(const QMetaObject &meta);
+// The description type whose factory row makes the control class (exactly that class); empty for
+// a class no row makes.
+QString TypeOfClass(const QMetaObject &meta);
 
 class TSkContext : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    // The object of the name (without regard to case) in the kind's list: quietly null when there is
-    // none, or null and the author's message.
-    virtual QObject *FindComponent(const QString &name, TSkKind kind) const = 0;
-    virtual QObject *GetComponent(const QString &name, TSkKind kind) = 0;
+    // The object of the name (without regard to case) among those of the lower-case type: quietly
+    // null when there is none, or null and the author's message.
+    virtual QObject *FindComponent(const QString &name, const QString &type) const = 0;
+    virtual QObject *GetComponent(const QString &name, const QString &type) = 0;
     template <class T>
     T *Find(const QString &name) const
     {
-        return static_cast<T *>(FindComponent(name, KindOfClass(T::staticMetaObject)));
+        return static_cast<T *>(FindComponent(name, TypeOfClass(T::staticMetaObject)));
     }
     template <class T>
     T *Get(const QString &name)
     {
-        return static_cast<T *>(GetComponent(name, KindOfClass(T::staticMetaObject)));
+        return static_cast<T *>(GetComponent(name, TypeOfClass(T::staticMetaObject)));
     }
 
     virtual TSkForm *Window() const = 0;

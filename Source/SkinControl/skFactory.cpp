@@ -238,16 +238,15 @@ const TTypeRow *FindTypeRow(const QString &type)
     return it == typeRows().constEnd() ? nullptr : &it.value();
 }
 
-TSkKind KindOfClass(const QMetaObject &meta)
+QString TypeOfClass(const QMetaObject &meta)
 {
     const TTypeRow *row = rowOfClass(meta);
-    return row ? row->info->kind : TSkKind::Count;
+    return row ? row->info->name : QString();
 }
 
 QString DescribedTypeOf(const QObject *object)
 {
-    const TTypeRow *row = object ? rowOfClass(*object->metaObject()) : nullptr;
-    return row ? row->info->name : QString();
+    return object ? TypeOfClass(*object->metaObject()) : QString();
 }
 
 QWidget *TSkStract::MakeObject(QWidget *parent, const QString &name, const QString &type)
@@ -277,14 +276,14 @@ QWidget *TSkStract::MakeObject(QWidget *parent, const QString &name, const QStri
     if (widget && !(row->info->flags & TTypeInfo::NotPlaced))
         widget->show();
     // Listed before the keys are applied, so an object whose key fails still goes with the engine.
-    d->lists[size_t(row->info->kind)].append(object);
+    d->lists[lowerType].append(object);
     d->all.append(object);
 
     if (row->prepare)
         row->prepare(object, name);
     if (row->bind && !(row->info->flags & TTypeInfo::BindAfter))
         row->bind(*this, object);
-    if (row->info->kind == TSkKind::PopMenu)
+    if (lowerType == QLatin1String("pop_menu"))
         BuildMenu(static_cast<TSkPopMenu *>(object), name);
     else
         SetProperty(object, name, lowerType);

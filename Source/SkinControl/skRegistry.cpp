@@ -65,9 +65,10 @@ QObject *TSkStract::FindControl(const QString &name) const
     return findByName(d->all, name);
 }
 
-QObject *TSkStract::FindComponent(const QString &name, TSkKind kind) const
+QObject *TSkStract::FindComponent(const QString &name, const QString &type) const
 {
-    return kind == TSkKind::Count ? nullptr : findByName(d->lists[size_t(kind)], name);
+    const auto list = d->lists.constFind(type);
+    return list == d->lists.cend() ? nullptr : findByName(*list, name);
 }
 
 QObject *TSkStract::GetControl(const QString &name)
@@ -78,9 +79,9 @@ QObject *TSkStract::GetControl(const QString &name)
     return nullptr;
 }
 
-QObject *TSkStract::GetComponent(const QString &name, TSkKind kind)
+QObject *TSkStract::GetComponent(const QString &name, const QString &type)
 {
-    if (QObject *object = FindComponent(name, kind))
+    if (QObject *object = FindComponent(name, type))
         return object;
     ReportMissing(QStringLiteral("GetComponent. Не найден контрол: "), name);
     return nullptr;
@@ -109,12 +110,10 @@ void TSkStract::ReportMissing(const QString &message, const QString &name)
     });
 }
 
-QList<QObject *> TSkStract::Objects(TSkKind kind) const
+QList<QObject *> TSkStract::Objects(const QString &type) const
 {
     QList<QObject *> result;
-    if (kind == TSkKind::Count)
-        return result;
-    for (const QPointer<QObject> &object : d->lists[size_t(kind)]) {
+    for (const QPointer<QObject> &object : d->lists.value(type)) {
         if (object)
             result.append(object.data());
     }
@@ -134,15 +133,15 @@ QList<QObject *> TSkStract::AllObjects() const
 
 TSkSpeedButton *TSkStract::FindButtonByAction(const QString &word, const QString &params)
 {
-    return findByAction<TSkSpeedButton>(Objects(TSkKind::SpeedButton), word, params);
+    return findByAction<TSkSpeedButton>(Objects(QStringLiteral("sp_button")), word, params);
 }
 
 TSkSpeedButton *TSkStract::FindSpeedButtonByAction(const QString &word, const QString &rest)
 {
-    return findByAction<TSkSpeedButton>(Objects(TSkKind::SpeedButton), word, rest);
+    return findByAction<TSkSpeedButton>(Objects(QStringLiteral("sp_button")), word, rest);
 }
 
 TSkComboBox *TSkStract::FindComboByAction(const QString &word)
 {
-    return findByAction<TSkComboBox>(Objects(TSkKind::ComboBox), word, QString());
+    return findByAction<TSkComboBox>(Objects(QStringLiteral("combo_box")), word, QString());
 }

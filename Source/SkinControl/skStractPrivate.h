@@ -43,7 +43,7 @@ using TCommandHandler = std::function<void(TSkStract &engine, TCommandCall &call
 struct TSkStract::Private {
     QString fileName;          // the description this engine loads
     QPointer<TSkForm> form;    // guards the release when a host frees the window first
-    std::array<QList<QPointer<QObject>>, size_t(TSkKind::Count)> lists;
+    QHash<QString, QList<QPointer<QObject>>> lists; // by lower-case type
     QList<QPointer<QObject>> all; // creation order; the engine frees them at release
 
     // The description this engine builds from, read once by LoadDescription.

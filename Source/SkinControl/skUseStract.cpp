@@ -275,8 +275,8 @@ void TSkStract::ApplyWindowSkin()
     if (d->frameSkin.isEmpty() || !m_form->Pages)
         return;
     ApplySkinFile(m_form->Pages, d->frameSkin);
-    for (const QPointer<QObject> &object : std::as_const(d->lists[size_t(TSkKind::PopMenu)])) {
-        if (auto *menu = qobject_cast<QWidget *>(object.data()))
+    for (QObject *object : Objects(QStringLiteral("pop_menu"))) {
+        if (auto *menu = qobject_cast<QWidget *>(object))
             ApplySkinFile(menu, d->frameSkin);
     }
 }
@@ -284,8 +284,8 @@ void TSkStract::ApplyWindowSkin()
 void TSkStract::FinishLoading()
 {
     ApplyWindowSkin();
-    for (const QPointer<QObject> &object : std::as_const(d->lists[size_t(TSkKind::Html)])) {
-        auto *html = qobject_cast<TSkHtml *>(object.data());
+    for (QObject *object : Objects(QStringLiteral("html"))) {
+        auto *html = qobject_cast<TSkHtml *>(object);
         if (!html)
             continue;
         // The window's first view zooms from anywhere in the window; two would make the keys ambiguous.

@@ -51,11 +51,11 @@ public:
 
     // Registry.
     QObject *GetControl(const QString &name);
-    QObject *GetComponent(const QString &name, TSkKind kind) override;
+    QObject *GetComponent(const QString &name, const QString &type) override;
     // Quiet look-ups for objects a description may leave out: null and no message, as findChild.
     QObject *FindControl(const QString &name) const;
-    QObject *FindComponent(const QString &name, TSkKind kind) const override;
-    QList<QObject *> Objects(TSkKind kind) const; // live objects of one kind, creation order
+    QObject *FindComponent(const QString &name, const QString &type) const override;
+    QList<QObject *> Objects(const QString &type) const; // live objects of one type, creation order
     QList<QObject *> AllObjects() const;
 
     TSkSpeedButton *FindButtonByAction(const QString &word, const QString &params = {});

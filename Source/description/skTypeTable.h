@@ -1,19 +1,12 @@
 #pragma once
-// The types a description may give its sections: for each, the registry list its objects join,
-// the keys it shares with other types, how the engine treats it, and its own keys. The engine's
+// The types a description may give its sections: for each, the keys it shares with other types,
+// how the engine treats it, and its own keys. Each type is a kind of its own: the engine keeps the
+// objects of a type in a list by its name. The engine's
 // factory makes the objects of these types; the course checker reads this table without them.
 #include <QString>
 #include <QStringList>
 
 #include "skKeySchema.h"
-
-// The per-kind object lists of the engine's registry, in the order of the description types.
-enum class TSkKind {
-    Button, SpeedButton, Panel, ParentPanel, Html, Splitter, Label, TrackBar, Tree, TreeEx, Flash,
-    Media, ListBox, ScrollBox, Image, PopMenu, Gif, EditBox, CheckBox, RadioButton, ProgressBar,
-    ComboBox, ListImg, Pic, Grid, HtmlGrid, SpinEdit, Diagram,
-    Count
-};
 
 // The keys that many types share; a type's row says which of them it takes.
 enum TSharedKey : unsigned {
@@ -31,7 +24,6 @@ struct TTypeInfo {
         Special = 64,     // made by the factory's own step, not by standard creation
     };
     QString name; // lower case
-    TSkKind kind = TSkKind::Count;
     unsigned shared = 0;
     unsigned flags = 0;
     TKeyRules keys; // the type's own keys
