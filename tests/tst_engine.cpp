@@ -11,6 +11,7 @@
 #include "skButton.h"
 #include "skCheckBox.h"
 #include "skDescription.h"
+#include "skEditBox.h"
 #include "skForm.h"
 #include "skHotKey.h"
 #include "skLabel.h"
@@ -69,6 +70,34 @@ private slots:
         MessageCapture messages;
         QCOMPARE(engine.Get<TSkButton>(QStringLiteral("nothing")), nullptr);
         QCOMPARE(messages.texts.size(), 1);
+    }
+
+    // A key naming another section finds it wherever the file writes it, once every object is
+    // made; a name no section has is reported as before.
+    void linksFindSectionsWrittenLater_data()
+    {
+        QTest::addColumn<QString>("sections");
+        QTest::addColumn<QString>("linked"); // the edit box a's key names, empty for none
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("later") << "[a]\ntype=edit_box\nmin_link=b\n[b]\ntype=edit_box\n" << "b" << QStringList();
+        QTest::newRow("earlier") << "[b]\ntype=edit_box\n[a]\ntype=edit_box\nmin_link=B\n" << "b" << QStringList();
+        QTest::newRow("inside a later panel")
+            << "[a]\ntype=edit_box\nmin_link=b\n[p]\ntype=panel\n[b]\ntype=edit_box\nmaster=p\n" << "b" << QStringList();
+        QTest::newRow("no such section") << "[a]\ntype=edit_box\nmin_link=zz\n" << ""
+                                         << QStringList{"struct_main.txt\r\nGetComponent. Не найден контрол: zz"};
+    }
+    void linksFindSectionsWrittenLater()
+    {
+        QFETCH(QString, sections);
+        QFETCH(QString, linked);
+        QFETCH(QStringList, said);
+        Fixture f;
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", formSection + sections);
+        QCOMPARE(messages.texts, said);
+        TSkEditBox *a = e->Get<TSkEditBox>("a");
+        QVERIFY(a);
+        QCOMPARE(a->MinLink.data(), linked.isEmpty() ? nullptr : e->Get<TSkEditBox>(linked));
     }
 
     void creationOrderIsFormMenusThenDepthFirst()

@@ -194,6 +194,11 @@ void TSkStract::SetProperty(QObject *object, const QString &name, const QString 
     const auto apply = [&](const TKeyTable &table, QObject &target, const QString &keyName) {
         const QString key = keyName.toLower();
         const QString value = section.value(keyName);
+        const TKeyWriter *writer = FindKey(table, key);
+        if (d->building && writer && writer->set && writer->rule.value == TKeyValue::Object) {
+            d->links.append({&target, writer, name, key, value});
+            return true;
+        }
         d->key = key;
         d->value = value;
         return ApplyKey(table, target, *this, key, value);
@@ -227,6 +232,21 @@ void TSkStract::SetProperty(QObject *object, const QString &name, const QString 
         InstallMoveHandler(widget);
     if (laidOut && !anchorsBefore.IsEmpty() && SkLayout::Anchors(widget).IsEmpty())
         SkLayout::SetAnchors(widget, anchorsBefore);
+}
+
+void TSkStract::ResolveLinks()
+{
+    const QList<TPendingLink> links = std::exchange(d->links, {});
+    for (const TPendingLink &link : links) {
+        if (!link.object)
+            continue;
+        d->section = link.section;
+        d->key = link.key;
+        d->value = link.value;
+        link.writer->set(*link.object, *this, ParseKeyArg(link.writer->rule, link.value));
+    }
+    d->key.clear();
+    d->value.clear();
 }
 
 const TKeyTable &TSkStract::FormKeys()

@@ -40,6 +40,14 @@ struct TCommandCall {
 };
 using TCommandHandler = std::function<void(TSkStract &engine, TCommandCall &call)>;
 
+// A key naming another section, kept until every object of the description is made: the section
+// it names may come later in the file.
+struct TPendingLink {
+    QPointer<QObject> object;
+    const TKeyWriter *writer = nullptr;
+    QString section, key, value;
+};
+
 struct TSkStract::Private {
     QString fileName;          // the description this engine loads
     QPointer<TSkForm> form;    // guards the release when a host frees the window first
@@ -57,6 +65,9 @@ struct TSkStract::Private {
     }
     // Where the loader stands, for the message about a malformed value.
     QString section, key, value;
+    // While the description is built, links wait here for the objects they name.
+    bool building = false;
+    QList<TPendingLink> links;
 
     TWindowDragFilter *dragFilter = nullptr;
 

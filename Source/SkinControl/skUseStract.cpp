@@ -173,7 +173,12 @@ void TSkStract::LoadDescription()
             text += QStringLiteral(" (%1:%2)").arg(d->fileName).arg(line);
         return text;
     };
-    if (!RunReported([this] { LoadSections(); }, message, [this] { d->loadFailed = true; })) {
+    d->building = true;
+    const bool built = RunReported([this] { LoadSections(); }, message, [this] { d->loadFailed = true; });
+    d->building = false;
+    if (!built) {
+        // What was made before the fault keeps its links to what was made too.
+        RunReported([this] { ResolveLinks(); }, message);
         BindWindowHandlers();
         return;
     }
@@ -229,6 +234,7 @@ void TSkStract::LoadSections()
             SkControl::setBackground(page, ToQColor(m_form->PageColor));
         }
     }
+    ResolveLinks();
     if (!model.leftovers.isEmpty())
         ReportLeftovers();
 }

@@ -163,6 +163,7 @@ private:
     void ApplyWindowSkin();
     void ReportMissing(const QString &message, const QString &name);
     void ReportLeftovers();
+    void ResolveLinks(); // the links the loader kept, once every object is made
     QWidget *MakeListed(QWidget *parent, const QString &name, const QString &type);
     void FillSplash();
     void FrameMaximize();
