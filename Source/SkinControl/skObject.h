@@ -18,8 +18,8 @@ public:
     // the kind has one); empty when the event sends nothing.
     virtual QString EventCommand() const { return Action; }
 
-    // The keys of the object's own type, each with what it does; the engine's property pass and
-    // the course checker both read this table.
+    // The keys of the object's own type, each with its rule from the type table (which the course
+    // checker reads too) and its writer.
     virtual const TKeyTable &OwnKeys() const;
 
     // Applies one key of the object's own type through its table (second pass of the property

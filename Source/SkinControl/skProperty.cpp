@@ -1,5 +1,6 @@
 // Applying a section's keys: the keys every visible object knows, read backwards, then the
-// keys of the object's type in file order; the form's keys act on the window itself.
+// keys of the object's type in file order; the form's keys act on the window itself. Links wait
+// until every object of the description is made.
 #include "skUseStract.h"
 
 #include <QApplication>
