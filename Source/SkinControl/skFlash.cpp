@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 
 #include "gPack.h"
-#include "skTrackBar.h"
 #include "skContext.h"
+#include "skTrackBar.h"
 #include "uDriveKind.h"
 #include "uFlashPlayer.h"
 #include "uMessages.h"

@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "StretchPicture.h"
+#include "skContext.h"
 #include "skLayout.h"
 #include "skPopMenu.h"
-#include "skContext.h"
 #include "uFolders.h"
 #include "uMessages.h"
 #include "uPaths.h"

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 
-#include "skHTML.h"
 #include "skContext.h"
+#include "skHTML.h"
 
 TSkLabel::TSkLabel(QWidget *parent)
     : QLabel(parent)

@@ -6,9 +6,9 @@
 #include <QToolTip>
 
 #include "skButton.h"
+#include "skContext.h"
 #include "skControlUtil.h"
 #include "skCursors.h"
-#include "skContext.h"
 #include "uHtmlViewer.h"
 #include "uIniFiles.h"
 #include "uPaths.h"

@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <limits>
 
-#include "skTrackBar.h"
 #include "skContext.h"
+#include "skTrackBar.h"
 #include "uMediaPlayer.h"
 #include "uMessages.h"
 #include "uPaths.h"

@@ -7,11 +7,11 @@
 #include <QStyledItemDelegate>
 
 #include "skCommandString.h"
+#include "skContext.h"
 #include "skHTML.h"
 #include "skLayout.h"
 #include "skSpeedButton.h"
 #include "skTreeFile.h"
-#include "skContext.h"
 #include "uIniFiles.h"
 
 namespace {

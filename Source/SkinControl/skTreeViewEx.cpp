@@ -8,12 +8,12 @@
 #include <QToolTip>
 
 #include "skCommandString.h"
+#include "skContext.h"
 #include "skControlUtil.h"
 #include "skHTML.h"
 #include "skLayout.h"
 #include "skSkin.h"
 #include "skTreeFile.h"
-#include "skContext.h"
 #include "uIniFiles.h"
 
 namespace {

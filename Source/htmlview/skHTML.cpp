@@ -6,12 +6,12 @@
 #include <QUrl>
 
 #include "gPack.h"
+#include "skContext.h"
 #include "skControlUtil.h"
 #include "skLabel.h"
 #include "skPopMenu.h"
 #include "skTreeView.h"
 #include "skTreeViewEx.h"
-#include "skContext.h"
 #include "uHtmlViewer.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
