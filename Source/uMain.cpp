@@ -92,7 +92,7 @@ void TfrmMain::FormCreate(TAppWindows *windows)
     m_engine->LoadDescription();
     m_engine->OnCommand = [this](const TActionRequest &action) { MainCommand(action); };
 
-    m_html = m_engine->GetHtml(QStringLiteral("html"));
+    m_html = m_engine->Get<TSkHtml>(QStringLiteral("html"));
     if (THtmlViewer *viewer = Viewer()) {
         viewer->SetNoSelect(true);
         connect(viewer, &THtmlViewer::loadProgress, this, [this](int percent) { ViewerProgress(1, percent); });
@@ -110,7 +110,7 @@ void TfrmMain::FormCreate(TAppWindows *windows)
     }
     if (m_html)
         m_html->HistoryStepHandler = [this](int delta) { return HistoryStep(delta); };
-    HtmlMenu = m_engine->GetPopMenu(QStringLiteral("menu_html"));
+    HtmlMenu = m_engine->Get<TSkPopMenu>(QStringLiteral("menu_html"));
     TimerLabel = Label(QStringLiteral("label_timer"));
 
     UpdateJournalButton();
@@ -238,7 +238,7 @@ TSkSpeedButton *TfrmMain::Button(const QString &name)
 {
     const QString key = QStringLiteral("b:") + name;
     if (!m_objects.contains(key))
-        m_objects.insert(key, m_engine ? m_engine->GetSpeedButton(name) : nullptr);
+        m_objects.insert(key, m_engine ? m_engine->Get<TSkSpeedButton>(name) : nullptr);
     return qobject_cast<TSkSpeedButton *>(m_objects.value(key).data());
 }
 
@@ -246,7 +246,7 @@ TSkLabel *TfrmMain::Label(const QString &name)
 {
     const QString key = QStringLiteral("l:") + name;
     if (!m_objects.contains(key))
-        m_objects.insert(key, m_engine ? m_engine->GetLabel(name) : nullptr);
+        m_objects.insert(key, m_engine ? m_engine->Get<TSkLabel>(name) : nullptr);
     return qobject_cast<TSkLabel *>(m_objects.value(key).data());
 }
 
@@ -409,7 +409,7 @@ void TfrmMain::ShowReading(const QString &fileName)
     engine->LoadDescription();
     engine->ActivateForm();
 
-    TSkHtml *html = engine->GetHtml(QStringLiteral("html"));
+    TSkHtml *html = engine->Get<TSkHtml>(QStringLiteral("html"));
     if (html && html->LoadPage(fileName)) {
         THtmlViewer *viewer = ViewerOf(html);
         // The window grows until the page fits across, but never beyond the screen.

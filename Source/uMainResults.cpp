@@ -64,7 +64,7 @@ void TfrmMain::ShowResultsWaiting(int count)
 {
     if (!m_engine)
         return;
-    TSkLabel *status = m_engine->Find<TSkLabel>(QStringLiteral("status"), TSkKind::Label);
+    TSkLabel *status = m_engine->Find<TSkLabel>(QStringLiteral("status"));
     if (!status)
         return;
     if (count > 0) {

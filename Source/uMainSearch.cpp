@@ -50,7 +50,7 @@ void TfrmMain::SearchCourse(const QString &viewName, const QString &query)
         ShowMessage(QStringLiteral("Во время теста поиск по курсу недоступен."));
         return;
     }
-    TSkHtml *view = m_engine->GetHtml(viewName);
+    TSkHtml *view = m_engine->Get<TSkHtml>(viewName);
     if (!view || query.trimmed().isEmpty())
         return;
 

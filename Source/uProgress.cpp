@@ -27,8 +27,8 @@ void TfrmProgress::FormCreate()
     m_engine->LoadDescription();
     m_engine->OnCommand = [this](const TActionRequest &action) { ProgressCommand(action); };
     m_engine->ActivateForm();
-    m_bar = m_engine->GetProgressBar(QStringLiteral("progress"));
-    m_label = m_engine->GetLabel(QStringLiteral("label_massage"));
+    m_bar = m_engine->Get<TSkProgressBar>(QStringLiteral("progress"));
+    m_label = m_engine->Get<TSkLabel>(QStringLiteral("label_massage"));
     m_refreshTimer.setInterval(30);
     connect(&m_refreshTimer, &QTimer::timeout, this, &TfrmProgress::RefreshTimerTimer);
     m_refreshTimer.start();

@@ -39,7 +39,7 @@ bool askInMessageWindow(QWidget *owner, TPupil &pupil)
     // The message window of a course may lack the label; the fields then stand in the window's
     // corner. What its buttons ask of the engine while it is open stays unsaid, as it always has.
     engine.SetShowErrors(false);
-    TSkLabel *label = engine.Find<TSkLabel>(QStringLiteral("label_messge"), TSkKind::Label);
+    TSkLabel *label = engine.Find<TSkLabel>(QStringLiteral("label_messge"));
     // The form is no question: the answer buttons would lie over the OK button, which closes it.
     for (const char *answer : {"but_yes", "but_no"})
         if (auto *button = qobject_cast<QWidget *>(engine.FindControl(QLatin1String(answer))))

@@ -41,40 +41,10 @@ constexpr int kPollMs = 20;
 // A page that has finished loading gets a moment to lay itself out before the next line looks.
 constexpr int kIdlePollsNeeded = 3;
 
-// Description type names by control class, for the dump.
+// The description type of an object, for the dump.
 QString typeOf(const QObject *object)
 {
-    static const QHash<QString, QString> types = {
-        {QStringLiteral("TSkButton"), QStringLiteral("button")},
-        {QStringLiteral("TSkSpeedButton"), QStringLiteral("sp_button")},
-        {QStringLiteral("TSkPanel"), QStringLiteral("panel")},
-        {QStringLiteral("TParentPanel"), QStringLiteral("parent_panel")},
-        {QStringLiteral("TSkHtml"), QStringLiteral("html")},
-        {QStringLiteral("TSkSplitter"), QStringLiteral("split")},
-        {QStringLiteral("TSkLabel"), QStringLiteral("label")},
-        {QStringLiteral("TSkTrackBar"), QStringLiteral("track_bar")},
-        {QStringLiteral("TSkTree"), QStringLiteral("tree")},
-        {QStringLiteral("TSkTreeEx"), QStringLiteral("tree_ex")},
-        {QStringLiteral("TSkFlash"), QStringLiteral("flash")},
-        {QStringLiteral("TSkMedia"), QStringLiteral("media")},
-        {QStringLiteral("TSkListBox"), QStringLiteral("list_box")},
-        {QStringLiteral("TSkScrollBox"), QStringLiteral("scroll_box")},
-        {QStringLiteral("TSkImage"), QStringLiteral("image")},
-        {QStringLiteral("TSkPopMenu"), QStringLiteral("pop_menu")},
-        {QStringLiteral("TSkGif"), QStringLiteral("gif")},
-        {QStringLiteral("TSkEditBox"), QStringLiteral("edit_box")},
-        {QStringLiteral("TSkCheckBox"), QStringLiteral("check_box")},
-        {QStringLiteral("TSkRadioButton"), QStringLiteral("r_button")},
-        {QStringLiteral("TSkProgressBar"), QStringLiteral("progress_bar")},
-        {QStringLiteral("TSkComboBox"), QStringLiteral("combo_box")},
-        {QStringLiteral("TSkListImg"), QStringLiteral("list_img")},
-        {QStringLiteral("TSkPic"), QStringLiteral("pic")},
-        {QStringLiteral("TSkGrid"), QStringLiteral("grid")},
-        {QStringLiteral("TSkHtmlGrid"), QStringLiteral("html_grid")},
-        {QStringLiteral("TSkSpinEdit"), QStringLiteral("spin_edit")},
-        {QStringLiteral("TSkDiagram"), QStringLiteral("diagram")},
-    };
-    const QString type = types.value(QString::fromLatin1(object->metaObject()->className()));
+    const QString type = DescribedTypeOf(object);
     if (!type.isEmpty())
         return type;
     return IsProgramControl(object) ? ProgramControlType(object) : QStringLiteral("unknown");

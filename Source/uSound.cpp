@@ -37,8 +37,8 @@ void TfrmSound::FormCreate(TAppWindows *windows)
     m_engine->LoadDescription();
     m_engine->OnCommand = [this](const TActionRequest &action) { SoundCommand(action); };
     m_engine->ActivateForm();
-    m_play = m_engine->GetSpeedButton(QStringLiteral("but_play"));
-    m_label = m_engine->GetLabel(QStringLiteral("label_sound"));
+    m_play = m_engine->Get<TSkSpeedButton>(QStringLiteral("but_play"));
+    m_label = m_engine->Get<TSkLabel>(QStringLiteral("label_sound"));
 }
 
 void TfrmSound::ShowPlaysLeft()

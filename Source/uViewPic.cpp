@@ -63,7 +63,7 @@ void TfrmViewPic::FormCreate(TAppWindows *windows)
     m_engine->OnCommand = [this](const TActionRequest &action) { ViewPicCommand(action); };
     m_engine->LoadDescription();
     m_engine->ActivateForm();
-    html = m_engine->GetHtml(QStringLiteral("html"));
+    html = m_engine->Get<TSkHtml>(QStringLiteral("html"));
     if (html)
         html->SetMoveCursor(true);
 }

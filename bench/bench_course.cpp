@@ -145,7 +145,7 @@ struct TContentsWindow {
         engine = std::make_unique<TSkStract>(form.get(), QStringLiteral("struct_main.txt"));
         engine->LoadDescription();
         form->show();
-        view = engine->GetHtml(QStringLiteral("view"));
+        view = engine->Get<TSkHtml>(QStringLiteral("view"));
         if (!view || open(pages().constLast()) < 0)
             qFatal("the contents window shows no page");
     }
@@ -166,8 +166,8 @@ struct TContentsWindow {
     QString selected() const
     {
         if (extended)
-            return engine->GetTreeEx(QStringLiteral("toc"))->SelectedValue();
-        return engine->GetTree(QStringLiteral("toc"))->SelectedValue();
+            return engine->Get<TSkTreeEx>(QStringLiteral("toc"))->SelectedValue();
+        return engine->Get<TSkTree>(QStringLiteral("toc"))->SelectedValue();
     }
 };
 

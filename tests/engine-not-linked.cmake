@@ -1,18 +1,8 @@
 # The program paints its window before the browser engine is loaded: it must not name the engine's
 # libraries among those the loader maps at start, and the engine's module must lie beside it.
 #   cmake -DPROGRAM=<tutor> -DMODULE=<tutor_web module> -P engine-not-linked.cmake
-find_program(READELF NAMES readelf)
-if(NOT READELF)
-  message(FATAL_ERROR "readelf not found")
-endif()
-execute_process(COMMAND ${READELF} -d "${PROGRAM}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "readelf -d ${PROGRAM} failed: ${err}")
-endif()
-string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed "${out}")
-if(NOT needed)
-  message(FATAL_ERROR "no libraries listed for ${PROGRAM}:\n${out}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/needed-libraries.cmake)
+needed_libraries("${PROGRAM}" needed)
 foreach(line IN LISTS needed)
   if(line MATCHES "libQt6(WebEngine|WebChannel|Quick|Qml)")
     message(FATAL_ERROR "${PROGRAM} links the browser engine at start: ${line}")

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,4 +52,24 @@ void WriteTestFile(const QString &fileName, const QByteArray &content)
     QFile out(fileName);
     QVERIFY2(out.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(fileName));
     out.write(content);
+}
+
+TProgramRun RunWindowlessTutor(const QStringList &arguments)
+{
+    QProcess tutor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    tutor.setProcessEnvironment(env);
+    tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"), arguments);
+    TProgramRun run;
+    if (!tutor.waitForFinished(60000)) {
+        tutor.kill();
+        tutor.waitForFinished();
+        return run;
+    }
+    run.exitCode = tutor.exitStatus() == QProcess::NormalExit ? tutor.exitCode() : -1;
+    run.out = QString::fromUtf8(tutor.readAllStandardOutput());
+    run.err = QString::fromUtf8(tutor.readAllStandardError());
+    return run;
 }

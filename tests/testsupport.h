@@ -35,3 +35,12 @@ QString DemoPath(const QString &name);    // under content/demo
 void WriteTestArchive(const QString &fileName, const QList<QPair<QString, QByteArray>> &files, bool scrambled = false);
 // Writes a loose file, creating its folders.
 void WriteTestFile(const QString &fileName, const QByteArray &content);
+
+// The program of the build, run as an author runs it on a machine without a display (no DISPLAY,
+// WAYLAND_DISPLAY or QT_QPA_PLATFORM); exit code -1 when it crashed or did not end in a minute.
+struct TProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+TProgramRun RunWindowlessTutor(const QStringList &arguments);

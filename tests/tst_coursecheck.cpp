@@ -63,31 +63,12 @@ QString refusal(Run run)
     }
 }
 
-struct TKeysRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using TKeysRun = TProgramRun;
 
 // "tutor --keys" as an author runs it on a machine without a display.
 TKeysRun runKeys(const QStringList &arguments)
 {
-    QProcess tutor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    tutor.setProcessEnvironment(env);
-    tutor.start(qEnvironmentVariable("TUTOR_BUILD") + QStringLiteral("/tutor"), QStringList{QStringLiteral("--keys")} + arguments);
-    TKeysRun run;
-    if (!tutor.waitForFinished(60000)) {
-        tutor.kill();
-        tutor.waitForFinished();
-        return run;
-    }
-    run.exitCode = tutor.exitStatus() == QProcess::NormalExit ? tutor.exitCode() : -1;
-    run.out = QString::fromUtf8(tutor.readAllStandardOutput());
-    run.err = QString::fromUtf8(tutor.readAllStandardError());
-    return run;
+    return RunWindowlessTutor(QStringList{QStringLiteral("--keys")} + arguments);
 }
 
 // The printed reference as type -> key -> the rest of its line.
@@ -314,8 +295,9 @@ void TestCourseCheck::engineRefusesExactlyWhatTheCheckRefuses()
         if (row->keys)
             tables.prepend(&row->keys());
         for (const TKeyTable *table : std::as_const(tables)) {
-            for (const TKeyRule &rule : *table) {
-                if (!rule.set)
+            for (const TKeyWriter &writer : *table) {
+                const TKeyRule &rule = writer.rule;
+                if (!writer.set)
                     continue;
                 for (const QString &value : edgeValues(rule.value)) {
                     const QString checkSays = refusal([&] { ParseKeyArg(rule, value); });
@@ -397,7 +379,7 @@ void TestCourseCheck::checkReportsWhereTheEngineStops()
             for (const QRegularExpressionMatch &match : place.globalMatch(message))
                 engineLines << match.captured(1).toInt();
         }
-        if (auto *grid = engine->Find<TSkHtmlGrid>(QStringLiteral("g"), TSkKind::HtmlGrid); grid && lines.isEmpty())
+        if (auto *grid = engine->Find<TSkHtmlGrid>(QStringLiteral("g")); grid && lines.isEmpty())
             QCOMPARE(grid->GridHtml.Cells.size(), 3);
     }
     std::sort(engineLines.begin(), engineLines.end());

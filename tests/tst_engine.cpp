@@ -11,6 +11,7 @@
 #include "skButton.h"
 #include "skCheckBox.h"
 #include "skDescription.h"
+#include "skEditBox.h"
 #include "skForm.h"
 #include "skHotKey.h"
 #include "skLabel.h"
@@ -18,6 +19,7 @@
 #include "skPanel.h"
 #include "skPopMenu.h"
 #include "skSpeedButton.h"
+#include "skStractPrivate.h"
 #include "skUseStract.h"
 #include "descriptionfixture.h"
 #include "testsupport.h"
@@ -44,6 +46,60 @@ const QString formSection = QStringLiteral("[frm]\ntype=form\n");
 class TestEngine : public QObject {
     Q_OBJECT
 private slots:
+    // Each row of the type table is made by a factory row whose class leads back to it: its
+    // registry list, its type name for the script's dump, and the typed look-up by class.
+    void everyTypeIsMadeAsItsRowSays()
+    {
+        TSkForm form;
+        TSkStract engine(&form, QStringLiteral("none.txt"));
+        for (const QString &type : KnownTypes()) {
+            const TTypeRow *row = FindTypeRow(type);
+            QVERIFY2(row && row->info == FindTypeInfo(type), qPrintable(type));
+            if (row->info->flags & TTypeInfo::Special) {
+                QVERIFY2(!row->meta && row->make, qPrintable(type));
+                continue;
+            }
+            QVERIFY2(row->meta && row->create, qPrintable(type));
+            std::unique_ptr<QObject> made(row->create(engine, &form));
+            QCOMPARE(made->metaObject(), row->meta);
+            QCOMPARE(DescribedTypeOf(made.get()), type);
+            QCOMPARE(TypeOfClass(*row->meta), type);
+        }
+        QCOMPARE(TypeOfClass(QObject::staticMetaObject), QString());
+        QCOMPARE(DescribedTypeOf(&form), QString());
+        MessageCapture messages;
+        QCOMPARE(engine.Get<TSkButton>(QStringLiteral("nothing")), nullptr);
+        QCOMPARE(messages.texts.size(), 1);
+    }
+
+    // A key naming another section finds it wherever the file writes it, once every object is
+    // made; a name no section has is reported as before.
+    void linksFindSectionsWrittenLater_data()
+    {
+        QTest::addColumn<QString>("sections");
+        QTest::addColumn<QString>("linked"); // the edit box a's key names, empty for none
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("later") << "[a]\ntype=edit_box\nmin_link=b\n[b]\ntype=edit_box\n" << "b" << QStringList();
+        QTest::newRow("earlier") << "[b]\ntype=edit_box\n[a]\ntype=edit_box\nmin_link=B\n" << "b" << QStringList();
+        QTest::newRow("inside a later panel")
+            << "[a]\ntype=edit_box\nmin_link=b\n[p]\ntype=panel\n[b]\ntype=edit_box\nmaster=p\n" << "b" << QStringList();
+        QTest::newRow("no such section") << "[a]\ntype=edit_box\nmin_link=zz\n" << ""
+                                         << QStringList{"struct_main.txt\r\nGetComponent. Не найден контрол: zz"};
+    }
+    void linksFindSectionsWrittenLater()
+    {
+        QFETCH(QString, sections);
+        QFETCH(QString, linked);
+        QFETCH(QStringList, said);
+        Fixture f;
+        MessageCapture messages;
+        TSkStract *e = f.load("struct_main.txt", formSection + sections);
+        QCOMPARE(messages.texts, said);
+        TSkEditBox *a = e->Get<TSkEditBox>("a");
+        QVERIFY(a);
+        QCOMPARE(a->MinLink.data(), linked.isEmpty() ? nullptr : e->Get<TSkEditBox>(linked));
+    }
+
     void creationOrderIsFormMenusThenDepthFirst()
     {
         Fixture f;
@@ -59,9 +115,9 @@ private slots:
         // Children of one container keep the file's order: the layout aligns them in that order.
         QCOMPARE(f.names(e), QStringList({"m", "b1", "p1", "b2", "b3", "b4"}));
         QCOMPARE(e->FormSection(), QString("frm"));
-        QCOMPARE(e->GetButton("b1")->parentWidget(), e->Page());
-        QCOMPARE(e->GetButton("b2")->parentWidget(), e->GetPanel("p1"));
-        QCOMPARE(e->GetPopMenu("m")->parent(), f.form.get());
+        QCOMPARE(e->Get<TSkButton>("b1")->parentWidget(), e->Page());
+        QCOMPARE(e->Get<TSkButton>("b2")->parentWidget(), e->Get<TSkPanel>("p1"));
+        QCOMPARE(e->Get<TSkPopMenu>("m")->parent(), f.form.get());
     }
 
     void childWrittenBeforeItsMasterStillLands()
@@ -72,7 +128,7 @@ private slots:
                                                                "[outer]\ntype=panel\n");
         QCOMPARE(messages.texts, QStringList());
         QCOMPARE(f.names(e), QStringList({"outer", "inner"}));
-        QCOMPARE(e->GetButton("inner")->parentWidget(), e->GetPanel("outer"));
+        QCOMPARE(e->Get<TSkButton>("inner")->parentWidget(), e->Get<TSkPanel>("outer"));
     }
 
     void secondDescriptionAddsAPage()
@@ -87,8 +143,8 @@ private slots:
         QCOMPARE(pages->widget(1)->objectName(), QString("p1"));
         QCOMPARE(first->PageIndex(), 0);
         QCOMPARE(second->PageIndex(), 1);
-        QCOMPARE(second->GetButton("b")->parentWidget(), pages->widget(1));
-        QCOMPARE(first->GetButton("a")->parentWidget(), pages->widget(0));
+        QCOMPARE(second->Get<TSkButton>("b")->parentWidget(), pages->widget(1));
+        QCOMPARE(first->Get<TSkButton>("a")->parentWidget(), pages->widget(0));
 
         first->ActivateForm();
         QCOMPARE(pages->currentIndex(), 0);
@@ -268,18 +324,18 @@ private slots:
         TSkStract *e = f.load("struct_main.txt", formSection + "[b1]\ntype=button\n[p1]\ntype=Panel\n");
         MessageCapture messages;
         QCOMPARE(e->GetControl("B1")->objectName(), QString("b1"));
-        QVERIFY(e->GetPanel("P1"));
+        QVERIFY(e->Get<TSkPanel>("P1"));
         QVERIFY(messages.texts.isEmpty());
 
         QVERIFY(!e->GetControl("zz"));
-        QVERIFY(!e->GetButton("p1")); // a panel is no button
+        QVERIFY(!e->Get<TSkButton>("p1")); // a panel is no button
         QCOMPARE(messages.texts, QStringList({"struct_main.txt\r\nGetControl. Не найден контрол: zz",
                                               "struct_main.txt\r\nGetComponent. Не найден контрол: p1"}));
 
         messages.clear();
         e->SetShowErrors(false);
         QVERIFY(!e->GetControl("zz"));
-        QVERIFY(!e->GetLabel("b1"));
+        QVERIFY(!e->Get<TSkLabel>("b1"));
         QVERIFY(messages.texts.isEmpty());
     }
 
@@ -294,11 +350,11 @@ private slots:
                                                                "[cb2]\ntype=check_box\ncaption=Sound\n"
                                                                "[spacer]\ntype=none\nleft=abc\n"
                                                                "[w]\ntype=widget\n");
-        QCOMPARE(e->GetButton("plain")->text(), QString());
-        QCOMPARE(e->GetButton("named")->text(), QString("Go"));
-        QCOMPARE(e->GetButton("same")->text(), QString());
-        QCOMPARE(static_cast<TSkCheckBox *>(e->GetComponent("cb", TSkKind::CheckBox))->text(), QString("cb"));
-        QCOMPARE(static_cast<TSkCheckBox *>(e->GetComponent("cb2", TSkKind::CheckBox))->text(), QString("Sound"));
+        QCOMPARE(e->Get<TSkButton>("plain")->text(), QString());
+        QCOMPARE(e->Get<TSkButton>("named")->text(), QString("Go"));
+        QCOMPARE(e->Get<TSkButton>("same")->text(), QString());
+        QCOMPARE(static_cast<TSkCheckBox *>(e->GetComponent("cb", "check_box"))->text(), QString("cb"));
+        QCOMPARE(static_cast<TSkCheckBox *>(e->GetComponent("cb2", "check_box"))->text(), QString("Sound"));
         QCOMPARE(f.names(e), QStringList({"plain", "named", "same", "cb", "cb2"}));
         QCOMPARE(messages.texts, QStringList({"struct_main.txt\r\nMakeObject. Объект w имеет неизвестный тип widget"}));
     }
@@ -307,38 +363,32 @@ private slots:
     void everyTypeHasItsKind_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("container");
-        const struct { const char *type; TSkKind kind; bool container; } rows[] = {
-            {"button", TSkKind::Button, false},        {"sp_button", TSkKind::SpeedButton, false},
-            {"panel", TSkKind::Panel, true},           {"parent_panel", TSkKind::ParentPanel, true},
-            {"html", TSkKind::Html, false},            {"split", TSkKind::Splitter, false},
-            {"label", TSkKind::Label, false},          {"track_bar", TSkKind::TrackBar, false},
-            {"tree", TSkKind::Tree, false},            {"tree_ex", TSkKind::TreeEx, false},
-            {"flash", TSkKind::Flash, true},           {"media", TSkKind::Media, false},
-            {"list_box", TSkKind::ListBox, false},     {"scroll_box", TSkKind::ScrollBox, true},
-            {"image", TSkKind::Image, false},          {"gif", TSkKind::Gif, false},
-            {"edit_box", TSkKind::EditBox, false},     {"check_box", TSkKind::CheckBox, false},
-            {"r_button", TSkKind::RadioButton, false}, {"progress_bar", TSkKind::ProgressBar, false},
-            {"combo_box", TSkKind::ComboBox, false},   {"list_img", TSkKind::ListImg, false},
-            {"pic", TSkKind::Pic, false},              {"grid", TSkKind::Grid, false},
-            {"html_grid", TSkKind::HtmlGrid, false},   {"spin_edit", TSkKind::SpinEdit, false},
-            {"diagram", TSkKind::Diagram, false},
+        const struct { const char *type; bool container; } rows[] = {
+            {"button", false},    {"sp_button", false}, {"panel", true},      {"parent_panel", true},
+            {"html", false},      {"split", false},     {"label", false},     {"track_bar", false},
+            {"tree", false},      {"tree_ex", false},   {"flash", true},      {"media", false},
+            {"list_box", false},  {"scroll_box", true}, {"image", false},     {"gif", false},
+            {"edit_box", false},  {"check_box", false}, {"r_button", false},  {"progress_bar", false},
+            {"combo_box", false}, {"list_img", false},  {"pic", false},       {"grid", false},
+            {"html_grid", false}, {"spin_edit", false}, {"diagram", false},
         };
         for (const auto &row : rows)
-            QTest::newRow(row.type) << QString(row.type) << int(row.kind) << row.container;
+            QTest::newRow(row.type) << QString(row.type) << row.container;
     }
     void everyTypeHasItsKind()
     {
         QFETCH(QString, type);
-        QFETCH(int, kind);
         QFETCH(bool, container);
         Fixture f;
         MessageCapture messages;
         TSkStract *e = f.load("struct_main.txt", formSection + "[x]\ntype=" + type.toUpper() + "\n[inner]\ntype=label\nmaster=X\n");
-        QObject *object = e->GetComponent("x", TSkKind(kind));
+        QObject *object = e->GetComponent("x", type);
         QVERIFY(object);
-        QCOMPARE(e->Objects(TSkKind(kind)), QList<QObject *>({object}));
+        QCOMPARE(e->Objects(type), QList<QObject *>({object}));
+        // No other type's list holds it.
+        for (const QString &other : KnownTypes())
+            QCOMPARE(e->FindComponent("x", other) == object, other == type);
         if (container) {
             QVERIFY(messages.texts.isEmpty());
             QWidget *inner = qobject_cast<QWidget *>(e->GetControl("inner"));
@@ -377,22 +427,22 @@ private slots:
                                                                "[a]\ntype=button\nanchor=* * 5 5\n"
                                                                "[far]\ntype=button\nleft=2147483647\ntop=-2147483648\n"
                                                                "width=2147483647\nheight=99999\n");
-        TSkButton *b = e->GetButton("b");
+        TSkButton *b = e->Get<TSkButton>("b");
         QCOMPARE(b->geometry(), QRect(10, 20, 80, 25));
         // Without an anchor key the object keeps the default left and top anchors; an anchor key
         // fixes exactly the edges it names.
         QVERIFY((SkLayout::Anchors(b) == TAnchors{true, true, false, false}));
-        QVERIFY((SkLayout::Anchors(e->GetButton("a")) == TAnchors{false, false, true, true}));
+        QVERIFY((SkLayout::Anchors(e->Get<TSkButton>("a")) == TAnchors{false, false, true, true}));
         // Places beyond what a window system takes are cut to its largest, so the layout's sums of
         // them cannot overflow; sides stop at the desktop, as a window's do, so what a style
         // paints them into stays the size of a screen.
         const QSize desktop = f.form->screen()->virtualSize();
-        QCOMPARE(e->GetButton("far")->geometry(), QRect(QPoint(16777215, -16777215), desktop));
+        QCOMPARE(e->Get<TSkButton>("far")->geometry(), QRect(QPoint(16777215, -16777215), desktop));
         QVERIFY(!b->isHidden());
         QVERIFY(!b->isEnabled());
         QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
-        QVERIFY(e->GetButton("h")->isHidden());
-        QCOMPARE(e->GetButton("h")->cursor().shape(), Qt::WaitCursor);
+        QVERIFY(e->Get<TSkButton>("h")->isHidden());
+        QCOMPARE(e->Get<TSkButton>("h")->cursor().shape(), Qt::WaitCursor);
     }
 
     void skins()
@@ -402,13 +452,13 @@ private slots:
                                                                "[b2]\ntype=button\nskin=big*SKINS\\BLUE.SKN\n"
                                                                "[l]\ntype=label\nskin=big*red.skn\n"
                                                                "[b3]\ntype=button\n");
-        QCOMPARE(e->GetButton("b1")->property("skin").toString(), QString("big"));
-        QCOMPARE(e->GetButton("b1")->property("skinFile").toString(), ProgramPath("blue.skn"));
-        QCOMPARE(e->GetButton("b2")->property("skin").toString(), QString("big"));
-        QVERIFY(!e->GetButton("b2")->property("skinFile").isValid());
-        QCOMPARE(e->GetLabel("l")->property("skin").toString(), QString("big"));
-        QVERIFY(!e->GetLabel("l")->property("skinFile").isValid());
-        QCOMPARE(e->GetButton("b3")->property("skin").toString(), QString("default"));
+        QCOMPARE(e->Get<TSkButton>("b1")->property("skin").toString(), QString("big"));
+        QCOMPARE(e->Get<TSkButton>("b1")->property("skinFile").toString(), ProgramPath("blue.skn"));
+        QCOMPARE(e->Get<TSkButton>("b2")->property("skin").toString(), QString("big"));
+        QVERIFY(!e->Get<TSkButton>("b2")->property("skinFile").isValid());
+        QCOMPARE(e->Get<TSkLabel>("l")->property("skin").toString(), QString("big"));
+        QVERIFY(!e->Get<TSkLabel>("l")->property("skinFile").isValid());
+        QCOMPARE(e->Get<TSkButton>("b3")->property("skin").toString(), QString("default"));
     }
 
     void formKeys()
@@ -521,19 +571,19 @@ private slots:
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         e->ActivateForm();
-        QVERIFY(!e->GetSpeedButton("b_max")->isHidden());
-        QVERIFY(e->GetSpeedButton("b_restore")->isHidden());
+        QVERIFY(!e->Get<TSkSpeedButton>("b_max")->isHidden());
+        QVERIFY(e->Get<TSkSpeedButton>("b_restore")->isHidden());
 
         host.clear();
         f.form->resize(800, 600);
         QTRY_COMPARE(host, QStringList({"resize_form*800*600"}));
 
         e->ExecuteCommandString("form_maxi");
-        QVERIFY(e->GetSpeedButton("b_max")->isHidden());
-        QVERIFY(!e->GetSpeedButton("b_restore")->isHidden());
+        QVERIFY(e->Get<TSkSpeedButton>("b_max")->isHidden());
+        QVERIFY(!e->Get<TSkSpeedButton>("b_restore")->isHidden());
         e->ExecuteCommandString("form_maxi");
-        QVERIFY(!e->GetSpeedButton("b_max")->isHidden());
-        QVERIFY(e->GetSpeedButton("b_restore")->isHidden());
+        QVERIFY(!e->Get<TSkSpeedButton>("b_max")->isHidden());
+        QVERIFY(e->Get<TSkSpeedButton>("b_restore")->isHidden());
     }
 
     void releaseFreesEveryObject()

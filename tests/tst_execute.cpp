@@ -112,7 +112,7 @@ private slots:
         QVERIFY(!f.form->isMinimized());
         QVERIFY(f.form->isVisible());
         // The page of a hand-off is the host's to load.
-        QCOMPARE(f.engine->GetHtml("v")->HistoryCount(), 0);
+        QCOMPARE(f.engine->Get<TSkHtml>("v")->HistoryCount(), 0);
     }
 
     void buttonsClickingEachOtherStop()
@@ -136,8 +136,8 @@ private slots:
         MessageCapture captured;
         f.engine->ExecuteCommandString("html_load*v*page.htm//label*lab**Hello//*x//form_mini");
         QVERIFY(captured.texts.isEmpty());
-        QVERIFY(f.engine->GetHtml("v")->CurrentFile().endsWith("page.htm"));
-        QCOMPARE(f.engine->GetLabel("lab")->FullText, QString("Hello"));
+        QVERIFY(f.engine->Get<TSkHtml>("v")->CurrentFile().endsWith("page.htm"));
+        QCOMPARE(f.engine->Get<TSkLabel>("lab")->FullText, QString("Hello"));
         QVERIFY(f.form->isMinimized());
         QVERIFY(f.host.isEmpty());
     }
@@ -146,7 +146,7 @@ private slots:
     {
         Fixture f;
         f.engine->ExecuteCommandString("html_load*v*a.htm//unknown*x//form_mini");
-        QVERIFY(f.engine->GetHtml("v")->CurrentFile().endsWith("a.htm"));
+        QVERIFY(f.engine->Get<TSkHtml>("v")->CurrentFile().endsWith("a.htm"));
         QCOMPARE(f.hostTexts(), QStringList({"unknown*x//form_mini"}));
         QVERIFY(!f.form->isMinimized());
     }
@@ -163,7 +163,7 @@ private slots:
     void handOffCarriesTheOrigin()
     {
         Fixture f;
-        TSkSpeedButton *button = f.engine->GetSpeedButton("sb");
+        TSkSpeedButton *button = f.engine->Get<TSkSpeedButton>("sb");
         emit button->actionEvent();
         QCOMPARE(f.host.size(), 1);
         const TActionRequest &action = f.host.first();
@@ -190,7 +190,7 @@ private slots:
         QFETCH(bool, checked);
         QFETCH(QStringList, sent);
         Fixture f;
-        auto *box = static_cast<TSkCheckBox *>(f.engine->GetComponent("cb", TSkKind::CheckBox));
+        auto *box = static_cast<TSkCheckBox *>(f.engine->GetComponent("cb", "check_box"));
         box->Action = action;
         box->setChecked(checked);
         f.engine->ControlActionEvent(box);
@@ -201,22 +201,22 @@ private slots:
     {
         Fixture f;
         MessageCapture captured;
-        auto *box = static_cast<TSkCheckBox *>(f.engine->GetComponent("cb", TSkKind::CheckBox));
+        auto *box = static_cast<TSkCheckBox *>(f.engine->GetComponent("cb", "check_box"));
         box->SetEnableControls("target;ghost");
         box->setChecked(false);
         f.engine->ControlActionEvent(box);
-        QVERIFY(!f.engine->GetButton("target")->isEnabled());
+        QVERIFY(!f.engine->Get<TSkButton>("target")->isEnabled());
         QCOMPARE(captured.texts, QStringList({"struct_main.txt\r\nПроверте параметр enable_control для чекьокса cb"}));
         box->setChecked(true);
         f.engine->ControlActionEvent(box);
-        QVERIFY(f.engine->GetButton("target")->isEnabled());
+        QVERIFY(f.engine->Get<TSkButton>("target")->isEnabled());
     }
 
     void comboNeverAppendsItsValue()
     {
         Fixture f;
         f.write("classes.txt", "Fifth=5\nSixth=6\n");
-        TSkComboBox *combo = f.engine->GetComboBox("combo");
+        TSkComboBox *combo = f.engine->Get<TSkComboBox>("combo");
         combo->LoadItems("classes.txt");
         combo->setCurrentIndex(1);
         f.engine->ControlActionEvent(combo);
@@ -252,8 +252,8 @@ private slots:
     void menuShowPosition()
     {
         Fixture f;
-        TSkPopMenu *menu = f.engine->GetPopMenu("m1");
-        TSkButton *button = f.engine->GetButton("b1");
+        TSkPopMenu *menu = f.engine->Get<TSkPopMenu>("m1");
+        TSkButton *button = f.engine->Get<TSkButton>("b1");
         // Where the menu lands when asked for a point: the screen may push it off its edges.
         const auto placedAt = [menu](const QPoint &point) {
             menu->Popup(point);
@@ -292,7 +292,7 @@ private slots:
     void speedButtonDown()
     {
         Fixture f;
-        TSkSpeedButton *button = f.engine->GetSpeedButton("sb");
+        TSkSpeedButton *button = f.engine->Get<TSkSpeedButton>("sb");
         f.engine->ExecuteCommandString("spbutton_down*sb");
         QVERIFY(button->ToggleState);
         QVERIFY(button->isChecked());

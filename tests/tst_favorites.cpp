@@ -57,7 +57,7 @@ public:
         engine.reset();
         form.reset();
     }
-    TSkPopMenu *menu(const QString &name) const { return engine->GetPopMenu(name); }
+    TSkPopMenu *menu(const QString &name) const { return engine->Get<TSkPopMenu>(name); }
 
     QTemporaryDir dir;
     std::unique_ptr<TfrmFORM> form;
@@ -170,7 +170,7 @@ private slots:
     {
         Fixture f;
         TSkStract *e = f.open();
-        auto *toc = e->GetTreeEx(QStringLiteral("toc"));
+        auto *toc = e->Get<TSkTreeEx>(QStringLiteral("toc"));
         e->ExecuteCommandString(QStringLiteral("treeex_go*toc*PAGES\\A2.HTM//treeex_add_favorite*toc"));
         e->ExecuteCommandString(QStringLiteral("treeex_go*toc*intro.htm"));
         f.menu("fav")->ItemByIndex(0)->trigger(); // the static item adds the selected one
@@ -276,7 +276,7 @@ private slots:
             auto engine = std::make_unique<TSkStract>(&form, QStringLiteral("struct_main.txt"));
             engine->LoadDescription();
             engine->OnCommand = [](const TActionRequest &) {};
-            TSkPopMenu *menu = engine->GetPopMenu(QStringLiteral("menu_favorite"));
+            TSkPopMenu *menu = engine->Get<TSkPopMenu>(QStringLiteral("menu_favorite"));
             QVERIFY(menu);
             if (run == 0) {
                 engine->ExecuteCommandString(QStringLiteral("treeex_go*contents*pages\\lesson2.htm"));

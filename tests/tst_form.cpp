@@ -186,8 +186,8 @@ private slots:
                                                      + "\n[b_restore]\ntype=sp_button\n[b_max]\ntype=sp_button\n");
         f.show();
         e->ActivateForm();
-        TSkSpeedButton *restore = e->GetSpeedButton("b_restore");
-        TSkSpeedButton *maximise = e->GetSpeedButton("b_max");
+        TSkSpeedButton *restore = e->Get<TSkSpeedButton>("b_restore");
+        TSkSpeedButton *maximise = e->Get<TSkSpeedButton>("b_max");
         const bool restoreBefore = restore->isHidden(), maximiseBefore = maximise->isHidden();
 
         // Through the command, then through the window system's own caption buttons.
@@ -219,8 +219,8 @@ private slots:
                                                  "[img]\ntype=image\nwidth=100\nheight=100\nscale=1\nload=pics\\p.png\n"
                                                  "[plain]\ntype=image\nwidth=50\nheight=50\n");
         f.show();
-        TSkImage *scaled = e->GetImage("img");
-        TSkImage *plain = e->GetImage("plain");
+        TSkImage *scaled = e->Get<TSkImage>("img");
+        TSkImage *plain = e->Get<TSkImage>("plain");
         QVERIFY(scaled && plain);
         // While the window maximises no picture is in its display mode; afterwards each has its own back.
         bool stillDuring = false;
@@ -326,7 +326,7 @@ private slots:
         TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nwidth=400\nheight=300\nmoving=" + moving
                                                      + "\n[p]\ntype=panel\nleft=20\ntop=20\nwidth=200\nheight=100\n");
         f.show();
-        QWidget *panel = e->GetPanel("p");
+        QWidget *panel = e->Get<TSkPanel>("p");
         const QPoint before = f.form->pos();
         QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseMove(panel, QPoint(60, 40));
@@ -351,7 +351,7 @@ private slots:
                                                  "[pp]\ntype=parent_panel\nalign=left\nwidth=30%\n");
         f.show();
         e->ActivateForm();
-        TParentPanel *panel = e->GetParentPanel("pp");
+        TParentPanel *panel = e->Get<TParentPanel>("pp");
         QCOMPARE(panel->width(), 150);
         // The user widens the panel (a splitter, say): the window keeps it as 40 %.
         SkLayout::SetBounds(panel, QRect(panel->pos(), QSize(200, panel->height())));
@@ -449,7 +449,7 @@ private slots:
         QVERIFY(!e->SplashForm());
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY(messages.texts.at(0).contains("none.bmp"));
-        QVERIFY(e->GetButton("a")); // loading goes on
+        QVERIFY(e->Get<TSkButton>("a")); // loading goes on
     }
 
     void addSkinOncePerFileName_data()
@@ -501,11 +501,11 @@ private slots:
         QCOMPARE(messages.texts, QStringList());
         f.show();
         QCOMPARE(f.form->property("skin").toString(), QString("main"));
-        QCOMPARE(e->GetPanel("bar")->property("skin").toString(), QString("toolbar"));
-        QCOMPARE(e->GetPanel("plain")->property("skin").toString(), QString("default"));
-        QCOMPARE(pixelOf(e->GetPanel("bar"), QPoint(200, 30)), toolbar);
-        QVERIFY(pixelOf(e->GetPanel("plain"), QPoint(200, 20)) != toolbar);
-        QCOMPARE(pixelOf(e->GetButton("b"), QPoint(30, 12)), button);
+        QCOMPARE(e->Get<TSkPanel>("bar")->property("skin").toString(), QString("toolbar"));
+        QCOMPARE(e->Get<TSkPanel>("plain")->property("skin").toString(), QString("default"));
+        QCOMPARE(pixelOf(e->Get<TSkPanel>("bar"), QPoint(200, 30)), toolbar);
+        QVERIFY(pixelOf(e->Get<TSkPanel>("plain"), QPoint(200, 20)) != toolbar);
+        QCOMPARE(pixelOf(e->Get<TSkButton>("b"), QPoint(30, 12)), button);
     }
 
     // What a description says of one object outranks the window's skin for that object alone; the
@@ -525,12 +525,12 @@ private slots:
                                                  "[navy]\ntype=parent_panel\ntop=110\nwidth=100\nheight=40\n");
         QCOMPARE(messages.texts, QStringList());
         f.show();
-        TSkLabel *timer = e->GetLabel("timer");
+        TSkLabel *timer = e->Get<TSkLabel>("timer");
         QCOMPARE(timer->palette().color(QPalette::WindowText), QColor("#D64541"));
         QCOMPARE(timer->font().bold(), true);
-        QCOMPARE(e->GetLabel("plain")->palette().color(QPalette::WindowText), QColor("#FFFFFF"));
-        QCOMPARE(pixelOf(e->GetParentPanel("cream"), QPoint(50, 20)), QColor("#F3EFE6"));
-        QCOMPARE(pixelOf(e->GetParentPanel("navy"), QPoint(50, 20)), QColor("#000080"));
+        QCOMPARE(e->Get<TSkLabel>("plain")->palette().color(QPalette::WindowText), QColor("#FFFFFF"));
+        QCOMPARE(pixelOf(e->Get<TParentPanel>("cream"), QPoint(50, 20)), QColor("#F3EFE6"));
+        QCOMPARE(pixelOf(e->Get<TParentPanel>("navy"), QPoint(50, 20)), QColor("#000080"));
         timer->setEnabled(false);
         QCOMPARE(timer->palette().color(QPalette::Disabled, QPalette::WindowText), QColor("#777777"));
     }
@@ -543,7 +543,7 @@ private slots:
         TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nwidth=300\nheight=200\nskin=skins\\dark.qss*main\n"
                                                  "[l]\ntype=label\ncaption=main\n");
         f.show();
-        QCOMPARE(e->GetLabel("l")->palette().color(QPalette::WindowText), QColor("#E8ECF3"));
+        QCOMPARE(e->Get<TSkLabel>("l")->palette().color(QPalette::WindowText), QColor("#E8ECF3"));
 
         TfrmFORM child(f.form.get());
         f.write("struct_gallery.txt", "[frmGallery]\ntype=form\nwidth=300\nheight=200\n"
@@ -553,9 +553,9 @@ private slots:
         gallery.LoadDescription();
         child.show();
         QVERIFY(QTest::qWaitForWindowExposed(&child));
-        QCOMPARE(gallery.GetLabel("heading")->palette().color(QPalette::WindowText),
+        QCOMPARE(gallery.Get<TSkLabel>("heading")->palette().color(QPalette::WindowText),
                  QApplication::palette().color(QPalette::WindowText));
-        QVERIFY(pixelOf(gallery.GetParentPanel("p"), QPoint(50, 20)) != QColor("#13161C"));
+        QVERIFY(pixelOf(gallery.Get<TParentPanel>("p"), QPoint(50, 20)) != QColor("#13161C"));
         // The owner keeps its skin, on its pages.
         QVERIFY(!f.form->Pages->styleSheet().isEmpty());
     }
@@ -584,12 +584,12 @@ private slots:
             QCOMPARE(face->text(QAccessible::Description), description);
         }
         // A caption that changes is read as it is now.
-        e->GetLabel("status")->setText("Проверено");
-        QCOMPARE(QAccessible::queryAccessibleInterface(e->GetLabel("status"))->text(QAccessible::Name), QString("Проверено"));
+        e->Get<TSkLabel>("status")->setText("Проверено");
+        QCOMPARE(QAccessible::queryAccessibleInterface(e->Get<TSkLabel>("status"))->text(QAccessible::Name), QString("Проверено"));
 
         f.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-        e->GetSpeedButton("print")->setFocus();
+        e->Get<TSkSpeedButton>("print")->setFocus();
         QStringList order{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -638,11 +638,11 @@ private slots:
                                                        "[b3]\ntype=button\ntop=60\nwidth=60\nheight=24\nskin=big*none.qss\n");
         f.show();
         QCOMPARE(messages.texts, QStringList()); // a missing skin file is no error
-        QCOMPARE(pixelOf(e->GetButton("b1"), QPoint(30, 12)), QColor("#0000FF"));
+        QCOMPARE(pixelOf(e->Get<TSkButton>("b1"), QPoint(30, 12)), QColor("#0000FF"));
         // The file is registered once: the second control naming it gets no sheet of its own.
-        QVERIFY(e->GetButton("b2")->styleSheet().isEmpty());
-        QVERIFY(pixelOf(e->GetButton("b2"), QPoint(30, 12)) != QColor("#0000FF"));
-        QVERIFY(e->GetButton("b3")->styleSheet().isEmpty());
+        QVERIFY(e->Get<TSkButton>("b2")->styleSheet().isEmpty());
+        QVERIFY(pixelOf(e->Get<TSkButton>("b2"), QPoint(30, 12)) != QColor("#0000FF"));
+        QVERIFY(e->Get<TSkButton>("b3")->styleSheet().isEmpty());
         QVERIFY(f.form->styleSheet().isEmpty());
     }
 
@@ -655,7 +655,7 @@ private slots:
         TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nwidth=200\nheight=100\nskin=skins\\packed.qss\n"
                                                  "[p]\ntype=panel\nalign=client\n");
         f.show();
-        QCOMPARE(pixelOf(e->GetPanel("p"), QPoint(10, 10)), QColor("#445566"));
+        QCOMPARE(pixelOf(e->Get<TSkPanel>("p"), QPoint(10, 10)), QColor("#445566"));
         CloseArchive();
     }
 };

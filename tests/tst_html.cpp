@@ -219,8 +219,8 @@ void TestHtml::initTestCase()
     m_engine->OnCommand = [this](const TActionRequest &action) { m_host << action.Action; };
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_plain = m_engine->GetHtml(QStringLiteral("plain"));
-    m_pref = m_engine->GetHtml(QStringLiteral("pref"));
+    m_plain = m_engine->Get<TSkHtml>(QStringLiteral("plain"));
+    m_pref = m_engine->Get<TSkHtml>(QStringLiteral("pref"));
     QVERIFY(m_plain && m_pref);
     for (TSkHtml *view : {m_plain, m_pref}) {
         connect(view, &TSkHtml::commandRequested, this, [this](const TActionRequest &action) { m_sent << action.Action; });
@@ -246,10 +246,10 @@ void TestHtml::keysOfTheDescription()
 {
     QCOMPARE(m_plain->ActionPrefix, QString());
     QCOMPARE(m_pref->ActionPrefix, QStringLiteral("show_page"));
-    QCOMPARE(m_plain->TitleLabel.data(), m_engine->GetLabel(QStringLiteral("title")));
-    QCOMPARE(m_plain->PopupMenu.data(), m_engine->GetPopMenu(QStringLiteral("m1")));
-    QCOMPARE(m_plain->LinkedTreeEx.data(), m_engine->GetTreeEx(QStringLiteral("toc")));
-    QCOMPARE(m_pref->LinkedTree.data(), m_engine->GetTree(QStringLiteral("tree")));
+    QCOMPARE(m_plain->TitleLabel.data(), m_engine->Get<TSkLabel>(QStringLiteral("title")));
+    QCOMPARE(m_plain->PopupMenu.data(), m_engine->Get<TSkPopMenu>(QStringLiteral("m1")));
+    QCOMPARE(m_plain->LinkedTreeEx.data(), m_engine->Get<TSkTreeEx>(QStringLiteral("toc")));
+    QCOMPARE(m_pref->LinkedTree.data(), m_engine->Get<TSkTree>(QStringLiteral("tree")));
     QCOMPARE(m_pref->Viewer()->DefaultBackground(), QColor(0xFF, 0xFF, 0xE0));
     QCOMPARE(m_pref->Viewer()->DefaultFontName(), QStringLiteral("DejaVu Serif"));
     QCOMPARE(m_pref->Viewer()->DefaultFontSize(), 14);
@@ -283,7 +283,7 @@ void TestHtml::commandAndPictureLinks()
     QFETCH(QString, id);
     QFETCH(bool, viewPictures);
     QFETCH(QString, command);
-    TSkHtml *html = m_engine->GetHtml(view);
+    TSkHtml *html = m_engine->Get<TSkHtml>(view);
     html->ViewPictures = viewPictures;
     QVERIFY(load(html, page));
     const QString shown = html->CurrentFile();
@@ -335,7 +335,7 @@ void TestHtml::pageLinkWithAnchorSelectsTreeEntry_data()
 void TestHtml::pageLinkWithAnchorSelectsTreeEntry()
 {
     QFETCH(QString, view);
-    TSkHtml *html = m_engine->GetHtml(view);
+    TSkHtml *html = m_engine->Get<TSkHtml>(view);
     QVERIFY(load(html, QStringLiteral("pages\\start.htm")));
     QVERIFY(follow(html, QStringLiteral("page2"), QStringLiteral("pages\\page2.htm")));
     QCOMPARE(html->CurrentFile(), prog("pages\\page2.htm"));
@@ -345,8 +345,8 @@ void TestHtml::pageLinkWithAnchorSelectsTreeEntry()
         QStringLiteral("document.getElementsByName('part3')[0].getBoundingClientRect().top + window.scrollY")).toInt();
     QVERIFY(anchorTop > 1000);
     QTRY_COMPARE_WITH_TIMEOUT(html->Position(), anchorTop, loadTimeout);
-    const QString selected = html == m_plain ? m_engine->GetTreeEx(QStringLiteral("toc"))->SelectedValue()
-                                             : m_engine->GetTree(QStringLiteral("tree"))->SelectedValue();
+    const QString selected = html == m_plain ? m_engine->Get<TSkTreeEx>(QStringLiteral("toc"))->SelectedValue()
+                                             : m_engine->Get<TSkTree>(QStringLiteral("tree"))->SelectedValue();
     QCOMPARE(selected, QStringLiteral("pages\\page2.htm"));
     QVERIFY(m_host.isEmpty());
 }
@@ -396,7 +396,7 @@ void TestHtml::otherLinksGoToTheShell()
 // fill it and the history command moves only the index, with the title label following.
 void TestHtml::historyCommandMovesIndexAndLabel()
 {
-    TSkLabel *title = m_engine->GetLabel(QStringLiteral("title"));
+    TSkLabel *title = m_engine->Get<TSkLabel>(QStringLiteral("title"));
     QVERIFY(load(m_plain, QStringLiteral("pages\\h0.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(title->FullText, QStringLiteral("H0"), loadTimeout);
     for (int i = 1; i <= 3; ++i) {
@@ -418,7 +418,7 @@ void TestHtml::historyCommandMovesIndexAndLabel()
 
 void TestHtml::loadBackForwardCommands()
 {
-    TSkTreeEx *toc = m_engine->GetTreeEx(QStringLiteral("toc"));
+    TSkTreeEx *toc = m_engine->Get<TSkTreeEx>(QStringLiteral("toc"));
     MessageCapture messages;
     QSignalSpy spy(m_plain->Viewer(), &THtmlViewer::loadFinished);
     m_engine->ExecuteCommandString(QStringLiteral("html_load*plain*pages\\start.htm"));
@@ -437,7 +437,7 @@ void TestHtml::loadBackForwardCommands()
     QCOMPARE(toc->SelectedValue(), QStringLiteral("pages\\start.htm"));
     QVERIFY(waitLoaded(m_plain, spy));
     QCOMPARE(m_plain->Viewer()->DocumentTitle(), QStringLiteral("Начало"));
-    QCOMPARE(m_engine->GetLabel(QStringLiteral("title"))->FullText, QStringLiteral("Начало"));
+    QCOMPARE(m_engine->Get<TSkLabel>(QStringLiteral("title"))->FullText, QStringLiteral("Начало"));
 
     // A hidden view does not move through its history.
     m_plain->hide();
@@ -530,7 +530,7 @@ void TestHtml::printingGoesToItsHandlers()
 
 void TestHtml::popupMenu()
 {
-    TSkPopMenu *menu = m_engine->GetPopMenu(QStringLiteral("m1"));
+    TSkPopMenu *menu = m_engine->Get<TSkPopMenu>(QStringLiteral("m1"));
     QVERIFY(load(m_plain, QStringLiteral("pages\\start.htm")));
     QTest::mouseClick(m_plain->Viewer()->InputWidget(), Qt::RightButton, {}, QPoint(200, 300));
     QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), loadTimeout);
@@ -728,11 +728,11 @@ void TestHtml::zoomByKeysAndWheelKeptPerCourse()
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        TSkHtml *view = engine.GetHtml(QStringLiteral("view"));
+        TSkHtml *view = engine.Get<TSkHtml>(QStringLiteral("view"));
         QVERIFY(load(view, QStringLiteral("z1.htm")));
         const qreal base = pageZoom(view);
         // The keys act from anywhere in the window, not only from the page.
-        engine.GetSpeedButton(QStringLiteral("b"))->setFocus();
+        engine.Get<TSkSpeedButton>(QStringLiteral("b"))->setFocus();
         QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(view->Viewer()->ZoomFactor(), 1.1);
         QTest::keyClick(&form, Qt::Key_Equal, Qt::ControlModifier);
@@ -761,7 +761,7 @@ void TestHtml::zoomByKeysAndWheelKeptPerCourse()
     TfrmFORM form;
     TSkStract engine(&form, QStringLiteral("struct_zoom.txt"));
     engine.LoadDescription();
-    QCOMPARE(engine.GetHtml(QStringLiteral("view"))->Viewer()->ZoomFactor(), 1.5);
+    QCOMPARE(engine.Get<TSkHtml>(QStringLiteral("view"))->Viewer()->ZoomFactor(), 1.5);
 }
 
 int main(int argc, char *argv[])

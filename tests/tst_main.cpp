@@ -825,8 +825,8 @@ void TestMain::listeningLimit()
     // While the window is up: note what it says, then press play (or just close it).
     auto answer = [&](bool press) {
         whenModal(sound, [&, press](TSkForm *) {
-            shown = sound->Engine()->GetLabel(QStringLiteral("label_sound"))->text();
-            playEnabled = sound->Engine()->GetSpeedButton(QStringLiteral("but_play"))->isEnabled();
+            shown = sound->Engine()->Get<TSkLabel>(QStringLiteral("label_sound"))->text();
+            playEnabled = sound->Engine()->Get<TSkSpeedButton>(QStringLiteral("but_play"))->isEnabled();
             if (press)
                 sound->SoundCommand({QStringLiteral("play")});
             else
@@ -849,7 +849,7 @@ void TestMain::listeningLimit()
     QCOMPARE(shown, QStringLiteral("Запись можно прослушать ещё 1 раз."));
     QVERIFY(playEnabled);
     QCOMPARE(m_main->SoundCounts.value(QStringLiteral("test\\snd\\listen1.wav")), 0);
-    QCOMPARE(sound->Engine()->GetSpeedButton(QStringLiteral("but_play"))->isEnabled(), false);
+    QCOMPARE(sound->Engine()->Get<TSkSpeedButton>(QStringLiteral("but_play"))->isEnabled(), false);
 
     m_messages->clear();
     m_main->MainCommand({QStringLiteral("play*test\\snd\\listen1.wav")});
@@ -1013,7 +1013,7 @@ void TestMain::searchFromTheBox()
              QStringLiteral("pages/lesson2.htm"));
     w.Viewer()->RunScriptNow(QStringLiteral("document.querySelector('li a').click(); true"));
     QTRY_VERIFY(w.Viewer()->CurrentFile().endsWith(QStringLiteral("lesson2.htm"), Qt::CaseInsensitive));
-    auto *contents = w.Engine()->GetTreeEx(QStringLiteral("contents"));
+    auto *contents = w.Engine()->Get<TSkTreeEx>(QStringLiteral("contents"));
     QTRY_COMPARE(contents->SelectedValue(), QStringLiteral("pages\\lesson2.htm"));
 
     // Nothing found is said so.

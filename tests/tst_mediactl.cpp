@@ -146,14 +146,14 @@ void TestMediaControls::initTestCase()
     m_engine->LoadDescription();
     QCOMPARE(messages.texts, QStringList());
     m_engine->OnCommand = [this](const TActionRequest &action) { m_host << action.Action; };
-    m_flash = m_engine->GetFlash(QStringLiteral("fl"));
+    m_flash = m_engine->Get<TSkFlash>(QStringLiteral("fl"));
     QVERIFY(m_flash);
     // What the movie sends, before the engine parses it.
     connect(m_flash, &TSkFlash::commandRequested, this, [this](const TActionRequest &action) { m_sent << action.Action; });
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_media = m_engine->GetMedia(QStringLiteral("snd"));
-    m_bar = m_engine->GetTrackBar(QStringLiteral("bar"));
+    m_media = m_engine->Get<TSkMedia>(QStringLiteral("snd"));
+    m_bar = m_engine->Get<TSkTrackBar>(QStringLiteral("bar"));
     QVERIFY(m_media && m_bar);
     QCOMPARE(m_media->TrackBar.data(), m_bar);
 }
@@ -340,7 +340,7 @@ void TestMediaControls::flashLoadShowsTheFirstFrame()
     qInfo() << "flash_load to first frame:" << clock.elapsed() << "ms";
     QCOMPARE(m_flash->TotalFrames(), 6);
     QCOMPARE(player->FrameRate(), 12.0);
-    QCOMPARE(m_engine->GetTrackBar(QStringLiteral("fbar"))->maximum(), 6);
+    QCOMPARE(m_engine->Get<TSkTrackBar>(QStringLiteral("fbar"))->maximum(), 6);
     QVERIFY(m_flash->Playing());
     QVERIFY(m_flash->FrameNum() >= 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_host.contains(QStringLiteral("frame*1")), 5000);
@@ -417,7 +417,7 @@ void TestMediaControls::flashWithoutLoopHoldsTheLastFrame()
     QVERIFY(waitShown(m_flash));
     QTRY_VERIFY_WITH_TIMEOUT(!m_flash->Playing(), 3000);
     QCOMPARE(m_flash->FrameNum(), 6);
-    TSkTrackBar *bar = m_engine->GetTrackBar(QStringLiteral("fbar"));
+    TSkTrackBar *bar = m_engine->Get<TSkTrackBar>(QStringLiteral("fbar"));
     QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 6, 2000);
 
     // Releasing the slider at the start plays the movie from its first frame again.

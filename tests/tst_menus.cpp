@@ -52,7 +52,7 @@ private slots:
         TSkStract *e = f.load("struct_main.txt", formSection
                                                      + "[m]\ntype=pop_menu\nlast_caption=Exit\nlast_action=quit\n"
                                                        "caption=Open;;Print;\naction=open;;print\nglob_action=nil\n");
-        TSkPopMenu *menu = e->GetPopMenu("m");
+        TSkPopMenu *menu = e->Get<TSkPopMenu>("m");
         // An empty piece between two ';' still makes an item; the trailing ';' does not.
         QCOMPARE(f.captions(menu), QStringList({"Open", "", "Print", "Exit"}));
         QCOMPARE(f.actions(menu), QStringList({"open", "nil", "print", "quit"}));
@@ -66,7 +66,7 @@ private slots:
         TSkStract *e = f.load("struct_main.txt", formSection
                                                      + "[m]\ntype=pop_menu\ncaption=Open;Print\naction=html_load*v*a.htm\n"
                                                        "glob_action=nil\n");
-        TSkPopMenu *menu = e->GetPopMenu("m");
+        TSkPopMenu *menu = e->Get<TSkPopMenu>("m");
         QCOMPARE(f.actions(menu), QStringList({"html_load*v*a.htm", "nil"}));
         MessageCapture messages;
         menu->ItemByIndex(1)->trigger(); // nil: nothing happens
@@ -82,7 +82,7 @@ private slots:
         TSkStract *e = f.load("struct_main.txt", formSection
                                                      + "[m]\ntype=pop_menu\ncaption=A;B;C\naction=do_a;do_b;do_c\n"
                                                        "key=Ctrl+1;;Ctrl+3\n");
-        TSkPopMenu *menu = e->GetPopMenu("m");
+        TSkPopMenu *menu = e->Get<TSkPopMenu>("m");
         QCOMPARE(menu->ItemByIndex(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
         QVERIFY(menu->ItemByIndex(1)->shortcut().isEmpty());
         QCOMPARE(menu->ItemByIndex(2)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_3));
@@ -111,7 +111,7 @@ private slots:
         Fixture f;
         TSkStract *e = f.load("struct_main.txt", formSection + "[m]\ntype=pop_menu\ncaption=" + caption
                                                      + "\naction=go\nlength=10\n");
-        QCOMPARE(e->GetPopMenu("m")->ItemByIndex(0)->text(), shown);
+        QCOMPARE(e->Get<TSkPopMenu>("m")->ItemByIndex(0)->text(), shown);
     }
 
     void checkIndex_data()
@@ -129,7 +129,7 @@ private slots:
         Fixture f;
         TSkStract *e = f.load("struct_main.txt", formSection + "[m]\ntype=pop_menu\ncaption=A;B;C\naction=a;b;c\ncheck="
                                                      + check + "\n");
-        TSkPopMenu *menu = e->GetPopMenu("m");
+        TSkPopMenu *menu = e->Get<TSkPopMenu>("m");
         for (int i = 0; i < menu->ItemCount(); ++i)
             QCOMPARE(menu->ItemByIndex(i)->isChecked(), i == checked);
     }
@@ -153,8 +153,8 @@ private slots:
                                                             "Caption, Action и можно Key"}
                                               : QStringList{};
         QCOMPARE(messages.texts, expected);
-        QVERIFY(e->GetPopMenu("menu1")); // the menu exists either way
-        QCOMPARE(e->GetPopMenu("menu1")->ItemCount(), reported ? 0 : 1);
+        QVERIFY(e->Get<TSkPopMenu>("menu1")); // the menu exists either way
+        QCOMPARE(e->Get<TSkPopMenu>("menu1")->ItemCount(), reported ? 0 : 1);
     }
 
     void clickingAnItemRunsItsCommand()
@@ -163,7 +163,7 @@ private slots:
         TSkStract *e = f.load("struct_main.txt", formSection + "[m]\ntype=pop_menu\ncaption=One;Two\naction=first;second\n");
         f.show();
         e->ExecuteCommandString("menu_show*m");
-        TSkPopMenu *menu = e->GetPopMenu("m");
+        TSkPopMenu *menu = e->Get<TSkPopMenu>("m");
         QTRY_VERIFY(menu->isVisible());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->ItemByIndex(1)).center());
         QTRY_COMPARE(f.host, QStringList({"second"}));
@@ -178,8 +178,8 @@ private slots:
                                                        "[sb]\ntype=sp_button\ncaption=Menu\nwidth=90\nheight=30\nmenu=m\n"
                                                        "action=pressed\n");
         f.show();
-        TSkSpeedButton *button = e->GetSpeedButton("sb");
-        QCOMPARE(button->menu(), e->GetPopMenu("m"));
+        TSkSpeedButton *button = e->Get<TSkSpeedButton>("sb");
+        QCOMPARE(button->menu(), e->Get<TSkPopMenu>("m"));
         QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
 
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 15));
@@ -188,7 +188,7 @@ private slots:
         // The arrow at the right end opens the menu; choosing its item runs the item's command.
         bool shown = false;
         QTimer::singleShot(0, [&] {
-            TSkPopMenu *menu = e->GetPopMenu("m");
+            TSkPopMenu *menu = e->Get<TSkPopMenu>("m");
             QTRY_VERIFY(menu->isVisible());
             shown = true;
             menu->ItemByIndex(0)->trigger();
@@ -251,7 +251,7 @@ private slots:
         TSkStract *first = f.load("struct_main.txt", "[frm]\ntype=form\nhide_caption=1\n"
                                                      "[sys]\ntype=pop_menu\ncaption=About\naction=about\nmenu_system=1\n");
         f.show();
-        TSkPopMenu *menu = first->GetPopMenu("sys");
+        TSkPopMenu *menu = first->Get<TSkPopMenu>("sys");
         QCOMPARE(f.form->SystemMenu, menu);
         QTest::keyClick(f.form.get(), Qt::Key_Space, Qt::AltModifier);
         QTRY_VERIFY(menu->isVisible());
@@ -274,7 +274,7 @@ private slots:
         QTRY_VERIFY(own->isVisible());
         own->hide();
         // A control is no caption.
-        QWidget *button = second->GetButton("b");
+        QWidget *button = second->Get<TSkButton>("b");
         QContextMenuEvent onButton(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(button, &onButton);
         QTest::qWait(50);

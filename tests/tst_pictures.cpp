@@ -154,7 +154,7 @@ private slots:
         TfrmFORM form;
         TSkStract engine(&form, QStringLiteral("struct_main.txt"));
         engine.LoadDescription();
-        TSkImage *image = engine.GetImage(QStringLiteral("pic"));
+        TSkImage *image = engine.Get<TSkImage>(QStringLiteral("pic"));
         QVERIFY(image);
         engine.ExecuteCommandString(QStringLiteral("img_load*pic*pics\\big.jpg"));
         QCOMPARE(image->FileName, QStringLiteral("pics\\big.jpg"));
@@ -363,7 +363,7 @@ private slots:
         TfrmFORM form;
         TSkStract engine(&form, QStringLiteral("struct_main.txt"));
         engine.LoadDescription();
-        TSkHtml *view = engine.GetHtml(QStringLiteral("html"));
+        TSkHtml *view = engine.Get<TSkHtml>(QStringLiteral("html"));
         QVERIFY(view);
         emit view->pictureRequested(QStringLiteral("pages\\a.htm"), QStringLiteral("pics/big.jpg"));
         AppWindowsRecorder windows;

@@ -71,8 +71,8 @@ public:
         engine->OnCommand = [this](const TActionRequest &action) { host << action.Action; };
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        t = engine->GetTree(QStringLiteral("t"));
-        toc = engine->GetTreeEx(QStringLiteral("toc"));
+        t = engine->Get<TSkTree>(QStringLiteral("t"));
+        toc = engine->Get<TSkTreeEx>(QStringLiteral("toc"));
     }
     ~Fixture()
     {
@@ -84,7 +84,7 @@ public:
     void write(const QString &name, const QString &text) { WriteTestFile(dir.filePath(name), EncodeText(text)); }
     void run(const QString &commands) { engine->ExecuteCommandString(commands); }
     QStringList takeHost() { return std::exchange(host, {}); }
-    TSkPopMenu *menu(const QString &name) const { return engine->GetPopMenu(name); }
+    TSkPopMenu *menu(const QString &name) const { return engine->Get<TSkPopMenu>(name); }
 
     QTemporaryDir dir;
     std::unique_ptr<TfrmFORM> form;
@@ -140,7 +140,7 @@ private slots:
     void treeHistoryThroughCommands()
     {
         Fixture f;
-        TSkTree *tree = f.engine->GetTree(QStringLiteral("long"));
+        TSkTree *tree = f.engine->Get<TSkTree>(QStringLiteral("long"));
         for (int i = 0; i < 10; ++i)
             f.run(QStringLiteral("tree_go*long*M%1.HTM").arg(i)); // values match whatever their case
         f.run(QStringLiteral("tree_go_history*long*9"));
@@ -210,7 +210,7 @@ private slots:
     void htmlHistoryMenuOfFourPages()
     {
         Fixture f;
-        TSkHtml *view = f.engine->GetHtml(QStringLiteral("view"));
+        TSkHtml *view = f.engine->Get<TSkHtml>(QStringLiteral("view"));
         for (int i = 1; i <= 4; ++i) {
             f.run(QStringLiteral("html_load*view*pages\\p%1.htm").arg(i));
             QTRY_COMPARE_WITH_TIMEOUT(view->HistoryTitle(0), QStringLiteral("T%1").arg(i), loadTimeout);
@@ -232,8 +232,8 @@ private slots:
     void nextPrevButtonsKeysAndDoubleClick()
     {
         Fixture f;
-        TSkSpeedButton *next = f.engine->GetSpeedButton(QStringLiteral("next"));
-        TSkSpeedButton *prev = f.engine->GetSpeedButton(QStringLiteral("prev"));
+        TSkSpeedButton *next = f.engine->Get<TSkSpeedButton>(QStringLiteral("next"));
+        TSkSpeedButton *prev = f.engine->Get<TSkSpeedButton>(QStringLiteral("prev"));
         f.run(QStringLiteral("tree_go*t*n0.htm"));
         QVERIFY(next->isEnabled());
         QVERIFY(!prev->isEnabled());
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(lesson1->checkState(0), Qt::Unchecked);
         QVERIFY(!itemNamed(f.toc, QStringLiteral("Algebra"))->data(0, Qt::CheckStateRole).isValid());
         // `check` after `load` comes too late for the items.
-        TSkTreeEx *late = f.engine->GetTreeEx(QStringLiteral("late"));
+        TSkTreeEx *late = f.engine->Get<TSkTreeEx>(QStringLiteral("late"));
         QVERIFY(!itemNamed(late, QStringLiteral("Lesson 1"))->data(0, Qt::CheckStateRole).isValid());
 
         f.run(QStringLiteral("treeex_go*toc*PAGES\\A1.HTM"));

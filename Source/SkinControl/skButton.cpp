@@ -15,22 +15,21 @@ TSkButton::TSkButton(QWidget *parent)
 const TKeyTable &TSkButton::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkButton;
-    static const TKeyTable table{
-        Key<C>("text_align", V::TextAlign,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.TextAlign = a.textAlign();
-                   c.update();
-               }),
-        On<C>("transparent", [](C &c, TSkStract &, const TKeyArg &a) { c.setTransparent(a.on()); }),
-        Off<C>("word_wrap",
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.WordWrap = a.on();
-                   c.update();
-               }),
-        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("button")), {
+        Set("text_align",
+            [](C &c, TTextAlign align) {
+                c.TextAlign = align;
+                c.update();
+            }),
+        Set("transparent", [](C &c, bool on) { c.setTransparent(on); }),
+        Set("word_wrap",
+            [](C &c, bool on) {
+                c.WordWrap = on;
+                c.update();
+            }),
+        Set("caption", [](C &c, const QString &text) { c.setText(text); }),
+    });
     return table;
 }
 

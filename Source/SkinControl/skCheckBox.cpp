@@ -15,13 +15,12 @@ TSkCheckBox::TSkCheckBox(QWidget *parent)
 const TKeyTable &TSkCheckBox::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkCheckBox;
-    static const TKeyTable table{
-        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
-        Off<C>("check", [](C &c, TSkStract &, const TKeyArg &a) { c.setChecked(a.on()); }),
-        Key<C>("enable_control", V::ObjectList, [](C &c, TSkStract &, const TKeyArg &a) { c.SetEnableControls(a.text()); }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("check_box")), {
+        Set("caption", [](C &c, const QString &text) { c.setText(text); }),
+        Set("check", [](C &c, bool on) { c.setChecked(on); }),
+        Set("enable_control", [](C &c, const QString &text) { c.SetEnableControls(text); }),
+    });
     return table;
 }
 

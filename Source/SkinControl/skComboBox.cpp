@@ -24,18 +24,17 @@ TSkComboBox::TSkComboBox(QWidget *parent)
 const TKeyTable &TSkComboBox::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkComboBox;
-    static const TKeyTable table{
-        Key<C>("count_line", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.setMaxVisibleItems(qMax(1, a.number())); }),
-        Key<C>("load", V::File,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.LoadItems(a.text());
-                   if (c.count() > 0)
-                       c.setCurrentIndex(0);
-               }),
-        Off<C>("read_only", [](C &c, TSkStract &, const TKeyArg &a) { c.SetReadOnly(a.on()); }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("combo_box")), {
+        Set("count_line", [](C &c, int n) { c.setMaxVisibleItems(qMax(1, n)); }),
+        Set("load",
+            [](C &c, const QString &text) {
+                c.LoadItems(text);
+                if (c.count() > 0)
+                    c.setCurrentIndex(0);
+            }),
+        Set("read_only", [](C &c, bool on) { c.SetReadOnly(on); }),
+    });
     return table;
 }
 

@@ -1,19 +1,14 @@
 #pragma once
-// The command language of descriptions: commands "word*p1*p2" chained with "//", parsed once into
-// RCommand records; TActionRequest carries a command string to an executor with its origin.
+// Command strings on their way to an executor: TActionRequest carries one with its origin; the
+// parameters a command takes, some of which ask the user.
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
-class QObject;
+#include "skCommandSyntax.h"
 
-struct RCommand {
-    QString Name;      // the command word, lower case
-    QString ParamText; // raw text after the first '*', empty parameters and all
-    QStringList Params; // the non-empty parameters in order
-    QString Rest;      // what follows this command's "//" in the whole string
-};
+class QObject;
 
 struct TActionRequest {
     QString Action;
@@ -21,15 +16,6 @@ struct TActionRequest {
     qint32 X = 0;      // screen position of that control's client origin, else 0
     qint32 Y = 0;
     QPointer<QObject> Sender;
-};
-
-class TSkCommand {
-public:
-    explicit TSkCommand(const QString &text);
-    int Count() const { return int(Items.size()); }
-    // Command Index rebuilt from its word and non-empty parameters.
-    QString GetCommandText(int index) const;
-    QList<RCommand> Items;
 };
 
 // The request with which objects that run command strings themselves (views, players) reach the

@@ -35,13 +35,13 @@ using C = TCommandCall;
 // Pictures are held still while the window changes its state, so none is refitted to a passing size.
 void suspendImages(E &e)
 {
-    for (QObject *object : e.Objects(TSkKind::Image))
+    for (QObject *object : e.Objects(QStringLiteral("image")))
         static_cast<TSkImage *>(object)->SuspendScale();
 }
 
 void resumeImages(E &e)
 {
-    for (QObject *object : e.Objects(TSkKind::Image))
+    for (QObject *object : e.Objects(QStringLiteral("image")))
         static_cast<TSkImage *>(object)->ResumeScale();
 }
 
@@ -117,15 +117,15 @@ void setVisibleOf(E &e, C &c, bool visible)
 
 void menuShow(E &e, C &c)
 {
-    TSkPopMenu *menu = e.GetPopMenu(c.P0);
+    TSkPopMenu *menu = e.Get<TSkPopMenu>(c.P0);
     if (!menu)
         return;
     menu->RebuildHistoryMenu();
     int x = c.Origin.X, y = c.Origin.Y, height = c.Origin.Height;
     if (x == 0 && y == 0 && height == 0 && !c.P1.isEmpty()) {
-        QWidget *anchor = e.GetButton(c.P1);
+        QWidget *anchor = e.Get<TSkButton>(c.P1);
         if (!anchor)
-            anchor = e.Find<TSkSpeedButton>(c.P1, TSkKind::SpeedButton);
+            anchor = e.Find<TSkSpeedButton>(c.P1);
         if (anchor) {
             const QPoint origin = anchor->mapToGlobal(QPoint(0, 0));
             x = origin.x();
@@ -140,7 +140,7 @@ void menuShow(E &e, C &c)
 
 void treeAddFavorite(E &e, C &c)
 {
-    TSkTree *tree = e.GetTree(c.P0);
+    TSkTree *tree = e.Get<TSkTree>(c.P0);
     if (!tree)
         return;
     const int index = tree->SelectedAbsoluteIndex();
@@ -150,7 +150,7 @@ void treeAddFavorite(E &e, C &c)
 
 void treeDelFavorite(E &e, C &c)
 {
-    TSkTree *tree = e.GetTree(c.P0);
+    TSkTree *tree = e.Get<TSkTree>(c.P0);
     if (!tree)
         return;
     const int index = tree->SelectedAbsoluteIndex();
@@ -160,7 +160,7 @@ void treeDelFavorite(E &e, C &c)
 
 void treeExAddFavorite(E &e, C &c)
 {
-    TSkTreeEx *tree = e.GetTreeEx(c.P0);
+    TSkTreeEx *tree = e.Get<TSkTreeEx>(c.P0);
     if (!tree)
         return;
     const QString value = tree->SelectedValue();
@@ -170,7 +170,7 @@ void treeExAddFavorite(E &e, C &c)
 
 void htmlStep(E &e, C &c, int delta)
 {
-    TSkHtml *view = e.GetHtml(c.P0);
+    TSkHtml *view = e.Get<TSkHtml>(c.P0);
     if (!view || view->isHidden())
         return;
     // The host may stand a page of its own between history entries (a running test).
@@ -199,34 +199,34 @@ QHash<QString, TCommandHandler> buildCommands()
     add("test", [](E &, C &c) { ShowMessage(c.P0 + QLatin1Char('*') + c.P1); });
 
     // Buttons, panels, visibility.
-    add("click_but", [](E &e, C &c) { e.ControlActionEvent(e.GetButton(c.P0)); });
-    add("click_spbut", [](E &e, C &c) { e.ControlActionEvent(e.GetSpeedButton(c.P0)); });
+    add("click_but", [](E &e, C &c) { e.ControlActionEvent(e.Get<TSkButton>(c.P0)); });
+    add("click_spbut", [](E &e, C &c) { e.ControlActionEvent(e.Get<TSkSpeedButton>(c.P0)); });
     add("spbutton_down", [](E &e, C &c) {
-        if (TSkSpeedButton *b = e.GetSpeedButton(c.P0))
+        if (TSkSpeedButton *b = e.Get<TSkSpeedButton>(c.P0))
             b->SetDown(ParseBool(c.P1, true));
     });
     add("sbutton_down", [](E &e, C &c) {
-        if (TSkSpeedButton *b = e.GetSpeedButton(c.P0))
+        if (TSkSpeedButton *b = e.Get<TSkSpeedButton>(c.P0))
             b->Toggle();
     });
     add("button_show_or_hide", [](E &e, C &c) {
-        if (TSkButton *b = e.GetButton(c.P0))
+        if (TSkButton *b = e.Get<TSkButton>(c.P0))
             b->ShowOrHide();
     });
     add("spbutton_show_or_hide", [](E &e, C &c) {
-        if (TSkSpeedButton *b = e.GetSpeedButton(c.P0))
+        if (TSkSpeedButton *b = e.Get<TSkSpeedButton>(c.P0))
             b->ShowOrHide();
     });
     add("panel_show_or_hide", [](E &e, C &c) {
-        if (TSkPanel *p = e.GetPanel(c.P0))
+        if (TSkPanel *p = e.Get<TSkPanel>(c.P0))
             p->ShowOrHide();
     });
     add("parpanel_show_or_hide", [](E &e, C &c) {
-        if (TParentPanel *p = e.GetParentPanel(c.P0))
+        if (TParentPanel *p = e.Get<TParentPanel>(c.P0))
             p->ShowOrHide();
     });
     add("split_show_or_hide", [](E &e, C &c) {
-        if (TSkSplitter *s = e.GetSplitter(c.P0))
+        if (TSkSplitter *s = e.Get<TSkSplitter>(c.P0))
             s->ShowOrHide();
     });
     add("visible", [](E &e, C &c) { setVisibleOf(e, c, ParseBool(c.P1, true)); });
@@ -235,11 +235,11 @@ QHash<QString, TCommandHandler> buildCommands()
             widget->setEnabled(ParseBool(c.P1, true));
     });
     add("label", [](E &e, C &c) {
-        if (TSkLabel *l = e.GetLabel(c.P0))
+        if (TSkLabel *l = e.Get<TSkLabel>(c.P0))
             l->SetText(c.P1);
     });
     add("combo_load", [](E &e, C &c) {
-        if (TSkComboBox *box = e.GetComboBox(c.P0)) {
+        if (TSkComboBox *box = e.Get<TSkComboBox>(c.P0)) {
             box->LoadItems(c.P1);
             box->setCurrentIndex(-1);
             box->setCurrentIndex(0);
@@ -255,7 +255,7 @@ QHash<QString, TCommandHandler> buildCommands()
 
     // HTML views.
     add("html_load", [](E &e, C &c) {
-        if (TSkHtml *v = e.GetHtml(c.P0)) {
+        if (TSkHtml *v = e.Get<TSkHtml>(c.P0)) {
             v->SyncTree(c.P1);
             // A page found nowhere has been reported by the view; the rest of the string is dropped.
             if (!v->LoadPage(c.P1))
@@ -265,160 +265,160 @@ QHash<QString, TCommandHandler> buildCommands()
     add("html_back", [](E &e, C &c) { htmlStep(e, c, +1); });
     add("html_forward", [](E &e, C &c) { htmlStep(e, c, -1); });
     add("html_go_history", [](E &e, C &c) {
-        if (TSkHtml *v = e.GetHtml(c.P0))
+        if (TSkHtml *v = e.Get<TSkHtml>(c.P0))
             v->SetHistoryIndex(StrToInt(c.P1));
     });
     add("html_go_top", [](E &e, C &c) {
-        if (TSkHtml *v = e.GetHtml(c.P0))
+        if (TSkHtml *v = e.Get<TSkHtml>(c.P0))
             v->GoTop();
     });
     add("html_copy", [](E &e, C &c) {
-        if (TSkHtml *v = e.GetHtml(c.P0); v && !v->isHidden())
+        if (TSkHtml *v = e.Get<TSkHtml>(c.P0); v && !v->isHidden())
             v->CopyToClipboard();
     });
     add("html_sel_all", [](E &e, C &c) {
-        if (TSkHtml *v = e.GetHtml(c.P0); v && !v->isHidden()) {
+        if (TSkHtml *v = e.Get<TSkHtml>(c.P0); v && !v->isHidden()) {
             v->setFocus();
             v->SelectAll();
         }
     });
     // Printing and its preview belong to the application's print windows.
     add("html_print", [](E &e, C &c) {
-        if (TSkHtml *v = e.GetHtml(c.P0); v && e.AppWindows())
+        if (TSkHtml *v = e.Get<TSkHtml>(c.P0); v && e.AppWindows())
             e.AppWindows()->PrintView(*v);
     });
     add("html_preview", [](E &e, C &c) {
-        if (TSkHtml *v = e.GetHtml(c.P0); v && e.AppWindows())
+        if (TSkHtml *v = e.Get<TSkHtml>(c.P0); v && e.AppWindows())
             e.AppWindows()->PreviewView(*v, e.Window());
     });
 
     // Trees.
     add("tree_go", [](E &e, C &c) {
-        if (TSkTree *t = e.GetTree(c.P0)) {
+        if (TSkTree *t = e.Get<TSkTree>(c.P0)) {
             t->setFocus();
             t->GoKey(c.P1);
         }
     });
     add("tree_go_history", [](E &e, C &c) {
-        if (TSkTree *t = e.GetTree(c.P0))
+        if (TSkTree *t = e.Get<TSkTree>(c.P0))
             t->GoHistory(StrToInt(c.P1));
     });
     add("tree_back", [](E &e, C &c) {
-        if (TSkTree *t = e.GetTree(c.P0))
+        if (TSkTree *t = e.Get<TSkTree>(c.P0))
             t->Back();
     });
     add("tree_forward", [](E &e, C &c) {
-        if (TSkTree *t = e.GetTree(c.P0))
+        if (TSkTree *t = e.Get<TSkTree>(c.P0))
             t->Forward();
     });
     add("tree_next", [](E &e, C &c) {
-        if (TSkTree *t = e.GetTree(c.P0))
+        if (TSkTree *t = e.Get<TSkTree>(c.P0))
             t->Next();
     });
     add("tree_prev", [](E &e, C &c) {
-        if (TSkTree *t = e.GetTree(c.P0))
+        if (TSkTree *t = e.Get<TSkTree>(c.P0))
             t->Prev();
     });
     add("tree_expand", [](E &e, C &c) {
-        if (TSkTree *t = e.GetTree(c.P0))
+        if (TSkTree *t = e.Get<TSkTree>(c.P0))
             t->ExpandAll();
     });
     add("tree_collapse", [](E &e, C &c) {
-        if (TSkTree *t = e.GetTree(c.P0))
+        if (TSkTree *t = e.Get<TSkTree>(c.P0))
             t->CollapseAll();
     });
     add("tree_show_or_hide", [](E &e, C &c) {
-        if (TSkTree *t = e.GetTree(c.P0))
+        if (TSkTree *t = e.Get<TSkTree>(c.P0))
             t->ShowOrHide();
     });
     add("treeex_go", [](E &e, C &c) {
-        if (TSkTreeEx *t = e.GetTreeEx(c.P0)) {
+        if (TSkTreeEx *t = e.Get<TSkTreeEx>(c.P0)) {
             t->setFocus();
             t->GoValue(c.P1);
         }
     });
     add("treeex_next", [](E &e, C &c) {
-        if (TSkTreeEx *t = e.GetTreeEx(c.P0))
+        if (TSkTreeEx *t = e.Get<TSkTreeEx>(c.P0))
             t->Next();
     });
     add("treeex_prev", [](E &e, C &c) {
-        if (TSkTreeEx *t = e.GetTreeEx(c.P0))
+        if (TSkTreeEx *t = e.Get<TSkTreeEx>(c.P0))
             t->Prev();
     });
     add("treeex_check_all", [](E &e, C &c) {
-        if (TSkTreeEx *t = e.GetTreeEx(c.P0))
+        if (TSkTreeEx *t = e.Get<TSkTreeEx>(c.P0))
             t->CheckAll(true);
     });
     add("treeex_un_check_all", [](E &e, C &c) {
-        if (TSkTreeEx *t = e.GetTreeEx(c.P0))
+        if (TSkTreeEx *t = e.Get<TSkTreeEx>(c.P0))
             t->CheckAll(false);
     });
     add("treeex_show_or_hide", [](E &e, C &c) {
-        if (TSkTreeEx *t = e.GetTreeEx(c.P0))
+        if (TSkTreeEx *t = e.Get<TSkTreeEx>(c.P0))
             t->setVisible(t->isHidden());
     });
 
     // Players, pictures, grids: the controls do the work.
     add("media_load", [](E &e, C &c) {
-        if (TSkMedia *m = e.GetMedia(c.P0))
+        if (TSkMedia *m = e.Get<TSkMedia>(c.P0))
             m->LoadMedia(c.P1);
     });
     add("media_play", [](E &e, C &c) {
-        if (TSkMedia *m = e.GetMedia(c.P0))
+        if (TSkMedia *m = e.Get<TSkMedia>(c.P0))
             m->PlayMedia();
     });
     add("media_pause", [](E &e, C &c) {
-        if (TSkMedia *m = e.GetMedia(c.P0))
+        if (TSkMedia *m = e.Get<TSkMedia>(c.P0))
             m->PauseMedia();
     });
     add("media_stop", [](E &e, C &c) {
-        if (TSkMedia *m = e.GetMedia(c.P0))
+        if (TSkMedia *m = e.Get<TSkMedia>(c.P0))
             m->StopMedia();
     });
     add("flash_load", [](E &e, C &c) {
-        if (TSkFlash *f = e.GetFlash(c.P0)) {
+        if (TSkFlash *f = e.Get<TSkFlash>(c.P0)) {
             f->LoadMovie(c.P1);
             f->Play();
         }
     });
     add("flash_play", [](E &e, C &c) {
-        if (TSkFlash *f = e.GetFlash(c.P0))
+        if (TSkFlash *f = e.Get<TSkFlash>(c.P0))
             f->Play();
     });
     add("flash_stop", [](E &e, C &c) {
-        if (TSkFlash *f = e.GetFlash(c.P0))
+        if (TSkFlash *f = e.Get<TSkFlash>(c.P0))
             f->Stop();
     });
     add("flash_pause", [](E &e, C &c) {
-        if (TSkFlash *f = e.GetFlash(c.P0))
+        if (TSkFlash *f = e.Get<TSkFlash>(c.P0))
             f->Pause();
     });
     add("flash_view", [](E &e, C &c) {
-        if (TSkFlash *f = e.GetFlash(c.P0))
+        if (TSkFlash *f = e.Get<TSkFlash>(c.P0))
             f->View();
     });
     add("img_load", [](E &e, C &c) {
-        if (TSkImage *i = e.GetImage(c.P0))
+        if (TSkImage *i = e.Get<TSkImage>(c.P0))
             i->SetPicture(c.P1);
     });
     add("img_save_as", [](E &e, C &c) {
-        if (TSkImage *i = e.GetImage(c.P0))
+        if (TSkImage *i = e.Get<TSkImage>(c.P0))
             i->SaveAsJpeg();
     });
     add("img_wallpaper", [](E &e, C &c) {
-        if (TSkImage *i = e.GetImage(c.P0))
+        if (TSkImage *i = e.Get<TSkImage>(c.P0))
             i->SetAsWallpaper();
     });
     add("img_visible", [](E &e, C &c) {
-        if (TSkImage *i = e.GetImage(c.P0))
+        if (TSkImage *i = e.Get<TSkImage>(c.P0))
             i->setVisible(ParseBool(c.P1, true));
     });
     add("img_print", [](E &e, C &c) {
-        if (TSkImage *i = e.GetImage(c.P0))
+        if (TSkImage *i = e.Get<TSkImage>(c.P0))
             i->PrintPicture();
     });
     add("grid_print", [](E &e, C &c) {
-        if (TSkGrid *g = e.GetGrid(c.P0))
+        if (TSkGrid *g = e.Get<TSkGrid>(c.P0))
             g->PrintGrid();
     });
     return t;

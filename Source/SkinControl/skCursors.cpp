@@ -4,23 +4,9 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "uValues.h"
+#include "skValueSyntax.h"
 
 namespace {
-
-struct TCursorName {
-    const char *name;
-    int number;
-};
-
-// The platform's cursor constants, by the numbers descriptions write.
-constexpr TCursorName cursorNames[] = {
-    {"crdefault", 0},     {"crnone", -1},       {"crarrow", -2},     {"crcross", -3},     {"cribeam", -4},
-    {"crsize", -22},      {"crsizenesw", -6},   {"crsizens", -7},    {"crsizenwse", -8},  {"crsizewe", -9},
-    {"cruparrow", -10},   {"crhourglass", -11}, {"crdrag", -12},     {"crnodrop", -13},   {"crhsplit", -14},
-    {"crvsplit", -15},    {"crmultidrag", -16}, {"crsqlwait", -17},  {"crno", -18},       {"crappstart", -19},
-    {"crhelp", -20},      {"crhandpoint", -21}, {"crsizeall", -22},
-};
 
 // A magnifier with an optional plus or minus, drawn once: the program carries no cursor files.
 QCursor zoomCursor(int sign)
@@ -88,12 +74,3 @@ QCursor CursorFromNumber(int number)
     }
 }
 
-int CursorNumber(const QString &text)
-{
-    const QString name = text.trimmed().toLower();
-    for (const TCursorName &entry : cursorNames) {
-        if (name == QLatin1String(entry.name))
-            return entry.number;
-    }
-    return StrToInt(text);
-}

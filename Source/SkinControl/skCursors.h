@@ -6,9 +6,5 @@
 
 enum TEngineCursor { crZoom = 140, crZoomIn = 141, crZoomOut = 142, crHandOpened = 143, crHandClosed = 144 };
 
-// The platform cursor number of a `cursor` value (a name such as crHandPoint, any letter case, or
-// a number), which makes no cursor and so needs no display; throws EConvertError for a text that
-// is neither.
-int CursorNumber(const QString &text);
 // The cursor of a platform cursor number; the default arrow for a number that names none.
 QCursor CursorFromNumber(int number);

@@ -103,7 +103,6 @@ TSkDiagram::TSkDiagram(QWidget *parent)
 const TKeyTable &TSkDiagram::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkDiagram;
     // The strips share the diagram's fonts: a font given after the load reaches them too.
     const auto shareFonts = [](C &c) {
@@ -115,39 +114,39 @@ const TKeyTable &TSkDiagram::Keys()
             bar->update();
         }
     };
-    static const TKeyTable table{
-        Key<C>("max", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SetMax(a.number()); }),
-        Key<C>("height_line", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SetLineHeight(a.number()); }),
-        Key<C>("color_separat", V::Colour,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour())
-                       c.SeparatorColor = *a.colour();
-               }),
-        Key<C>("color_polosa", V::Colour,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour())
-                       c.BarColor = *a.colour();
-               }),
-        Key<C>("font_caption", V::Font,
-               [shareFonts](C &c, TSkStract &, const TKeyArg &a) {
-                   SkControl::applyFont(c.CaptionFont, c.CaptionColor, a.text());
-                   shareFonts(c);
-               }),
-        Key<C>("font_number", V::Font,
-               [shareFonts](C &c, TSkStract &, const TKeyArg &a) {
-                   SkControl::applyFont(c.NumberFont, c.NumberColor, a.text());
-                   shareFonts(c);
-               }),
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("diagram")), {
+        Set("max", [](C &c, int n) { c.SetMax(n); }),
+        Set("height_line", [](C &c, int n) { c.SetLineHeight(n); }),
+        Set("color_separat",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    c.SeparatorColor = *colour;
+            }),
+        Set("color_polosa",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    c.BarColor = *colour;
+            }),
+        Set("font_caption",
+            [shareFonts](C &c, const QString &text) {
+                SkControl::applyFont(c.CaptionFont, c.CaptionColor, text);
+                shareFonts(c);
+            }),
+        Set("font_number",
+            [shareFonts](C &c, const QString &text) {
+                SkControl::applyFont(c.NumberFont, c.NumberColor, text);
+                shareFonts(c);
+            }),
         // A margin and a separator are places inside the bar: kept within what a window system
         // takes, so the bar's sums of them cannot overflow.
-        Key<C>("margin", V::Integer,
-               [](C &c, TSkStract &, const TKeyArg &a) { c.Margin = qBound(-kLargestCoordinate, a.number(), kLargestCoordinate); }),
-        Key<C>("separate", V::Integer,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.SeparatorHeight = qBound(-kLargestCoordinate, a.number(), kLargestCoordinate);
-               }),
-        Required(Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadFile(a.text()); })),
-    };
+        Set("margin",
+            [](C &c, int n) { c.Margin = qBound(-kLargestCoordinate, n, kLargestCoordinate); }),
+        Set("separate",
+            [](C &c, int n) {
+                c.SeparatorHeight = qBound(-kLargestCoordinate, n, kLargestCoordinate);
+            }),
+        Set("load", [](C &c, const QString &text) { c.LoadFile(text); }),
+    });
     return table;
 }
 

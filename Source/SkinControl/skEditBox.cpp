@@ -4,7 +4,7 @@
 
 #include <QKeyEvent>
 
-#include "skUseStract.h"
+#include "skContext.h"
 
 TSkEditBox::TSkEditBox(QWidget *parent)
     : QLineEdit(parent)
@@ -41,12 +41,11 @@ void TSkEditBox::enforceMinimum()
 const TKeyTable &TSkEditBox::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkEditBox;
-    static const TKeyTable table{
-        Off<C>("only_number", [](C &c, TSkStract &, const TKeyArg &a) { c.OnlyNumber = a.on(); }),
-        Link<C>("min_link", "edit_box", [](C &c, TSkStract &engine, const TKeyArg &a) { c.MinLink = engine.GetEditBox(a.text()); }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("edit_box")), {
+        Set("only_number", [](C &c, bool on) { c.OnlyNumber = on; }),
+        Set("min_link", [](C &c, TSkEditBox *box) { c.MinLink = box; }),
+    });
     return table;
 }
 

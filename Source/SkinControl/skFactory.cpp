@@ -132,80 +132,73 @@ QWidget *makeHotKeys(TSkStract &engine, QWidget *, const QString &name)
 
 QHash<QString, TTypeRow> buildTypeTable()
 {
-    using F = TTypeRow;
-    constexpr unsigned A = SharedAction, N = SharedAnchor, H = SharedHint, Fo = SharedFont, S = SharedSkin;
     QHash<QString, TTypeRow> t;
-    const auto add = [&t](const char *type, const TTypeRow &row) { t.insert(QString::fromLatin1(type), row); };
+    // The type table says what each type is; the row says how the factory makes it.
+    const auto add = [&t](const char *type, TTypeRow row) {
+        row.info = FindTypeInfo(QLatin1String(type));
+        Q_ASSERT(row.info);
+        t.insert(QString::fromLatin1(type), row);
+    };
 
-    add("form", {.flags = F::Special, .make = makeForm, .keys = &TSkStract::FormKeys});
-    add("hot_key", {.flags = F::Special, .make = makeHotKeys});
-    add("none", {.flags = F::Special, .make = makeNothing});
+    add("form", {.make = makeForm, .keys = &TSkStract::FormKeys});
+    add("hot_key", {.make = makeHotKeys});
+    add("none", {.make = makeNothing});
 
-    add("button", {.kind = TSkKind::Button, .shared = A | N | H | Fo | S, .flags = F::Themed | F::SkinFile,
-                   .create = make<TSkButton>, .finish = clearCaptionEqualToName<TSkButton>,
+    add("button", {.meta = &TSkButton::staticMetaObject, .create = make<TSkButton>, .finish = clearCaptionEqualToName<TSkButton>,
                    .bind = bindAction<TSkButton>, .keys = &TSkButton::Keys});
-    add("sp_button", {.kind = TSkKind::SpeedButton, .shared = A | N | H | Fo | S, .flags = F::Themed,
-                      .create = make<TSkSpeedButton>, .finish = clearCaptionEqualToName<TSkSpeedButton>,
+    add("sp_button", {.meta = &TSkSpeedButton::staticMetaObject, .create = make<TSkSpeedButton>, .finish = clearCaptionEqualToName<TSkSpeedButton>,
                       .bind = bindAction<TSkSpeedButton>, .keys = &TSkSpeedButton::Keys});
-    add("panel", {.kind = TSkKind::Panel, .shared = A | N | S, .flags = F::Themed | F::DragsWindow | F::Container,
-                  .create = make<TSkPanel>, .bind = bindAction<TSkPanel>, .keys = &TSkPanel::Keys});
-    add("parent_panel", {.kind = TSkKind::ParentPanel, .shared = A | N,
-                         .flags = F::DragsWindow | F::Container | F::BindAfter, .create = make<TParentPanel>,
+    add("panel", {.meta = &TSkPanel::staticMetaObject, .create = make<TSkPanel>, .bind = bindAction<TSkPanel>, .keys = &TSkPanel::Keys});
+    add("parent_panel", {.meta = &TParentPanel::staticMetaObject, .create = make<TParentPanel>,
                          .bind = bindAction<TParentPanel>, .keys = &TParentPanel::Keys});
-    add("html", {.kind = TSkKind::Html, .shared = N, .create = make<TSkHtml>, .bind = bindHtml,
+    add("html", {.meta = &TSkHtml::staticMetaObject, .create = make<TSkHtml>, .bind = bindHtml,
                  .keys = &TSkHtml::Keys});
-    add("split", {.kind = TSkKind::Splitter, .shared = A | S, .flags = F::Themed, .create = make<TSkSplitter>});
-    add("label", {.kind = TSkKind::Label, .shared = A | N | H | Fo | S, .flags = F::Themed | F::DragsWindow,
-                  .create = make<TSkLabel>, .keys = &TSkLabel::Keys});
-    add("track_bar", {.kind = TSkKind::TrackBar, .shared = A | N | H | S, .flags = F::Themed,
-                      .create = make<TSkTrackBar>,
+    add("split", {.meta = &TSkSplitter::staticMetaObject, .create = make<TSkSplitter>});
+    add("label", {.meta = &TSkLabel::staticMetaObject, .create = make<TSkLabel>, .keys = &TSkLabel::Keys});
+    add("track_bar", {.meta = &TSkTrackBar::staticMetaObject, .create = make<TSkTrackBar>,
                       .prepare = [](QObject *object, const QString &) { static_cast<TSkTrackBar *>(object)->setValue(0); }});
-    add("tree", {.kind = TSkKind::Tree, .shared = A | N | Fo | S, .flags = F::Themed, .create = make<TSkTree>,
+    add("tree", {.meta = &TSkTree::staticMetaObject, .create = make<TSkTree>,
                  .bind = bindAction<TSkTree>, .keys = &TSkTree::Keys});
-    add("tree_ex", {.kind = TSkKind::TreeEx, .shared = A | N, .create = make<TSkTreeEx>, .bind = bindTreeEx,
+    add("tree_ex", {.meta = &TSkTreeEx::staticMetaObject, .create = make<TSkTreeEx>, .bind = bindTreeEx,
                     .keys = &TSkTreeEx::Keys});
-    add("flash", {.kind = TSkKind::Flash, .shared = N, .flags = F::Container, .create = make<TSkFlash>,
+    add("flash", {.meta = &TSkFlash::staticMetaObject, .create = make<TSkFlash>,
                   .bind = bindCommands<TSkFlash>, .keys = &TSkFlash::Keys});
-    add("media", {.kind = TSkKind::Media, .shared = N, .flags = F::NotPlaced,
-                  .create = [](TSkStract &engine, QWidget *parent) -> QObject * { return new TSkMedia(engine.Window(), parent); },
+    add("media", {.meta = &TSkMedia::staticMetaObject, .create = [](TSkStract &engine, QWidget *parent) -> QObject * { return new TSkMedia(engine.Window(), parent); },
                   .bind = bindCommands<TSkMedia>, .keys = &TSkMedia::Keys});
-    add("list_box", {.kind = TSkKind::ListBox, .shared = A | N | S, .flags = F::Themed | F::BindAfter,
-                     .create = make<TSkListBox>, .bind = bindAction<TSkListBox>, .keys = &TSkListBox::Keys});
-    add("scroll_box", {.kind = TSkKind::ScrollBox, .shared = N | S, .flags = F::Themed | F::Container,
-                       .create = make<TSkScrollBox>, .keys = &TSkScrollBox::Keys});
-    add("image", {.kind = TSkKind::Image, .shared = A | N, .create = make<TSkImage>, .bind = bindImage,
+    add("list_box", {.meta = &TSkListBox::staticMetaObject, .create = make<TSkListBox>, .bind = bindAction<TSkListBox>, .keys = &TSkListBox::Keys});
+    add("scroll_box", {.meta = &TSkScrollBox::staticMetaObject, .create = make<TSkScrollBox>, .keys = &TSkScrollBox::Keys});
+    add("image", {.meta = &TSkImage::staticMetaObject, .create = make<TSkImage>, .bind = bindImage,
                   .keys = &TSkImage::Keys});
-    add("pop_menu", {.kind = TSkKind::PopMenu, .flags = F::NotPlaced,
-                     .create = [](TSkStract &engine, QWidget *) -> QObject * { return new TSkPopMenu(engine.Window()); },
+    add("pop_menu", {.meta = &TSkPopMenu::staticMetaObject, .create = [](TSkStract &engine, QWidget *) -> QObject * { return new TSkPopMenu(engine.Window()); },
                      .keys = &TSkStract::MenuKeys});
-    add("gif", {.kind = TSkKind::Gif, .shared = N, .flags = F::DragsWindow, .create = make<TSkGif>,
+    add("gif", {.meta = &TSkGif::staticMetaObject, .create = make<TSkGif>,
                 .keys = &TSkGif::Keys});
-    add("edit_box", {.kind = TSkKind::EditBox, .shared = A | N | H, .create = make<TSkEditBox>,
+    add("edit_box", {.meta = &TSkEditBox::staticMetaObject, .create = make<TSkEditBox>,
                      .prepare = [](QObject *object, const QString &) { static_cast<TSkEditBox *>(object)->clear(); },
                      .bind = bindKeys<TSkEditBox>, .keys = &TSkEditBox::Keys});
-    add("check_box", {.kind = TSkKind::CheckBox, .shared = A | N | H, .create = make<TSkCheckBox>,
+    add("check_box", {.meta = &TSkCheckBox::staticMetaObject, .create = make<TSkCheckBox>,
                       .prepare = [](QObject *object, const QString &name) { static_cast<TSkCheckBox *>(object)->setText(name); },
                       .bind = bindAction<TSkCheckBox>, .keys = &TSkCheckBox::Keys});
-    add("r_button", {.kind = TSkKind::RadioButton, .shared = A | N | H, .create = make<TSkRadioButton>,
+    add("r_button", {.meta = &TSkRadioButton::staticMetaObject, .create = make<TSkRadioButton>,
                      .prepare = [](QObject *object, const QString &) { static_cast<TSkRadioButton *>(object)->setText(QString()); },
                      .keys = &TSkRadioButton::Keys});
-    add("progress_bar", {.kind = TSkKind::ProgressBar, .shared = N | H, .create = make<TSkProgressBar>});
-    add("combo_box", {.kind = TSkKind::ComboBox, .shared = A | N | S, .flags = F::SkinFile, .create = make<TSkComboBox>,
+    add("progress_bar", {.meta = &TSkProgressBar::staticMetaObject, .create = make<TSkProgressBar>});
+    add("combo_box", {.meta = &TSkComboBox::staticMetaObject, .create = make<TSkComboBox>,
                       .prepare = [](QObject *object, const QString &) { static_cast<TSkComboBox *>(object)->setEditText(QString()); },
                       .bind = bindAction<TSkComboBox>, .keys = &TSkComboBox::Keys});
-    add("list_img", {.kind = TSkKind::ListImg, .shared = A | N, .create = make<TSkListImg>, .bind = bindCommands<TSkListImg>,
+    add("list_img", {.meta = &TSkListImg::staticMetaObject, .create = make<TSkListImg>, .bind = bindCommands<TSkListImg>,
                      .keys = &TSkListImg::Keys});
-    add("pic", {.kind = TSkKind::Pic, .shared = N | S, .flags = F::DragsWindow, .create = make<TSkPic>});
-    add("grid", {.kind = TSkKind::Grid, .shared = A | N | S, .create = make<TSkGrid>, .bind = bindPrint<TSkGrid>,
+    add("pic", {.meta = &TSkPic::staticMetaObject, .create = make<TSkPic>});
+    add("grid", {.meta = &TSkGrid::staticMetaObject, .create = make<TSkGrid>, .bind = bindPrint<TSkGrid>,
                  .keys = &TSkGrid::Keys});
     // The table is built once from all its keys rather than again after each of them.
-    add("html_grid", {.kind = TSkKind::HtmlGrid, .shared = N, .create = make<TSkHtmlGrid>,
+    add("html_grid", {.meta = &TSkHtmlGrid::staticMetaObject, .create = make<TSkHtmlGrid>,
                       .prepare = [](QObject *object, const QString &) { static_cast<TSkHtmlGrid *>(object)->SetAutoBuild(false); },
                       .finish = [](QObject *object, const QString &) { static_cast<TSkHtmlGrid *>(object)->SetAutoBuild(true); },
                       .keys = &TSkHtmlGrid::Keys});
-    add("spin_edit", {.kind = TSkKind::SpinEdit, .shared = A | N | H, .flags = F::BindAfter, .create = make<TSkSpinEdit>,
+    add("spin_edit", {.meta = &TSkSpinEdit::staticMetaObject, .create = make<TSkSpinEdit>,
                       .bind = bindAction<TSkSpinEdit>, .keys = &TSkSpinEdit::Keys});
-    add("diagram", {.kind = TSkKind::Diagram, .shared = N | H, .create = make<TSkDiagram>, .keys = &TSkDiagram::Keys});
+    add("diagram", {.meta = &TSkDiagram::staticMetaObject, .create = make<TSkDiagram>, .keys = &TSkDiagram::Keys});
     return t;
 }
 
@@ -219,25 +212,42 @@ QWidget *childArea(QWidget *container)
     return container;
 }
 
+const QHash<QString, TTypeRow> &typeRows()
+{
+    static const QHash<QString, TTypeRow> table = buildTypeTable();
+    return table;
+}
+
+// The row that makes objects of exactly this class, or null.
+const TTypeRow *rowOfClass(const QMetaObject &meta)
+{
+    static const QHash<const QMetaObject *, const TTypeRow *> byClass = [] {
+        QHash<const QMetaObject *, const TTypeRow *> built;
+        for (const TTypeRow &row : typeRows())
+            if (row.meta)
+                built.insert(row.meta, &row);
+        return built;
+    }();
+    return byClass.value(&meta, nullptr);
+}
+
 } // namespace
 
 const TTypeRow *FindTypeRow(const QString &type)
 {
-    static const QHash<QString, TTypeRow> table = buildTypeTable();
-    const auto it = table.constFind(type);
-    return it == table.constEnd() ? nullptr : &it.value();
+    const auto it = typeRows().constFind(type);
+    return it == typeRows().constEnd() ? nullptr : &it.value();
 }
 
-QStringList FactoryTypeNames()
+QString TypeOfClass(const QMetaObject &meta)
 {
-    QStringList names = buildTypeTable().keys();
-    names.sort();
-    return names;
+    const TTypeRow *row = rowOfClass(meta);
+    return row ? row->info->name : QString();
 }
 
-bool IsPanelKind(const QString &type)
+QString DescribedTypeOf(const QObject *object)
 {
-    return type == QLatin1String("panel") || type == QLatin1String("parent_panel");
+    return object ? TypeOfClass(*object->metaObject()) : QString();
 }
 
 QWidget *TSkStract::MakeObject(QWidget *parent, const QString &name, const QString &type)
@@ -255,38 +265,38 @@ QWidget *TSkStract::MakeObject(QWidget *parent, const QString &name, const QStri
             ShowError(QStringLiteral("MakeObject. Объект ") + name + QStringLiteral(" имеет неизвестный тип ") + type);
         return nullptr;
     }
-    if (row->flags & TTypeRow::Special)
+    if (row->info->flags & TTypeInfo::Special)
         return row->make(*this, parent, name);
 
     QObject *object = row->create(*this, parent);
     object->setObjectName(name);
     auto *widget = qobject_cast<QWidget *>(object);
-    if (widget && (row->flags & TTypeRow::Themed))
+    if (widget && (row->info->flags & TTypeInfo::Themed))
         widget->setProperty("skin", QStringLiteral("default"));
     // A page that is on screen already shows new children only when told to.
-    if (widget && !(row->flags & TTypeRow::NotPlaced))
+    if (widget && !(row->info->flags & TTypeInfo::NotPlaced))
         widget->show();
     // Listed before the keys are applied, so an object whose key fails still goes with the engine.
-    d->lists[size_t(row->kind)].append(object);
+    d->lists[lowerType].append(object);
     d->all.append(object);
 
     if (row->prepare)
         row->prepare(object, name);
-    if (row->bind && !(row->flags & TTypeRow::BindAfter))
+    if (row->bind && !(row->info->flags & TTypeInfo::BindAfter))
         row->bind(*this, object);
-    if (row->kind == TSkKind::PopMenu)
+    if (lowerType == QLatin1String("pop_menu"))
         BuildMenu(static_cast<TSkPopMenu *>(object), name);
     else
         SetProperty(object, name, lowerType);
     if (row->finish)
         row->finish(object, name);
-    if (row->bind && (row->flags & TTypeRow::BindAfter))
+    if (row->bind && (row->info->flags & TTypeInfo::BindAfter))
         row->bind(*this, object);
     // Containers are only grouping for a screen reader; what they hold is named on its own.
-    if (widget && !(row->flags & TTypeRow::Container) && !(row->flags & TTypeRow::NotPlaced))
+    if (widget && !(row->info->flags & TTypeInfo::Container) && !(row->info->flags & TTypeInfo::NotPlaced))
         SkControl::describeForScreenReaders(widget, name);
 
-    if (!(row->flags & TTypeRow::Container) || !widget)
+    if (!(row->info->flags & TTypeInfo::Container) || !widget)
         return nullptr;
     QWidget *area = childArea(widget);
     SkLayout::Manage(area);

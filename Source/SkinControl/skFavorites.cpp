@@ -61,7 +61,7 @@ void TSkStract::removeFavoriteItems(const QString &command)
     if (command.isEmpty())
         return;
     for (const QString &name : FavoriteMenuNames()) {
-        if (auto *menu = Find<TSkPopMenu>(name, TSkKind::PopMenu))
+        if (auto *menu = Find<TSkPopMenu>(name))
             menu->RemoveItemByKey(command);
     }
 }
@@ -92,7 +92,7 @@ void TSkStract::AddFavorite(const QString &entry)
         removeFavoriteItems(commandOf(Favorites.takeLast()));
 
     for (const QString &name : menus) {
-        TSkPopMenu *menu = GetPopMenu(name);
+        TSkPopMenu *menu = Get<TSkPopMenu>(name);
         if (!menu)
             continue;
         if (menu->GlobAction.isEmpty()) {

@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 
 #include "gPack.h"
+#include "skContext.h"
 #include "skTrackBar.h"
-#include "skUseStract.h"
 #include "uDriveKind.h"
 #include "uFlashPlayer.h"
 #include "uMessages.h"
@@ -38,18 +38,17 @@ TSkFlash::TSkFlash(QWidget *parent)
 const TKeyTable &TSkFlash::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkFlash;
-    static const TKeyTable table{
-        Key<C>("load", V::File,
-               [](C &c, TSkStract &, const TKeyArg &a) { c.LoadMovie(a.text().isEmpty() ? QString() : ProgramPath(a.text())); }),
-        Off<C>("loop", [](C &c, TSkStract &, const TKeyArg &a) { c.SetLoop(a.on()); }),
-        Link<C>("track_bar", "track_bar",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkTrackBar *bar = engine.GetTrackBar(a.text()))
-                        c.SetTrackBar(bar);
-                }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("flash")), {
+        Set("load",
+            [](C &c, const QString &text) { c.LoadMovie(text.isEmpty() ? QString() : ProgramPath(text)); }),
+        Set("loop", [](C &c, bool on) { c.SetLoop(on); }),
+        Set("track_bar",
+            [](C &c, TSkTrackBar *bar) {
+                if (bar)
+                    c.SetTrackBar(bar);
+            }),
+    });
     return table;
 }
 

@@ -19,11 +19,10 @@ TSkGif::~TSkGif()
 const TKeyTable &TSkGif::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkGif;
-    static const TKeyTable table{
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadGif(a.text()); }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("gif")), {
+        Set("load", [](C &c, const QString &text) { c.LoadGif(text); }),
+    });
     return table;
 }
 

@@ -42,22 +42,6 @@ std::optional<SystemRole> systemRole(int index)
 }
 } // namespace
 
-TFontSpec ParseFontSpec(const QString &text)
-{
-    const QString star = QStringLiteral("*");
-    QString rest = text;
-    TFontSpec spec;
-    spec.face = SplitFirst(rest, star);
-    const QString size = SplitFirst(rest, star);
-    const QString colour = SplitFirst(rest, star);
-    spec.style = rest.toLower();
-    if (!size.isEmpty())
-        spec.size = StrToInt(size);
-    if (!colour.isEmpty())
-        spec.colour = ParseColor(colour);
-    return spec;
-}
-
 void ApplyFontSpec(QFont &font, QColor &color, const QString &text)
 {
     const TFontSpec spec = ParseFontSpec(text);

@@ -6,17 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "uValues.h"
-
-// "face*size*colour*styles" read into its fields; an empty field is none. Throws EConvertError for
-// a malformed size or colour. Needs no application object, so the course checker reads fonts so.
-struct TFontSpec {
-    QString face;
-    std::optional<int> size;
-    std::optional<TColor> colour;
-    QString style; // lower case
-};
-TFontSpec ParseFontSpec(const QString &text);
+#include "skValueSyntax.h"
 
 // A non-empty field changes that property; style letters i, b, u replace the whole style.
 // Throws EConvertError for a malformed size or colour.

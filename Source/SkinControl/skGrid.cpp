@@ -80,46 +80,49 @@ TSkGrid::TSkGrid(QWidget *parent)
     verticalHeader()->hide();
 }
 
+namespace {
+
+// Every key of the grid repaints its cells.
+template <class V>
+TNamedSetter repainting(const char *name, void (*set)(TSkGrid &, V))
+{
+    return SkKeys::Set(name, [set](TSkGrid &c, V value) {
+        set(c, value);
+        c.viewport()->update();
+    });
+}
+
+} // namespace
+
 const TKeyTable &TSkGrid::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkGrid;
-    // Every key of the grid repaints its cells.
-    const auto key = [](const char *name, TKeyValue kind, void (*set)(C &, const TKeyArg &)) {
-        return Key<C>(name, kind, [set](C &c, TSkStract &, const TKeyArg &a) {
-            set(c, a);
-            c.viewport()->update();
-        });
-    };
     const auto colour = [](const char *name, QColor C::*field) {
-        TKeyRule rule = Read(name, V::Colour);
-        rule.set = [field](QObject &object, TSkStract &, const TKeyArg &a) {
-            auto &c = static_cast<C &>(object);
-            if (a.colour()) {
-                c.*field = *a.colour();
+        return Set(name, [field](C &c, const std::optional<QColor> &colour) {
+            if (colour) {
+                c.*field = *colour;
                 c.SetColorDrawing(true);
             }
             c.viewport()->update();
-        };
-        return rule;
+        });
     };
-    static const TKeyTable table{
-        key("font_fix", V::Font, [](C &c, const TKeyArg &a) { SkControl::applyFont(c.FixedFont, c.FixedFontColor, a.text()); }),
-        key("font_cell", V::Font, [](C &c, const TKeyArg &a) { SkControl::applyFont(c.CellFont, c.CellFontColor, a.text()); }),
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("grid")), {
+        repainting<const QString &>("font_fix", [](C &c, const QString &text) { SkControl::applyFont(c.FixedFont, c.FixedFontColor, text); }),
+        repainting<const QString &>("font_cell", [](C &c, const QString &text) { SkControl::applyFont(c.CellFont, c.CellFontColor, text); }),
         colour("color_noteven", &C::ColorOdd),
         colour("color_even", &C::ColorEven),
         colour("color_fix", &C::ColorFixed),
-        Off<C>("draw_line",
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.StripeRows = a.on();
-                   c.viewport()->update();
-               }),
-        key("width_fix", V::Integer, [](C &c, const TKeyArg &a) { c.SetFixedWidth(a.number()); }),
-        key("print_column", V::Integer, [](C &c, const TKeyArg &a) { c.PrintColumns = a.number(); }),
-        key("width_cell", V::Integer, [](C &c, const TKeyArg &a) { c.SetCellWidth(a.number()); }),
-        key("load", V::File, [](C &c, const TKeyArg &a) { c.LoadData(a.text()); }),
-    };
+        Set("draw_line",
+            [](C &c, bool on) {
+                c.StripeRows = on;
+                c.viewport()->update();
+            }),
+        repainting<int>("width_fix", [](C &c, int n) { c.SetFixedWidth(n); }),
+        repainting<int>("print_column", [](C &c, int n) { c.PrintColumns = n; }),
+        repainting<int>("width_cell", [](C &c, int n) { c.SetCellWidth(n); }),
+        repainting<const QString &>("load", [](C &c, const QString &text) { c.LoadData(text); }),
+    });
     return table;
 }
 

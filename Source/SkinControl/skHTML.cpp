@@ -6,12 +6,12 @@
 #include <QUrl>
 
 #include "gPack.h"
+#include "skContext.h"
 #include "skControlUtil.h"
 #include "skLabel.h"
 #include "skPopMenu.h"
 #include "skTreeView.h"
 #include "skTreeViewEx.h"
-#include "skUseStract.h"
 #include "uHtmlViewer.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
@@ -69,60 +69,57 @@ TSkHtml::TSkHtml(QWidget *parent)
 const TKeyTable &TSkHtml::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkHtml;
-    static const TKeyTable table = TKeyTable{
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadPage(a.text()); }),
-        Off<C>("move_cursor", [](C &c, TSkStract &, const TKeyArg &a) { c.SetMoveCursor(a.on()); }),
-        Link<C>("menu", "pop_menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.GetPopMenu(a.text()); }),
-        Key<C>("color", V::Colour,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour()) {
-                       c.DefaultBackground = *a.colour();
-                       c.Viewer()->SetDefaultBackground(*a.colour());
-                   }
-               }),
-        Link<C>("link_tree_ex", "tree_ex",
-                [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTreeEx = engine.GetTreeEx(a.text()); }),
-        Link<C>("link_tree", "tree", [](C &c, TSkStract &engine, const TKeyArg &a) { c.LinkedTree = engine.GetTree(a.text()); }),
-        Link<C>("label_title", "label",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    c.TitleLabel = engine.GetLabel(a.text());
-                    c.historyChanged();
-                }),
-        Key<C>("min_width", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MinWidth = a.number(); }),
-        Key<C>("min_height", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MinHeight = a.number(); }),
-        Off<C>("move",
-               [](C &c, TSkStract &engine, const TKeyArg &a) {
-                   c.Move = a.on();
-                   c.m_engine = &engine;
-                   c.installMoveHandler();
-               }),
-        Key<C>("action", V::Command,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.ActionPrefix = a.text();
-                   c.Action = a.text();
-               }),
-    } + DefaultFontKeys();
+    static const TKeyTable table = Bind(OwnKeyRules(QStringLiteral("html")), TNamedSetters{
+        Set("load", [](C &c, const QString &text) { c.LoadPage(text); }),
+        Set("move_cursor", [](C &c, bool on) { c.SetMoveCursor(on); }),
+        Set("menu", [](C &c, TSkPopMenu *menu) { c.PopupMenu = menu; }),
+        Set("color",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour) {
+                    c.DefaultBackground = *colour;
+                    c.Viewer()->SetDefaultBackground(*colour);
+                }
+            }),
+        Set("link_tree_ex", [](C &c, TSkTreeEx *tree) { c.LinkedTreeEx = tree; }),
+        Set("link_tree", [](C &c, TSkTree *tree) { c.LinkedTree = tree; }),
+        Set("label_title",
+            [](C &c, TSkLabel *label) {
+                c.TitleLabel = label;
+                c.historyChanged();
+            }),
+        Set("min_width", [](C &c, int n) { c.MinWidth = n; }),
+        Set("min_height", [](C &c, int n) { c.MinHeight = n; }),
+        Set("move",
+            [](C &c, bool on, TSkContext &context) {
+                c.Move = on;
+                c.m_context = &context;
+                c.installMoveHandler();
+            }),
+        Set("action",
+            [](C &c, const QString &text) {
+                c.ActionPrefix = text;
+                c.Action = text;
+            }),
+    } + DefaultFontKeys());
     return table;
 }
 
-TKeyTable TSkHtml::DefaultFontKeys()
+TNamedSetters TSkHtml::DefaultFontKeys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkHtml;
     return {
-        Key<C>("font_name", V::Text,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.FontName = a.text();
-                   c.ApplyDefaultFont();
-               }),
-        Key<C>("font_size", V::Integer,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.FontSize = a.number();
-                   c.ApplyDefaultFont();
-               }),
+        Set("font_name",
+            [](C &c, const QString &text) {
+                c.FontName = text;
+                c.ApplyDefaultFont();
+            }),
+        Set("font_size",
+            [](C &c, int n) {
+                c.FontSize = n;
+                c.ApplyDefaultFont();
+            }),
     };
 }
 
@@ -319,12 +316,12 @@ void TSkHtml::mouseMoved(QMouseEvent *event)
 
 void TSkHtml::installMoveHandler()
 {
-    if (!Move || !m_engine)
+    if (!Move || !m_context)
         return;
     QWidget *target = Viewer()->InputWidget();
     if (target == m_moveTarget)
         return;
-    m_engine->InstallMoveHandler(target);
+    m_context->InstallMoveHandler(target);
     m_moveTarget = target;
 }
 

@@ -15,7 +15,7 @@ class QMouseEvent;
 class QUrl;
 class TSkLabel;
 class TSkPopMenu;
-class TSkStract;
+class TSkContext;
 class TSkTree;
 class TSkTreeEx;
 
@@ -56,7 +56,7 @@ public:
     // The default font face and size of the view's pages (`font_name`, `font_size`), and the
     // keys that set them, shared by every kind of HTML view.
     void ApplyDefaultFont();
-    static TKeyTable DefaultFontKeys();
+    static TNamedSetters DefaultFontKeys();
 
     // Ctrl+plus, Ctrl+minus and Ctrl+0 zoom the view's pages; for the window's first view they
     // act wherever the focus is in the window, for others while the view has it. With a settings
@@ -101,6 +101,6 @@ private:
     bool m_moveCursor = false;
     // Where panning has taken the page; the engine reports scrolling a moment later.
     QPoint m_panPosition;
-    QPointer<TSkStract> m_engine;       // for the window dragging of the `move` key
+    QPointer<TSkContext> m_context;       // for the window dragging of the `move` key
     QPointer<QWidget> m_moveTarget;     // the input widget that drags the window
 };

@@ -16,8 +16,8 @@ bool TSkStract::RebuildHistoryMenu(TSkPopMenu *menu)
     menu->StaticCount = 0;
     menu->LastCount = 0;
 
-    TSkHtml *view = Find<TSkHtml>(menu->HistorySource, TSkKind::Html);
-    TSkTree *tree = view ? nullptr : Find<TSkTree>(menu->HistorySource, TSkKind::Tree);
+    TSkHtml *view = Find<TSkHtml>(menu->HistorySource);
+    TSkTree *tree = view ? nullptr : Find<TSkTree>(menu->HistorySource);
 
     const auto add = [this, menu](const QString &caption, const QString &command) {
         TSkItem *item = menu->AddItem(caption, command);

@@ -13,30 +13,25 @@ TSkHtmlGrid::TSkHtmlGrid(QWidget *parent)
 const TKeyTable &TSkHtmlGrid::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkHtmlGrid;
     const auto number = [](const char *name, int TGridHtml::*field) {
-        return Key<C>(name, V::Integer, [field](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.*field = a.number(); });
+        return Set(name, [field](C &c, int n) { c.GridHtml.*field = n; });
     };
-    static const TKeyTable table = TKeyTable{
+    static const TKeyTable table = Bind(OwnKeyRules(QStringLiteral("html_grid")), TNamedSetters{
         number("width_table", &TGridHtml::TableWidth),
         number("height_table", &TGridHtml::TableHeight),
-        Off<C>("center", [](C &c, TSkStract &, const TKeyArg &a) { c.Centered = a.on(); }),
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadData(a.text()); }),
-        // Every cell is made as soon as both counts are known; a table beyond what a page can show
-        // would take all the memory there is, so it is refused before it is made.
-        AtMost(TGridHtml::MaxCount, Key<C>("line", V::Integer,
-                                           [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.SetRowCount(a.number()); })),
-        AtMost(TGridHtml::MaxCount, Key<C>("row", V::Integer,
-                                           [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.SetColCount(a.number()); })),
+        Set("center", [](C &c, bool on) { c.Centered = on; }),
+        Set("load", [](C &c, const QString &text) { c.LoadData(text); }),
+        Set("line", [](C &c, int n) { c.GridHtml.SetRowCount(n); }),
+        Set("row", [](C &c, int n) { c.GridHtml.SetColCount(n); }),
         // The table's colours go into the page as written.
-        Key<C>("color_even", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.ColorEven = a.text(); }),
-        Key<C>("color_noteven", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.ColorOdd = a.text(); }),
-        On<C>("color_line", [](C &c, TSkStract &, const TKeyArg &a) { c.GridHtml.StripeRows = a.on(); }),
+        Set("color_even", [](C &c, const QString &text) { c.GridHtml.ColorEven = text; }),
+        Set("color_noteven", [](C &c, const QString &text) { c.GridHtml.ColorOdd = text; }),
+        Set("color_line", [](C &c, bool on) { c.GridHtml.StripeRows = on; }),
         number("size_bordur", &TGridHtml::CellSpacing),
         number("width_one_row", &TGridHtml::FirstColWidth),
         number("width_row", &TGridHtml::ColWidth),
-    } + DefaultFontKeys();
+    } + DefaultFontKeys());
     return table;
 }
 

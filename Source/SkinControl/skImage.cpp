@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "StretchPicture.h"
+#include "skContext.h"
 #include "skLayout.h"
 #include "skPopMenu.h"
-#include "skUseStract.h"
 #include "uFolders.h"
 #include "uMessages.h"
 #include "uPaths.h"
@@ -94,26 +94,25 @@ TSkImage::TSkImage(QWidget *parent)
 const TKeyTable &TSkImage::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkImage;
-    static const TKeyTable table{
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.SetPicture(a.text()); }),
-        Off<C>("scale", [](C &c, TSkStract &, const TKeyArg &a) { c.SetScale(a.on()); }),
-        Key<C>("min_scale", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MinScale = a.number() / 100.0; }),
-        Key<C>("max_scale", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.MaxScale = a.number() / 100.0; }),
-        Link<C>("menu", "pop_menu", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PopupMenu = engine.GetPopMenu(a.text()); }),
-        Off<C>("center",
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.Center = a.on();
-                   c.setAlignment(c.Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-               }),
-        Off<C>("move",
-               [](C &c, TSkStract &engine, const TKeyArg &a) {
-                   c.Move = a.on();
-                   if (c.Move)
-                       engine.InstallMoveHandler(&c);
-               }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("image")), {
+        Set("load", [](C &c, const QString &text) { c.SetPicture(text); }),
+        Set("scale", [](C &c, bool on) { c.SetScale(on); }),
+        Set("min_scale", [](C &c, int n) { c.MinScale = n / 100.0; }),
+        Set("max_scale", [](C &c, int n) { c.MaxScale = n / 100.0; }),
+        Set("menu", [](C &c, TSkPopMenu *menu) { c.PopupMenu = menu; }),
+        Set("center",
+            [](C &c, bool on) {
+                c.Center = on;
+                c.setAlignment(c.Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+            }),
+        Set("move",
+            [](C &c, bool on, TSkContext &context) {
+                c.Move = on;
+                if (c.Move)
+                    context.InstallMoveHandler(&c);
+            }),
+    });
     return table;
 }
 

@@ -1,190 +1,123 @@
 #pragma once
-// What a description section may hold: the engine's types, the keys each type takes, the kind of
-// value each key wants and what the key does. Each control kind declares its keys once, in its own
-// table; the engine applies keys through that table and the course checker checks against it, so a
-// key the engine reads is a key the checker knows, read by the same parser.
+// What the keys of a description do: each control kind gives, by key name, what a key does to its
+// object, and the engine joins these writers to the rules of the type table, which say how each
+// value is read. A key the engine applies is thus a key the course checker knows.
 #include <QColor>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 
-#include "skLayout.h"
-#include "uValues.h"
+#include "skContext.h"
+#include "skTypeKeys.h"
+#include "skTypeTable.h"
 
 class QObject;
-class TSkStract;
 
-enum class TKeyValue {
-    Text,       // taken as written
-    Integer,    // decimal whole number
-    Size,       // whole number, or N% where the type allows a percentage
-    Boolean,    // true, false, 1 or 0; anything else takes the key's default
-    Colour,     // #RRGGBB or hexadecimal BBGGRR; empty leaves the colour as it was
-    Font,       // face*size*colour*style
-    TextAlign,  // left, right, center
-    Align,      // none, top, bottom, left, right, client, custom
-    Placement,  // four fields, each a whole number or '*'
-    Cursor,     // a platform cursor name or number
-    Command,    // a command string
-    Object,     // the name of another section of the same file, of the type in `target`
-    ObjectList, // names of sections separated by ';', of any type
-    File,       // a file read through the archive
-    DiskFile,   // a file read from the disk only, beside the program
-    FieldList,  // '*'-separated fields, some of which may name files
+// What a key does to the object of its section (the window itself for the form's keys), as the
+// engine calls it; the tables give typed writers (SkKeys::Set), which this wraps.
+using TKeySetter = std::function<void(QObject &object, TSkContext &context, const TKeyArg &arg)>;
+
+struct TKeyWriter {
+    TKeyRule rule;  // as the type table gives it
+    TKeySetter set; // none where another part of the engine reads the key itself
 };
+using TKeyTable = QList<TKeyWriter>;
 
-struct TKeyRule;
-
-// A key's value as its kind's parser read it. The setter asks for the part its kind fills; asking
-// for another is a fault of the table, not of the description, and throws std::logic_error.
-class TKeyArg {
-public:
-    TKeyArg(TKeyValue kind, const QString &text) : m_kind(kind), m_text(text) {}
-    const QString &text() const { return m_text; } // as written, for every kind
-    int number() const { return need(TKeyValue::Integer), m_number; }
-    bool on() const { return need(TKeyValue::Boolean), m_on; } // any other text gives the key's default
-    // None for an empty value, which leaves the colour as it was.
-    const std::optional<QColor> &colour() const { return need(TKeyValue::Colour), m_colour; }
-    TTextAlign textAlign() const { return need(TKeyValue::TextAlign), m_textAlign; }
-    TAlign align() const { return need(TKeyValue::Align), m_align; }
-    const TSizeText &size() const { return need(TKeyValue::Size), m_size; }
-    const TPlacement &placement() const { return need(TKeyValue::Placement), m_placement; }
-    int cursor() const { return need(TKeyValue::Cursor), m_cursor; } // a platform cursor number
-
-private:
-    friend TKeyArg ParseKeyArg(const TKeyRule &rule, const QString &value);
-    void need(TKeyValue kind) const;
-    TKeyValue m_kind;
-    QString m_text;
-    int m_number = 0;
-    bool m_on = false;
-    std::optional<QColor> m_colour;
-    TTextAlign m_textAlign = TTextAlign::Center;
-    TAlign m_align = TAlign::None;
-    TSizeText m_size;
-    TPlacement m_placement;
-    int m_cursor = 0;
+// A writer named by its key, before it is joined to the key's rule.
+struct TNamedSetter {
+    const char *key;
+    TKeySetter set;
 };
+using TNamedSetters = QList<TNamedSetter>;
 
-// What a key does to the object of its section (the window itself for the form's keys).
-using TKeySetter = std::function<void(QObject &object, TSkStract &engine, const TKeyArg &arg)>;
+// The writer of a key (compared without regard to case) in a table, or null.
+const TKeyWriter *FindKey(const TKeyTable &table, const QString &key);
+// Parses the value by the key's rule and runs its writer on the object. False when the table has
+// no such key; a key without a writer is taken and left to the part of the engine that reads it.
+bool ApplyKey(const TKeyTable &table, QObject &object, TSkContext &context, const QString &key, const QString &value);
+// A Colour key's value as a Qt colour: a system colour from the running palette.
+std::optional<QColor> KeyColour(const TKeyArg &arg);
 
-struct TKeyRule {
-    QString key;
-    TKeyValue value = TKeyValue::Text;
-    QString target;    // for Object: the type of the section it names
-    QList<int> fileFields;  // for FieldList: the 1-based fields that name files
-    bool defaultOn = false; // for Boolean: the value any other text gives
-    bool required = false;  // for File: a missing file stops the loading of the description
-    int maximum = 0;        // for Integer: the largest value taken, 0 for any; a larger one is refused
-    TKeySetter set;         // none where another part of the engine reads the key itself
-};
-using TKeyTable = QList<TKeyRule>;
-
-// Reads a value as the rule's kind is read. Throws EConvertError where the value would stop the
-// loading of the description: a malformed whole number or one above the rule's maximum, size,
-// placement, cursor, colour, or font size or colour.
-TKeyArg ParseKeyArg(const TKeyRule &rule, const QString &value);
-// The rule of a key (compared without regard to case) in a table, or null.
-const TKeyRule *FindKey(const TKeyTable &table, const QString &key);
-// Parses the value and runs the key's setter on the object. False when the table has no such key;
-// a key without a setter is taken and left to the part of the engine that reads it.
-bool ApplyKey(const TKeyTable &table, QObject &object, TSkStract &engine, const QString &key, const QString &value);
-
-// Building a control kind's table: each row gives a key's name, kind and setter, the setter taking
-// the control as its own class.
 namespace SkKeys {
 
-template <class T, class F>
-TKeyRule Key(const char *name, TKeyValue kind, F set)
+namespace Detail {
+
+// What a writer takes: the object of its class, the value its key's rule parsed, and, for the few
+// that must reach further, the context that applies it.
+template <class F>
+struct Writer : Writer<decltype(&F::operator())> {};
+template <class L, class C, class V>
+struct Writer<void (L::*)(C &, V) const> {
+    using Control = C;
+    using Value = std::decay_t<V>;
+    using Context = void;
+};
+template <class L, class C, class V, class X>
+struct Writer<void (L::*)(C &, V, X &) const> {
+    using Control = C;
+    using Value = std::decay_t<V>;
+    using Context = X;
+};
+
+// The parsed value in the type the writer takes; a link names a section, which the context
+// finds by the writer's class of object.
+template <class V>
+V valueOf(const TKeyArg &arg, TSkContext &context)
 {
-    TKeyRule rule;
-    rule.key = QString::fromLatin1(name);
-    rule.value = kind;
-    rule.set = [set](QObject &object, TSkStract &engine, const TKeyArg &arg) { set(static_cast<T &>(object), engine, arg); };
-    return rule;
+    if constexpr (std::is_same_v<V, QString>)
+        return arg.text();
+    else if constexpr (std::is_same_v<V, bool>)
+        return arg.on();
+    else if constexpr (std::is_same_v<V, int>)
+        return arg.kind() == TKeyValue::Cursor ? arg.cursor() : arg.number();
+    else if constexpr (std::is_same_v<V, std::optional<QColor>>)
+        return KeyColour(arg);
+    else if constexpr (std::is_same_v<V, TTextAlign>)
+        return arg.textAlign();
+    else if constexpr (std::is_same_v<V, TAlign>)
+        return arg.align();
+    else if constexpr (std::is_same_v<V, TPlacement>)
+        return arg.placement();
+    else if constexpr (std::is_same_v<V, TSizeText>)
+        return arg.size();
+    else {
+        static_assert(std::is_pointer_v<V>, "a key's writer takes a value no rule parses");
+        if (arg.kind() != TKeyValue::Object)
+            throw std::logic_error("a link's writer on a key that names no section");
+        return context.template Get<std::remove_pointer_t<V>>(arg.text());
+    }
 }
 
-// A key that another part of the engine reads itself: the table gives only its name and kind.
-inline TKeyRule Read(const char *name, TKeyValue kind, bool defaultOn = false)
+} // namespace Detail
+
+// The writer of a key: parse, then write the value to the object, as a property is written. An
+// object of another class (a player among widgets) is left alone.
+template <class F>
+TNamedSetter Set(const char *name, F write)
 {
-    TKeyRule rule;
-    rule.key = QString::fromLatin1(name);
-    rule.value = kind;
-    rule.defaultOn = defaultOn;
-    return rule;
+    using W = Detail::Writer<F>;
+    return {name, [write](QObject &object, TSkContext &context, const TKeyArg &arg) {
+                auto *control = qobject_cast<typename W::Control *>(&object);
+                if (!control)
+                    return;
+                auto value = Detail::valueOf<typename W::Value>(arg, context);
+                if constexpr (std::is_void_v<typename W::Context>)
+                    write(*control, value);
+                else
+                    write(*control, value, static_cast<typename W::Context &>(context));
+            }};
 }
 
-// A file key whose loader fails, and so stops the description, when the file is missing.
-inline TKeyRule Required(TKeyRule rule)
-{
-    rule.required = true;
-    return rule;
-}
-
-// A count that builds something of its size: a larger value is refused before it is built.
-inline TKeyRule AtMost(int maximum, TKeyRule rule)
-{
-    rule.maximum = maximum;
-    return rule;
-}
-
-// A Boolean key and the value any text but true, false, 1 and 0 gives.
-template <class T, class F>
-TKeyRule On(const char *name, F set)
-{
-    TKeyRule rule = Key<T>(name, TKeyValue::Boolean, set);
-    rule.defaultOn = true;
-    return rule;
-}
-
-template <class T, class F>
-TKeyRule Off(const char *name, F set)
-{
-    return Key<T>(name, TKeyValue::Boolean, set);
-}
-
-// A key naming another section, which must be of the type `target`.
-template <class T, class F>
-TKeyRule Link(const char *name, const char *target, F set)
-{
-    TKeyRule rule = Key<T>(name, TKeyValue::Object, set);
-    rule.target = QString::fromLatin1(target);
-    return rule;
-}
-
-// A '*'-separated list whose fields `files` (1-based) name files.
-template <class T, class F>
-TKeyRule Fields(const char *name, QList<int> files, F set)
-{
-    TKeyRule rule = Key<T>(name, TKeyValue::FieldList, set);
-    rule.fileFields = std::move(files);
-    return rule;
-}
+// Every rule with the writer of its name. A writer whose key has no rule is a fault of the tables
+// and throws std::logic_error, so a key cannot be applied that the checker would not know.
+TKeyTable Bind(const TKeyRules &rules, const TNamedSetters &setters);
 
 } // namespace SkKeys
 
-// Every type the engine's factory makes, in lower case.
-QStringList KnownTypes();
-bool IsKnownType(const QString &type);
-// Whether objects of the type hold the sections whose master they are.
-bool IsContainerType(const QString &type);
-// The rule of a key of a type (both compared without regard to case): the keys every placed
-// object takes, the shared keys the factory gives the type, and the type's own keys. None when
-// the type does not know the key; `type` and `master` are known to every type.
-std::optional<TKeyRule> FindKeyRule(const QString &type, const QString &key);
-bool TypeTakesKey(const QString &type, const QString &key);
-
-// The parts of the table, each key with its setter: the type's own keys, the shared keys of its
-// factory row (applied in the second pass, before its own) and the keys of the first pass, which
-// every placed object and the window take.
+// The writers of the keys the type table gives many types (the second pass, before the type's own
+// keys) and of the first pass's keys, which every placed object and the window take.
 const TKeyTable &SharedKeyTable(const QString &type);
 const TKeyTable &CommonKeyTable(const QString &type);
-QList<TKeyRule> OwnKeyRules(const QString &type);
-QList<TKeyRule> SharedKeyRules(const QString &type);
-QList<TKeyRule> CommonKeyRules(const QString &type);
-
-// Defined with the factory's type table.
-QStringList FactoryTypeNames();

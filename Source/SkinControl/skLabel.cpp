@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 
+#include "skContext.h"
 #include "skHTML.h"
-#include "skUseStract.h"
 
 TSkLabel::TSkLabel(QWidget *parent)
     : QLabel(parent)
@@ -18,36 +18,35 @@ TSkLabel::TSkLabel(QWidget *parent)
 const TKeyTable &TSkLabel::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkLabel;
-    static const TKeyTable table{
-        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.SetText(a.text()); }),
-        Off<C>("url", [](C &c, TSkStract &, const TKeyArg &a) { c.SetUrlLook(a.on()); }),
-        Off<C>("cut_length",
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.CutLength = a.on();
-                   c.showText();
-               }),
-        Key<C>("text_align", V::TextAlign,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   const Qt::Alignment horizontal = a.textAlign() == TTextAlign::Left    ? Qt::AlignLeft
-                                                    : a.textAlign() == TTextAlign::Right ? Qt::AlignRight
-                                                                                       : Qt::AlignHCenter;
-                   c.setAlignment(horizontal | (c.alignment() & Qt::AlignVertical_Mask));
-               }),
-        Off<C>("word_wrap", [](C &c, TSkStract &, const TKeyArg &a) { c.setWordWrap(a.on()); }),
-        Off<C>("auto_size",
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.AutoSize = a.on();
-                   if (c.AutoSize)
-                       c.adjustSize();
-               }),
-        Link<C>("html_title", "html",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkHtml *html = engine.GetHtml(a.text()))
-                        html->TitleLabel = &c;
-                }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("label")), {
+        Set("caption", [](C &c, const QString &text) { c.SetText(text); }),
+        Set("url", [](C &c, bool on) { c.SetUrlLook(on); }),
+        Set("cut_length",
+            [](C &c, bool on) {
+                c.CutLength = on;
+                c.showText();
+            }),
+        Set("text_align",
+            [](C &c, TTextAlign align) {
+                const Qt::Alignment horizontal = align == TTextAlign::Left    ? Qt::AlignLeft
+                                                 : align == TTextAlign::Right ? Qt::AlignRight
+                                                                                    : Qt::AlignHCenter;
+                c.setAlignment(horizontal | (c.alignment() & Qt::AlignVertical_Mask));
+            }),
+        Set("word_wrap", [](C &c, bool on) { c.setWordWrap(on); }),
+        Set("auto_size",
+            [](C &c, bool on) {
+                c.AutoSize = on;
+                if (c.AutoSize)
+                    c.adjustSize();
+            }),
+        Set("html_title",
+            [](C &c, TSkHtml *html) {
+                if (html)
+                    html->TitleLabel = &c;
+            }),
+    });
     return table;
 }
 

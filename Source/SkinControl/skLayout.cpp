@@ -221,30 +221,7 @@ void dock(QWidget *w, const TLayoutData &d, const QRect &area, TBand &band)
     w->setGeometry(r);
 }
 
-std::optional<int> placementField(const QString &field)
-{
-    if (field == QLatin1String("*"))
-        return std::nullopt;
-    return StrToCoord(field);
-}
-
 } // namespace
-
-TPlacement ParsePlacement(const QString &text)
-{
-    TPlacement placement;
-    if (text.isEmpty())
-        return placement;
-    const QStringList fields = text.split(QLatin1Char(' '));
-    if (fields.size() < 4)
-        throw EConvertError(QStringLiteral("'%1' не является расположением: нужны четыре поля через пробел, * для свободного края").arg(text));
-    placement.given = true;
-    placement.left = placementField(fields.at(0));
-    placement.top = placementField(fields.at(1));
-    placement.right = placementField(fields.at(2));
-    placement.bottom = placementField(fields.at(3));
-    return placement;
-}
 
 namespace SkLayout {
 int LargestSide(const QWidget *w, Qt::Orientation along)

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "uValues.h"
+#include "skValueSyntax.h"
 
 class QWidget;
 
@@ -16,15 +16,6 @@ struct TAnchors {
     bool operator==(const TAnchors &) const = default;
     bool IsEmpty() const { return !Left && !Top && !Right && !Bottom; }
 };
-
-// A placement text read: each of left, top, right and bottom a distance or free ('*'); an empty
-// text places nothing.
-struct TPlacement {
-    bool given = false;
-    std::optional<int> left, top, right, bottom;
-};
-// Throws EConvertError for a text that is neither empty nor four such fields.
-TPlacement ParsePlacement(const QString &text);
 
 namespace SkLayout {
 // Makes the container re-lay out its described children whenever it is resized.

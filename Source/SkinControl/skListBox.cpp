@@ -21,15 +21,14 @@ TSkListBox::TSkListBox(QWidget *parent)
 const TKeyTable &TSkListBox::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkListBox;
-    static const TKeyTable table{
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadItems(a.text()); }),
-        Off<C>("multiselect",
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.setSelectionMode(a.on() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-               }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("list_box")), {
+        Set("load", [](C &c, const QString &text) { c.LoadItems(text); }),
+        Set("multiselect",
+            [](C &c, bool on) {
+                c.setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+            }),
+    });
     return table;
 }
 

@@ -6,9 +6,9 @@
 #include <QToolTip>
 
 #include "skButton.h"
+#include "skContext.h"
 #include "skControlUtil.h"
 #include "skCursors.h"
-#include "skUseStract.h"
 #include "uHtmlViewer.h"
 #include "uIniFiles.h"
 #include "uPaths.h"
@@ -37,45 +37,43 @@ TSkListImg::~TSkListImg()
 const TKeyTable &TSkListImg::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkListImg;
     const auto button = [](const char *name, QPointer<TSkButton> C::*field) {
-        return Link<C>(name, "button", [field](C &c, TSkStract &engine, const TKeyArg &a) {
-            TSkButton *found = engine.GetButton(a.text());
+        return Set(name, [field](C &c, TSkButton *found) {
             c.*field = found;
             if (found)
                 c.linkButton(found);
         });
     };
-    static const TKeyTable table{
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadFile(a.text()); }),
-        Key<C>("color", V::Colour,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour()) {
-                       c.Background = *a.colour();
-                       SkControl::setBackground(&c, *a.colour());
-                       c.View->SetDefaultBackground(*a.colour());
-                   }
-               }),
-        Off<C>("center", [](C &c, TSkStract &, const TKeyArg &a) { c.Centered = a.on(); }),
-        Off<C>("scroll",
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.Scroll = a.on();
-                   c.View->SetScrollBarsVisible(c.Scroll);
-               }),
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("list_img")), {
+        Set("load", [](C &c, const QString &text) { c.LoadFile(text); }),
+        Set("color",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour) {
+                    c.Background = *colour;
+                    SkControl::setBackground(&c, *colour);
+                    c.View->SetDefaultBackground(*colour);
+                }
+            }),
+        Set("center", [](C &c, bool on) { c.Centered = on; }),
+        Set("scroll",
+            [](C &c, bool on) {
+                c.Scroll = on;
+                c.View->SetScrollBarsVisible(c.Scroll);
+            }),
         button("next_button", &C::NextButton),
         button("prev_button", &C::PrevButton),
-        Fields<C>("next_gif", {1, 2},
-                  [](C &c, TSkStract &, const TKeyArg &a) {
-                      c.NextGif = StarField(a.text(), 1);
-                      c.NextGifOff = StarField(a.text(), 2);
-                  }),
-        Fields<C>("prev_gif", {1, 2},
-                  [](C &c, TSkStract &, const TKeyArg &a) {
-                      c.PrevGif = StarField(a.text(), 1);
-                      c.PrevGifOff = StarField(a.text(), 2);
-                  }),
-    };
+        Set("next_gif",
+            [](C &c, const QString &text) {
+                c.NextGif = StarField(text, 1);
+                c.NextGifOff = StarField(text, 2);
+            }),
+        Set("prev_gif",
+            [](C &c, const QString &text) {
+                c.PrevGif = StarField(text, 1);
+                c.PrevGifOff = StarField(text, 2);
+            }),
+    });
     return table;
 }
 

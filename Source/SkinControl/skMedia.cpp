@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <limits>
 
+#include "skContext.h"
 #include "skTrackBar.h"
-#include "skUseStract.h"
 #include "uMediaPlayer.h"
 #include "uMessages.h"
 #include "uPaths.h"
@@ -36,18 +36,17 @@ TSkMedia::TSkMedia(QObject *owner, QWidget *display)
 const TKeyTable &TSkMedia::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkMedia;
-    static const TKeyTable table{
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("media")), {
         // The name is taken relative to the program's folder exactly as written.
-        Key<C>("load", V::File,
-               [](C &c, TSkStract &, const TKeyArg &a) { c.LoadMedia(a.text().isEmpty() ? QString() : ProgramFolder() + a.text()); }),
-        Link<C>("track_bar", "track_bar",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkTrackBar *bar = engine.GetTrackBar(a.text()))
-                        c.SetTrackBar(bar);
-                }),
-    };
+        Set("load",
+            [](C &c, const QString &text) { c.LoadMedia(text.isEmpty() ? QString() : ProgramFolder() + text); }),
+        Set("track_bar",
+            [](C &c, TSkTrackBar *bar) {
+                if (bar)
+                    c.SetTrackBar(bar);
+            }),
+    });
     return table;
 }
 

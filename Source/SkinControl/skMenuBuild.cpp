@@ -33,38 +33,36 @@ int addItems(TSkStract &engine, TSkPopMenu *menu, QString captions, QString acti
 const TKeyTable &TSkStract::MenuKeys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using Menu = TSkPopMenu;
-    static const TKeyTable table{
-        // The items' own lists, read by the item builder below.
-        Read("caption", V::Text), Read("action", V::Text), Read("key", V::Text), Read("last_caption", V::Text),
-        Read("last_action", V::Text), Read("last_key", V::Text),
-        Key<Menu>("glob_action", V::Command, [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.GlobAction = a.text(); }),
-        Key<Menu>("check", V::Integer, [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CheckIndex = a.number(); }),
-        Key<Menu>("length", V::Integer, [](Menu &menu, TSkStract &, const TKeyArg &a) { menu.CaptionLength = a.number(); }),
-        Off<Menu>("menu_system",
-                  [](Menu &menu, TSkStract &engine, const TKeyArg &a) { engine.Window()->SystemMenu = a.on() ? &menu : nullptr; }),
-        Off<Menu>("favorite",
-                  [](Menu &menu, TSkStract &engine, const TKeyArg &a) {
-                      if (a.on())
-                          engine.d->favoriteMenus += menu.objectName() + QLatin1Char(';');
-                  }),
-        Key<Menu>("history_back", V::Text,
-                  [](Menu &menu, TSkStract &, const TKeyArg &a) {
-                      menu.HistorySource = a.text();
-                      menu.ShowOlder = true;
-                  }),
-        Key<Menu>("history_prev", V::Text,
-                  [](Menu &menu, TSkStract &, const TKeyArg &a) {
-                      menu.HistorySource = a.text();
-                      menu.ShowNewer = true;
-                  }),
-        Key<Menu>("history_full", V::Text,
-                  [](Menu &menu, TSkStract &, const TKeyArg &a) {
-                      menu.HistorySource = a.text();
-                      menu.ShowFull = true;
-                  }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("pop_menu")), {
+        // The items' own lists (caption, action, key and their last_ forms) are read by the item
+        // builder below.
+        Set("glob_action", [](Menu &menu, const QString &text) { menu.GlobAction = text; }),
+        Set("check", [](Menu &menu, int n) { menu.CheckIndex = n; }),
+        Set("length", [](Menu &menu, int n) { menu.CaptionLength = n; }),
+        Set("menu_system",
+            [](Menu &menu, bool on, TSkStract &engine) { engine.Window()->SystemMenu = on ? &menu : nullptr; }),
+        Set("favorite",
+            [](Menu &menu, bool on, TSkStract &engine) {
+                if (on)
+                    engine.d->favoriteMenus += menu.objectName() + QLatin1Char(';');
+            }),
+        Set("history_back",
+            [](Menu &menu, const QString &text) {
+                menu.HistorySource = text;
+                menu.ShowOlder = true;
+            }),
+        Set("history_prev",
+            [](Menu &menu, const QString &text) {
+                menu.HistorySource = text;
+                menu.ShowNewer = true;
+            }),
+        Set("history_full",
+            [](Menu &menu, const QString &text) {
+                menu.HistorySource = text;
+                menu.ShowFull = true;
+            }),
+    });
     return table;
 }
 

@@ -62,7 +62,7 @@ TSkLabel *loadDescribedWindow(TSkStract &engine)
     const TMessagesInUse whileBuilt(plainBox);
     try {
         engine.LoadDescription();
-        label = engine.Find<TSkLabel>(QStringLiteral("label_messge"), TSkKind::Label);
+        label = engine.Find<TSkLabel>(QStringLiteral("label_messge"));
     } catch (const EConvertError &error) {
         showMessageBox(error.message(), nullptr, MessageKind::Error);
     }

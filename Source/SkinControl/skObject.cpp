@@ -13,8 +13,8 @@ const TKeyTable &TSkObject::OwnKeys() const
     return none;
 }
 
-bool TSkObject::SetKey(TSkStract &engine, const QString &key, const QString &value)
+bool TSkObject::SetKey(TSkContext &context, const QString &key, const QString &value)
 {
     QObject *self = dynamic_cast<QObject *>(this);
-    return self && ApplyKey(OwnKeys(), *self, engine, key, value);
+    return self && ApplyKey(OwnKeys(), *self, context, key, value);
 }

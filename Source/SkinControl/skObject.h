@@ -5,7 +5,7 @@
 
 #include "skKeyTable.h"
 
-class TSkStract;
+class TSkContext;
 class QObject;
 
 class TSkObject {
@@ -18,14 +18,14 @@ public:
     // the kind has one); empty when the event sends nothing.
     virtual QString EventCommand() const { return Action; }
 
-    // The keys of the object's own type, each with what it does; the engine's property pass and
-    // the course checker both read this table.
+    // The keys of the object's own type, each with its rule from the type table (which the course
+    // checker reads too) and its writer.
     virtual const TKeyTable &OwnKeys() const;
 
     // Applies one key of the object's own type through its table (second pass of the property
     // application). Returns false for a key the type does not know. May throw EConvertError for a
     // malformed value.
-    bool SetKey(TSkStract &engine, const QString &key, const QString &value);
+    bool SetKey(TSkContext &context, const QString &key, const QString &value);
 };
 
 // The described-object side of a Qt object, or null for objects the engine did not make.

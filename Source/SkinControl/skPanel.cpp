@@ -10,13 +10,13 @@ TSkPanel::TSkPanel(QWidget *parent)
 const TKeyTable &TSkPanel::Keys()
 {
     using C = TSkPanel;
-    static const TKeyTable table = TKeyTable{
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("panel")), TNamedSetters{
         // The panel starts hidden and remembers its place for the first show.
-        SkKeys::On<C>("visible_ex",
-                      [](C &c, TSkStract &, const TKeyArg &a) {
-                          if (a.on())
-                              c.ShowOrHide();
-                      }),
-    } + PanelKeys();
+        SkKeys::Set("visible_ex",
+            [](C &c, bool on) {
+                if (on)
+                    c.ShowOrHide();
+            }),
+    } + PanelKeys());
     return table;
 }

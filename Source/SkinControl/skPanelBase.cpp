@@ -70,12 +70,12 @@ void TSkPanelBase::ShowOrHide()
     SkControl::showOrHideWithPlace(this, m_place);
 }
 
-TKeyTable TSkPanelBase::PanelKeys()
+TNamedSetters TSkPanelBase::PanelKeys()
 {
     using C = TSkPanelBase;
     const auto limit = [](const char *name, int C::*field) {
-        return SkKeys::Key<C>(name, TKeyValue::Integer, [field](C &c, TSkStract &, const TKeyArg &a) {
-            c.*field = a.number();
+        return SkKeys::Set(name, [field](C &c, int n) {
+            c.*field = n;
             c.applyLimits();
         });
     };

@@ -38,7 +38,7 @@ signals:
 
 protected:
     // The keys both kinds know, for their tables.
-    static TKeyTable PanelKeys();
+    static TNamedSetters PanelKeys();
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:

@@ -11,12 +11,12 @@ TParentPanel::TParentPanel(QWidget *parent)
 const TKeyTable &TParentPanel::Keys()
 {
     using C = TParentPanel;
-    static const TKeyTable table = PanelKeys() + TKeyTable{
-        SkKeys::Key<C>("color", TKeyValue::Colour,
-                       [](C &c, TSkStract &, const TKeyArg &a) {
-                           if (a.colour())
-                               SkControl::setBackground(&c, *a.colour());
-                       }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("parent_panel")), PanelKeys() + TNamedSetters{
+        SkKeys::Set("color",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    SkControl::setBackground(&c, *colour);
+            }),
+    });
     return table;
 }

@@ -1,5 +1,6 @@
 // Applying a section's keys: the keys every visible object knows, read backwards, then the
-// keys of the object's type in file order; the form's keys act on the window itself.
+// keys of the object's type in file order; the form's keys act on the window itself. Links wait
+// until every object of the description is made.
 #include "skUseStract.h"
 
 #include <QApplication>
@@ -53,121 +54,95 @@ void setFormGeometry(QWidget *form, QRect bounds)
 }
 
 // A place or size kept within what a window system takes, as StrToCoord keeps it.
-int coord(const TKeyArg &a)
+int coord(int n)
 {
-    return qBound(-kLargestCoordinate, a.number(), kLargestCoordinate);
+    return qBound(-kLargestCoordinate, n, kLargestCoordinate);
 }
 
-// A setter of a key every visible object takes: objects that are no widget (a media player) have
-// nothing to show it on.
+// A writer of a key every visible object takes: objects that are no widget (a media player) have
+// nothing to show it on, and the writer passes them by.
 template <class F>
-TKeySetter onWidget(F set)
+TNamedSetter onWidget(const char *name, F set)
 {
-    return [set](QObject &object, TSkStract &engine, const TKeyArg &arg) {
-        if (auto *widget = qobject_cast<QWidget *>(&object))
-            set(*widget, engine, arg);
-    };
+    return SkKeys::Set(name, set);
 }
 
-TKeyRule key(const char *name, TKeyValue kind, TKeySetter set, bool defaultOn = false)
+TNamedSetter anchorWriter(bool isPanel)
 {
-    TKeyRule rule = SkKeys::Read(name, kind, defaultOn);
-    rule.set = std::move(set);
-    return rule;
+    return onWidget("anchor", [isPanel](QWidget &w, const TPlacement &placement) { SkLayout::PlaceControl(&w, placement, isPanel); });
 }
-
-enum class TCommonKind { Form, Panel, Placed };
 
 // The first pass: geometry and state, which the window takes too; docking and placement, which
 // only its objects take. A panel's size may be a percentage of its parent's.
-TKeyTable commonKeys(TCommonKind kind)
+TNamedSetters commonWriters(const QString &type)
 {
-    using V = TKeyValue;
-    const auto geometry = [kind](const char *name, void (*change)(QRect &, int)) {
-        return key(name, V::Integer, onWidget([kind, change](QWidget &w, TSkStract &, const TKeyArg &a) {
-                       QRect bounds = w.geometry();
-                       change(bounds, coord(a));
-                       if (kind == TCommonKind::Form)
-                           setFormGeometry(&w, bounds);
-                       else
-                           SkLayout::SetBounds(&w, bounds);
-                   }));
+    const bool isForm = type == QLatin1String("form");
+    const bool isPanel = IsPanelKind(type);
+    const auto geometry = [isForm](const char *name, void (*change)(QRect &, int)) {
+        return onWidget(name, [isForm, change](QWidget &w, int n) {
+            QRect bounds = w.geometry();
+            change(bounds, coord(n));
+            if (isForm)
+                setFormGeometry(&w, bounds);
+            else
+                SkLayout::SetBounds(&w, bounds);
+        });
     };
-    TKeyTable table{
+    TNamedSetters setters{
         geometry("top", [](QRect &b, int v) { b.moveTop(v); }),
         geometry("left", [](QRect &b, int v) { b.moveLeft(v); }),
     };
-    if (kind == TCommonKind::Panel) {
-        table << key("width", V::Size,
-                     onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { static_cast<TSkPanelBase &>(w).SetWidthText(a.text()); }))
-              << key("height", V::Size,
-                     onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { static_cast<TSkPanelBase &>(w).SetHeightText(a.text()); }));
+    if (isPanel) {
+        setters << onWidget("width", [](QWidget &w, const QString &text) { static_cast<TSkPanelBase &>(w).SetWidthText(text); })
+                << onWidget("height", [](QWidget &w, const QString &text) { static_cast<TSkPanelBase &>(w).SetHeightText(text); });
     } else {
-        table << geometry("width", [](QRect &b, int v) { b.setWidth(v); })
-              << geometry("height", [](QRect &b, int v) { b.setHeight(v); });
+        setters << geometry("width", [](QRect &b, int v) { b.setWidth(v); })
+                << geometry("height", [](QRect &b, int v) { b.setHeight(v); });
     }
-    table << key("enabled", V::Boolean, onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { w.setEnabled(a.on()); }), true)
-          << key("visible", V::Boolean, onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { w.setVisible(a.on()); }), true)
-          << key("cursor", V::Cursor,
-                 onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { w.setCursor(CursorFromNumber(a.cursor())); }));
-    if (kind == TCommonKind::Form)
-        return table;
-    const bool isPanel = kind == TCommonKind::Panel;
-    return table << key("align", V::Align, onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { SkLayout::SetAlign(&w, a.align()); }))
-                 << key("anchor", V::Placement, onWidget([isPanel](QWidget &w, TSkStract &, const TKeyArg &a) {
-                        SkLayout::PlaceControl(&w, a.placement(), isPanel);
-                    }));
+    setters << onWidget("enabled", [](QWidget &w, bool on) { w.setEnabled(on); })
+            << onWidget("visible", [](QWidget &w, bool on) { w.setVisible(on); })
+            << onWidget("cursor", [](QWidget &w, int cursor) { w.setCursor(CursorFromNumber(cursor)); });
+    if (isForm)
+        return setters;
+    return setters << onWidget("align", [](QWidget &w, TAlign align) { SkLayout::SetAlign(&w, align); })
+                   << anchorWriter(isPanel);
 }
 
-// The keys many types share, as the type's factory row gives them; in file order, after the
-// common pass, so `anchor` here places the object with its final size.
-TKeyTable sharedKeys(const TTypeRow &row, bool isPanel)
+// The keys many types share, as the type's row gives them; in file order, after the common pass,
+// so `anchor` here places the object with its final size.
+TNamedSetters sharedWriters(const TTypeInfo &row)
 {
-    using V = TKeyValue;
-    TKeyTable table;
+    TNamedSetters setters;
     if (row.shared & SharedAction) {
-        table << key("action", V::Command, [](QObject &object, TSkStract &, const TKeyArg &a) {
+        setters << SkKeys::Set("action", [](QObject &object, const QString &text) {
             if (TSkObject *described = SkObject(&object))
-                described->Action = a.text();
+                described->Action = text;
         });
     }
-    if (row.shared & SharedAnchor) {
-        table << key("anchor", V::Placement, onWidget([isPanel](QWidget &w, TSkStract &, const TKeyArg &a) {
-                         SkLayout::PlaceControl(&w, a.placement(), isPanel);
-                     }));
-    }
+    if (row.shared & SharedAnchor)
+        setters << anchorWriter(IsPanelKind(row.name));
     if (row.shared & SharedHint)
-        table << key("hint", V::Text, onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { w.setToolTip(a.text()); }));
+        setters << onWidget("hint", [](QWidget &w, const QString &text) { w.setToolTip(text); });
     if (row.shared & SharedFont)
-        table << key("font", V::Font, onWidget([](QWidget &w, TSkStract &, const TKeyArg &a) { SkControl::applyFont(&w, a.text()); }));
+        setters << onWidget("font", [](QWidget &w, const QString &text) { SkControl::applyFont(&w, text); });
     if (row.shared & SharedSkin) {
-        const bool ownFile = row.flags & TTypeRow::SkinFile;
-        TKeyRule skin = key("skin", V::FieldList, onWidget([ownFile](QWidget &w, TSkStract &engine, const TKeyArg &a) {
-                                const QString themeObject = StarField(a.text(), 1);
-                                if (!themeObject.isEmpty())
-                                    SetThemeObject(&w, themeObject);
-                                const QString skinFile = StarField(a.text(), 2);
-                                // Only the first control that names a skin file takes its link; later ones keep theirs.
-                                if (ownFile && !skinFile.isEmpty()) {
-                                    const QString path = ProgramPath(skinFile);
-                                    if (engine.SkinFiles()->AddSkin(path)) {
-                                        w.setProperty("skinFile", engine.SkinFiles()->FindSkin(path));
-                                        ApplySkinFile(&w, path);
-                                    }
-                                }
-                            }));
-        if (ownFile)
-            skin.fileFields = {2};
-        table << skin;
+        const bool ownFile = row.flags & TTypeInfo::SkinFile;
+        setters << onWidget("skin", [ownFile](QWidget &w, const QString &text, TSkContext &engine) {
+            const QString themeObject = StarField(text, 1);
+            if (!themeObject.isEmpty())
+                SetThemeObject(&w, themeObject);
+            const QString skinFile = StarField(text, 2);
+            // Only the first control that names a skin file takes its link; later ones keep theirs.
+            if (ownFile && !skinFile.isEmpty()) {
+                const QString path = ProgramPath(skinFile);
+                if (engine.SkinFiles()->AddSkin(path)) {
+                    w.setProperty("skinFile", engine.SkinFiles()->FindSkin(path));
+                    ApplySkinFile(&w, path);
+                }
+            }
+        });
     }
-    return table;
-}
-
-// Types that are no placed object: their sections never reach the common keys.
-bool takesCommonKeys(const QString &type)
-{
-    return FindTypeRow(type) && type != QLatin1String("pop_menu") && type != QLatin1String("hot_key")
-           && type != QLatin1String("none");
+    return setters;
 }
 
 } // namespace
@@ -175,15 +150,16 @@ bool takesCommonKeys(const QString &type)
 const TKeyTable &CommonKeyTable(const QString &type)
 {
     static const TKeyTable none;
-    static const TKeyTable form = commonKeys(TCommonKind::Form);
-    static const TKeyTable panel = commonKeys(TCommonKind::Panel);
-    static const TKeyTable placed = commonKeys(TCommonKind::Placed);
-    const QString lower = type.toLower();
-    if (lower == QLatin1String("form"))
-        return form;
-    if (!takesCommonKeys(lower))
-        return none;
-    return IsPanelKind(lower) ? panel : placed;
+    static const QHash<QString, TKeyTable> tables = [] {
+        QHash<QString, TKeyTable> built;
+        for (const TTypeInfo &row : TypeTable()) {
+            if (const TKeyRules &rules = CommonKeyRules(row.name); !rules.isEmpty())
+                built.insert(row.name, SkKeys::Bind(rules, commonWriters(row.name)));
+        }
+        return built;
+    }();
+    const auto found = tables.constFind(type.toLower());
+    return found == tables.cend() ? none : *found;
 }
 
 const TKeyTable &SharedKeyTable(const QString &type)
@@ -191,9 +167,9 @@ const TKeyTable &SharedKeyTable(const QString &type)
     static const TKeyTable none;
     static const QHash<QString, TKeyTable> tables = [] {
         QHash<QString, TKeyTable> built;
-        for (const QString &name : FactoryTypeNames()) {
-            if (const TTypeRow *row = FindTypeRow(name); row && row->shared)
-                built.insert(name, sharedKeys(*row, IsPanelKind(name)));
+        for (const TTypeInfo &row : TypeTable()) {
+            if (row.shared)
+                built.insert(row.name, SkKeys::Bind(SharedKeyRules(row.name), sharedWriters(row)));
         }
         return built;
     }();
@@ -219,6 +195,11 @@ void TSkStract::SetProperty(QObject *object, const QString &name, const QString 
     const auto apply = [&](const TKeyTable &table, QObject &target, const QString &keyName) {
         const QString key = keyName.toLower();
         const QString value = section.value(keyName);
+        const TKeyWriter *writer = FindKey(table, key);
+        if (d->building && writer && writer->set && writer->rule.value == TKeyValue::Object) {
+            d->links.append({&target, writer, name, key, value});
+            return true;
+        }
         d->key = key;
         d->value = value;
         return ApplyKey(table, target, *this, key, value);
@@ -247,100 +228,113 @@ void TSkStract::SetProperty(QObject *object, const QString &name, const QString 
     d->key.clear();
     d->value.clear();
 
-    const TTypeRow *row = FindTypeRow(lowerType);
-    if (laidOut && row && (row->flags & TTypeRow::DragsWindow) && m_form->Moving)
+    const TTypeInfo *info = FindTypeInfo(lowerType);
+    if (laidOut && info && (info->flags & TTypeInfo::DragsWindow) && m_form->Moving)
         InstallMoveHandler(widget);
     if (laidOut && !anchorsBefore.IsEmpty() && SkLayout::Anchors(widget).IsEmpty())
         SkLayout::SetAnchors(widget, anchorsBefore);
 }
 
+void TSkStract::ResolveLinks()
+{
+    const QList<TPendingLink> links = std::exchange(d->links, {});
+    for (const TPendingLink &link : links) {
+        if (!link.object)
+            continue;
+        d->section = link.section;
+        d->key = link.key;
+        d->value = link.value;
+        link.writer->set(*link.object, *this, ParseKeyArg(link.writer->rule, link.value));
+    }
+    d->key.clear();
+    d->value.clear();
+}
+
 const TKeyTable &TSkStract::FormKeys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using Form = TSkForm;
-    static const TKeyTable table{
-        Key<Form>("caption", V::Text, [](Form &form, TSkStract &, const TKeyArg &a) { form.setWindowTitle(a.text()); }),
-        Key<Form>("title", V::Text,
-                  [](Form &, TSkStract &, const TKeyArg &a) { QGuiApplication::setApplicationDisplayName(a.text()); }),
-        Key<Form>("but_help", V::Command,
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      form.SetHelpButton(true);
-                      form.HelpAction = a.text();
-                  }),
-        Key<Form>("const", V::File, [](Form &form, TSkStract &, const TKeyArg &a) { form.Constants = LoadList(a.text()); }),
-        Off<Form>("save_pos", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SavePos = a.on(); }),
-        Key<Form>("min_width", V::Integer,
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      form.setMinimumWidth(windowSide(form, a.number(), Qt::Horizontal));
-                  }),
-        Key<Form>("min_height", V::Integer,
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      form.setMinimumHeight(windowSide(form, a.number(), Qt::Vertical));
-                  }),
-        Off<Form>("action_resize", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ActionResize = a.on(); }),
-        Off<Form>("dialog", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetDialog(a.on()); }),
-        Fields<Form>("splash", {1}, [](Form &, TSkStract &engine, const TKeyArg &a) { engine.ShowSplash(a.text()); }),
-        Key<Form>("top", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.move(form.x(), coord(a)); }),
-        Key<Form>("left", V::Integer, [](Form &form, TSkStract &, const TKeyArg &a) { form.move(coord(a), form.y()); }),
-        Key<Form>("width", V::Integer,
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      setFormGeometry(&form, QRect(form.pos(), QSize(coord(a), form.height())));
-                  }),
-        Key<Form>("height", V::Integer,
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      setFormGeometry(&form, QRect(form.pos(), QSize(form.width(), coord(a))));
-                  }),
-        Key<Form>("action", V::Command, [](Form &form, TSkStract &, const TKeyArg &a) { form.StartAction = a.text(); }),
-        Key<Form>("reg_dat", V::Text, [](Form &, TSkStract &engine, const TKeyArg &a) { engine.RegistryPath = a.text(); }),
-        On<Form>("visible", [](Form &form, TSkStract &, const TKeyArg &a) { form.setVisible(a.on()); }),
-        On<Form>("size", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetSizeable(a.on()); }),
-        Off<Form>("moving", [](Form &form, TSkStract &, const TKeyArg &a) { form.Moving = a.on(); }),
-        Off<Form>("esc_close", [](Form &form, TSkStract &, const TKeyArg &a) { form.EscClose = a.on(); }),
-        On<Form>("splash_close_auto", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SplashCloseAuto = a.on(); }),
-        Key<Form>("hint_color", V::Colour,
-                  [](Form &, TSkStract &, const TKeyArg &a) { setToolTipColor(QPalette::ToolTipBase, a.colour()); }),
-        Key<Form>("hint_font_color", V::Colour,
-                  [](Form &, TSkStract &, const TKeyArg &a) { setToolTipColor(QPalette::ToolTipText, a.colour()); }),
-        Key<Form>("message_font", V::Font,
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      QColor ignored;
-                      ApplyFontSpec(form.MessageFont, ignored, a.text());
-                  }),
-        Key<Form>("help_id", V::Text, [](Form &, TSkStract &engine, const TKeyArg &a) { engine.HelpId = a.text(); }),
-        Key<Form>("effect", V::Text, [](Form &form, TSkStract &, const TKeyArg &a) { form.Effect = a.text(); }),
-        Key<Form>("but_max", V::Text,
-                  [](Form &form, TSkStract &, const TKeyArg &a) {
-                      // A missing half stays empty, so a half-given pair never switches any button.
-                      const QString maximised = StarField(a.text(), 1);
-                      const QString normal = StarField(a.text(), 2);
-                      if (!maximised.isEmpty())
-                          form.MaxButtons += maximised + QLatin1Char(';');
-                      if (!normal.isEmpty())
-                          form.NormalButtons += normal + QLatin1Char(';');
-                  }),
-        On<Form>("hide_caption", [](Form &form, TSkStract &, const TKeyArg &a) { form.SetHideCaption(a.on()); }),
-        Key<Form>("ico", V::DiskFile,
-                  [](Form &, TSkStract &engine, const TKeyArg &a) {
-                      engine.d->iconFile = ProgramPath(a.text());
-                      const QString disk = DiskName(engine.d->iconFile);
-                      if (!disk.isEmpty())
-                          QApplication::setWindowIcon(QIcon(disk));
-                  }),
-        Fields<Form>("skin", {1},
-                     [](Form &form, TSkStract &engine, const TKeyArg &a) {
-                         engine.SkinName = StarField(a.text(), 1);
-                         const QString path = ProgramPath(engine.SkinName);
-                         if (engine.SkinFiles()->AddSkin(path)) {
-                             engine.d->frameSkin = engine.Skins->FindSkin(engine.SkinName);
-                             engine.ApplyWindowSkin();
-                         }
-                         const QString frameObject = StarField(a.text(), 2);
-                         if (!frameObject.isEmpty())
-                             SetThemeObject(&form, frameObject);
-                     }),
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("form")), {
+        Set("caption", [](Form &form, const QString &text) { form.setWindowTitle(text); }),
+        Set("title",
+            [](Form &, const QString &text) { QGuiApplication::setApplicationDisplayName(text); }),
+        Set("but_help",
+            [](Form &form, const QString &text) {
+                form.SetHelpButton(true);
+                form.HelpAction = text;
+            }),
+        Set("const", [](Form &form, const QString &text) { form.Constants = LoadList(text); }),
+        Set("save_pos", [](Form &, bool on, TSkStract &engine) { engine.SavePos = on; }),
+        Set("min_width",
+            [](Form &form, int n) {
+                form.setMinimumWidth(windowSide(form, n, Qt::Horizontal));
+            }),
+        Set("min_height",
+            [](Form &form, int n) {
+                form.setMinimumHeight(windowSide(form, n, Qt::Vertical));
+            }),
+        Set("action_resize", [](Form &, bool on, TSkStract &engine) { engine.ActionResize = on; }),
+        Set("dialog", [](Form &form, bool on) { form.SetDialog(on); }),
+        Set("splash", [](Form &, const QString &text, TSkStract &engine) { engine.ShowSplash(text); }),
+        Set("top", [](Form &form, int n) { form.move(form.x(), coord(n)); }),
+        Set("left", [](Form &form, int n) { form.move(coord(n), form.y()); }),
+        Set("width",
+            [](Form &form, int n) {
+                setFormGeometry(&form, QRect(form.pos(), QSize(coord(n), form.height())));
+            }),
+        Set("height",
+            [](Form &form, int n) {
+                setFormGeometry(&form, QRect(form.pos(), QSize(form.width(), coord(n))));
+            }),
+        Set("action", [](Form &form, const QString &text) { form.StartAction = text; }),
+        Set("reg_dat", [](Form &, const QString &text, TSkStract &engine) { engine.RegistryPath = text; }),
+        Set("visible", [](Form &form, bool on) { form.setVisible(on); }),
+        Set("size", [](Form &form, bool on) { form.SetSizeable(on); }),
+        Set("moving", [](Form &form, bool on) { form.Moving = on; }),
+        Set("esc_close", [](Form &form, bool on) { form.EscClose = on; }),
+        Set("splash_close_auto", [](Form &, bool on, TSkStract &engine) { engine.SplashCloseAuto = on; }),
+        Set("hint_color",
+            [](Form &, const std::optional<QColor> &colour) { setToolTipColor(QPalette::ToolTipBase, colour); }),
+        Set("hint_font_color",
+            [](Form &, const std::optional<QColor> &colour) { setToolTipColor(QPalette::ToolTipText, colour); }),
+        Set("message_font",
+            [](Form &form, const QString &text) {
+                QColor ignored;
+                ApplyFontSpec(form.MessageFont, ignored, text);
+            }),
+        Set("help_id", [](Form &, const QString &text, TSkStract &engine) { engine.HelpId = text; }),
+        Set("effect", [](Form &form, const QString &text) { form.Effect = text; }),
+        Set("but_max",
+            [](Form &form, const QString &text) {
+                // A missing half stays empty, so a half-given pair never switches any button.
+                const QString maximised = StarField(text, 1);
+                const QString normal = StarField(text, 2);
+                if (!maximised.isEmpty())
+                    form.MaxButtons += maximised + QLatin1Char(';');
+                if (!normal.isEmpty())
+                    form.NormalButtons += normal + QLatin1Char(';');
+            }),
+        Set("hide_caption", [](Form &form, bool on) { form.SetHideCaption(on); }),
+        Set("ico",
+            [](Form &, const QString &text, TSkStract &engine) {
+                engine.d->iconFile = ProgramPath(text);
+                const QString disk = DiskName(engine.d->iconFile);
+                if (!disk.isEmpty())
+                    QApplication::setWindowIcon(QIcon(disk));
+            }),
+        Set("skin",
+            [](Form &form, const QString &text, TSkStract &engine) {
+                engine.SkinName = StarField(text, 1);
+                const QString path = ProgramPath(engine.SkinName);
+                if (engine.SkinFiles()->AddSkin(path)) {
+                    engine.d->frameSkin = engine.Skins->FindSkin(engine.SkinName);
+                    engine.ApplyWindowSkin();
+                }
+                const QString frameObject = StarField(text, 2);
+                if (!frameObject.isEmpty())
+                    SetThemeObject(&form, frameObject);
+            }),
         // The window's colour is read by the loader before the page is made.
-        Read("color", V::Colour),
-    };
+    });
     return table;
 }

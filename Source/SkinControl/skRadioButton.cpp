@@ -12,11 +12,10 @@ TSkRadioButton::TSkRadioButton(QWidget *parent)
 const TKeyTable &TSkRadioButton::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkRadioButton;
-    static const TKeyTable table{
-        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
-        Off<C>("check", [](C &c, TSkStract &, const TKeyArg &a) { c.setChecked(a.on()); }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("r_button")), {
+        Set("caption", [](C &c, const QString &text) { c.setText(text); }),
+        Set("check", [](C &c, bool on) { c.setChecked(on); }),
+    });
     return table;
 }

@@ -65,9 +65,10 @@ QObject *TSkStract::FindControl(const QString &name) const
     return findByName(d->all, name);
 }
 
-QObject *TSkStract::FindComponent(const QString &name, TSkKind kind) const
+QObject *TSkStract::FindComponent(const QString &name, const QString &type) const
 {
-    return kind == TSkKind::Count ? nullptr : findByName(d->lists[size_t(kind)], name);
+    const auto list = d->lists.constFind(type);
+    return list == d->lists.cend() ? nullptr : findByName(*list, name);
 }
 
 QObject *TSkStract::GetControl(const QString &name)
@@ -78,9 +79,9 @@ QObject *TSkStract::GetControl(const QString &name)
     return nullptr;
 }
 
-QObject *TSkStract::GetComponent(const QString &name, TSkKind kind)
+QObject *TSkStract::GetComponent(const QString &name, const QString &type)
 {
-    if (QObject *object = FindComponent(name, kind))
+    if (QObject *object = FindComponent(name, type))
         return object;
     ReportMissing(QStringLiteral("GetComponent. Не найден контрол: "), name);
     return nullptr;
@@ -109,12 +110,10 @@ void TSkStract::ReportMissing(const QString &message, const QString &name)
     });
 }
 
-QList<QObject *> TSkStract::Objects(TSkKind kind) const
+QList<QObject *> TSkStract::Objects(const QString &type) const
 {
     QList<QObject *> result;
-    if (kind == TSkKind::Count)
-        return result;
-    for (const QPointer<QObject> &object : d->lists[size_t(kind)]) {
+    for (const QPointer<QObject> &object : d->lists.value(type)) {
         if (object)
             result.append(object.data());
     }
@@ -131,32 +130,13 @@ QList<QObject *> TSkStract::AllObjects() const
     return result;
 }
 
-TSkButton *TSkStract::GetButton(const QString &name) { return static_cast<TSkButton *>(GetComponent(name, TSkKind::Button)); }
-TSkSpeedButton *TSkStract::GetSpeedButton(const QString &name) { return static_cast<TSkSpeedButton *>(GetComponent(name, TSkKind::SpeedButton)); }
-TSkPanel *TSkStract::GetPanel(const QString &name) { return static_cast<TSkPanel *>(GetComponent(name, TSkKind::Panel)); }
-TParentPanel *TSkStract::GetParentPanel(const QString &name) { return static_cast<TParentPanel *>(GetComponent(name, TSkKind::ParentPanel)); }
-TSkHtml *TSkStract::GetHtml(const QString &name) { return static_cast<TSkHtml *>(GetComponent(name, TSkKind::Html)); }
-TSkSplitter *TSkStract::GetSplitter(const QString &name) { return static_cast<TSkSplitter *>(GetComponent(name, TSkKind::Splitter)); }
-TSkLabel *TSkStract::GetLabel(const QString &name) { return static_cast<TSkLabel *>(GetComponent(name, TSkKind::Label)); }
-TSkTrackBar *TSkStract::GetTrackBar(const QString &name) { return static_cast<TSkTrackBar *>(GetComponent(name, TSkKind::TrackBar)); }
-TSkTree *TSkStract::GetTree(const QString &name) { return static_cast<TSkTree *>(GetComponent(name, TSkKind::Tree)); }
-TSkTreeEx *TSkStract::GetTreeEx(const QString &name) { return static_cast<TSkTreeEx *>(GetComponent(name, TSkKind::TreeEx)); }
-TSkFlash *TSkStract::GetFlash(const QString &name) { return static_cast<TSkFlash *>(GetComponent(name, TSkKind::Flash)); }
-TSkMedia *TSkStract::GetMedia(const QString &name) { return static_cast<TSkMedia *>(GetComponent(name, TSkKind::Media)); }
-TSkScrollBox *TSkStract::GetScrollBox(const QString &name) { return static_cast<TSkScrollBox *>(GetComponent(name, TSkKind::ScrollBox)); }
-TSkImage *TSkStract::GetImage(const QString &name) { return static_cast<TSkImage *>(GetComponent(name, TSkKind::Image)); }
-TSkPopMenu *TSkStract::GetPopMenu(const QString &name) { return static_cast<TSkPopMenu *>(GetComponent(name, TSkKind::PopMenu)); }
-TSkEditBox *TSkStract::GetEditBox(const QString &name) { return static_cast<TSkEditBox *>(GetComponent(name, TSkKind::EditBox)); }
-TSkProgressBar *TSkStract::GetProgressBar(const QString &name) { return static_cast<TSkProgressBar *>(GetComponent(name, TSkKind::ProgressBar)); }
-TSkComboBox *TSkStract::GetComboBox(const QString &name) { return static_cast<TSkComboBox *>(GetComponent(name, TSkKind::ComboBox)); }
-TSkGrid *TSkStract::GetGrid(const QString &name) { return static_cast<TSkGrid *>(GetComponent(name, TSkKind::Grid)); }
 
 TSkSpeedButton *TSkStract::FindSpeedButtonByAction(const QString &word, const QString &rest)
 {
-    return findByAction<TSkSpeedButton>(Objects(TSkKind::SpeedButton), word, rest);
+    return findByAction<TSkSpeedButton>(Objects(QStringLiteral("sp_button")), word, rest);
 }
 
 TSkComboBox *TSkStract::FindComboByAction(const QString &word)
 {
-    return findByAction<TSkComboBox>(Objects(TSkKind::ComboBox), word, QString());
+    return findByAction<TSkComboBox>(Objects(QStringLiteral("combo_box")), word, QString());
 }

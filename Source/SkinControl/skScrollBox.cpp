@@ -22,15 +22,15 @@ TSkScrollBox::TSkScrollBox(QWidget *parent)
 const TKeyTable &TSkScrollBox::Keys()
 {
     using C = TSkScrollBox;
-    static const TKeyTable table{
-        SkKeys::Key<C>("color", TKeyValue::Colour,
-                       [](C &c, TSkStract &, const TKeyArg &a) {
-                           if (a.colour()) {
-                               SkControl::setBackground(&c, *a.colour());
-                               SkControl::setBackground(c.widget(), *a.colour());
-                           }
-                       }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("scroll_box")), {
+        SkKeys::Set("color",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour) {
+                    SkControl::setBackground(&c, *colour);
+                    SkControl::setBackground(c.widget(), *colour);
+                }
+            }),
+    });
     return table;
 }
 

@@ -9,7 +9,7 @@
 #include "skSpeedButtonAccessible.h"
 #include "skTreeView.h"
 #include "skPopMenu.h"
-#include "skUseStract.h"
+#include "skContext.h"
 #include "uMessages.h"
 #include "uPicture.h"
 
@@ -76,41 +76,40 @@ TSkSpeedButton::TSkSpeedButton(QWidget *parent)
 const TKeyTable &TSkSpeedButton::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkSpeedButton;
-    static const TKeyTable table{
-        Key<C>("bmp", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadGlyph(a.text()); }),
-        On<C>("transparent", [](C &c, TSkStract &, const TKeyArg &a) { c.setAutoRaise(a.on()); }),
-        Key<C>("hint_down", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.HintDown = a.text(); }),
-        Key<C>("hint_up", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.HintUp = a.text(); }),
-        Key<C>("caption", V::Text, [](C &c, TSkStract &, const TKeyArg &a) { c.setText(a.text()); }),
-        Key<C>("group", V::Integer,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   c.Group = a.number();
-                   if (c.isChecked())
-                       c.releaseGroup();
-               }),
-        Off<C>("down", [](C &c, TSkStract &, const TKeyArg &a) { c.SetDown(a.on()); }),
-        Link<C>("but_next_tree", "tree",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkTree *tree = engine.GetTree(a.text()))
-                        tree->NextButton = &c;
-                }),
-        Link<C>("but_prev_tree", "tree",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkTree *tree = engine.GetTree(a.text()))
-                        tree->PrevButton = &c;
-                }),
-        Link<C>("menu", "pop_menu",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkPopMenu *menu = engine.GetPopMenu(a.text())) {
-                        // The arrow opens the menu as menu_show would, history entries brought up to date.
-                        c.setMenu(menu);
-                        c.setPopupMode(QToolButton::MenuButtonPopup);
-                        connect(menu, &QMenu::aboutToShow, menu, &TSkPopMenu::RebuildHistoryMenu, Qt::UniqueConnection);
-                    }
-                }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("sp_button")), {
+        Set("bmp", [](C &c, const QString &text) { c.LoadGlyph(text); }),
+        Set("transparent", [](C &c, bool on) { c.setAutoRaise(on); }),
+        Set("hint_down", [](C &c, const QString &text) { c.HintDown = text; }),
+        Set("hint_up", [](C &c, const QString &text) { c.HintUp = text; }),
+        Set("caption", [](C &c, const QString &text) { c.setText(text); }),
+        Set("group",
+            [](C &c, int n) {
+                c.Group = n;
+                if (c.isChecked())
+                    c.releaseGroup();
+            }),
+        Set("down", [](C &c, bool on) { c.SetDown(on); }),
+        Set("but_next_tree",
+            [](C &c, TSkTree *tree) {
+                if (tree)
+                    tree->NextButton = &c;
+            }),
+        Set("but_prev_tree",
+            [](C &c, TSkTree *tree) {
+                if (tree)
+                    tree->PrevButton = &c;
+            }),
+        Set("menu",
+            [](C &c, TSkPopMenu *menu) {
+                if (menu) {
+                    // The arrow opens the menu as menu_show would, history entries brought up to date.
+                    c.setMenu(menu);
+                    c.setPopupMode(QToolButton::MenuButtonPopup);
+                    connect(menu, &QMenu::aboutToShow, menu, &TSkPopMenu::RebuildHistoryMenu, Qt::UniqueConnection);
+                }
+            }),
+    });
     return table;
 }
 

@@ -29,12 +29,11 @@ TSkSpinEdit::TSkSpinEdit(QWidget *parent)
 const TKeyTable &TSkSpinEdit::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkSpinEdit;
-    static const TKeyTable table{
-        Key<C>("min", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SetMin(a.number()); }),
-        Key<C>("max", V::Integer, [](C &c, TSkStract &, const TKeyArg &a) { c.SetMax(a.number()); }),
-    };
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("spin_edit")), {
+        Set("min", [](C &c, int n) { c.SetMin(n); }),
+        Set("max", [](C &c, int n) { c.SetMax(n); }),
+    });
     return table;
 }
 

@@ -40,10 +40,18 @@ struct TCommandCall {
 };
 using TCommandHandler = std::function<void(TSkStract &engine, TCommandCall &call)>;
 
+// A key naming another section, kept until every object of the description is made: the section
+// it names may come later in the file.
+struct TPendingLink {
+    QPointer<QObject> object;
+    const TKeyWriter *writer = nullptr;
+    QString section, key, value;
+};
+
 struct TSkStract::Private {
     QString fileName;          // the description this engine loads
     QPointer<TSkForm> form;    // guards the release when a host frees the window first
-    std::array<QList<QPointer<QObject>>, size_t(TSkKind::Count)> lists;
+    QHash<QString, QList<QPointer<QObject>>> lists; // by lower-case type
     QList<QPointer<QObject>> all; // creation order; the engine frees them at release
 
     // The description this engine builds from, read once by LoadDescription.
@@ -57,6 +65,9 @@ struct TSkStract::Private {
     }
     // Where the loader stands, for the message about a malformed value.
     QString section, key, value;
+    // While the description is built, links wait here for the objects they name.
+    bool building = false;
+    QList<TPendingLink> links;
 
     TWindowDragFilter *dragFilter = nullptr;
 
@@ -74,32 +85,17 @@ struct TSkStract::Private {
     QObject lifetime;                 // queued work of this engine goes with it
 };
 
-// The keys that many types share; a type's row says which of them it takes.
-enum TSharedKey : unsigned {
-    SharedAction = 1, SharedAnchor = 2, SharedHint = 4, SharedFont = 8, SharedSkin = 16
-};
-
-// One row of the factory's type table.
+// How the factory makes the objects of a type the type table gives.
 struct TTypeRow {
-    enum Flag : unsigned {
-        Themed = 1,       // starts with the theme object "default"
-        SkinFile = 2,     // field 2 of `skin` gives the control a skin file of its own
-        DragsWindow = 4,  // pressing on it drags a `moving` window
-        Container = 8,    // holds the sections whose master it is
-        BindAfter = 16,   // events bound only once its keys are applied
-        NotPlaced = 32,   // not a control of its parent (players, menus)
-        Special = 64,     // made by the row's own step, not by standard creation
-    };
-    TSkKind kind = TSkKind::Count;
-    unsigned shared = 0;
-    unsigned flags = 0;
+    const TTypeInfo *info = nullptr; // what the type is
+    const QMetaObject *meta = nullptr; // the class the row makes; none for special rows
     QObject *(*create)(TSkStract &engine, QWidget *parent) = nullptr;
     void (*prepare)(QObject *object, const QString &name) = nullptr; // before the keys
     void (*finish)(QObject *object, const QString &name) = nullptr;  // after the keys
     void (*bind)(TSkStract &engine, QObject *object) = nullptr;
     // Special rows: the whole creation; returns a container or null.
     QWidget *(*make)(TSkStract &engine, QWidget *parent, const QString &name) = nullptr;
-    const TKeyTable &(*keys)() = nullptr; // the type's own keys; none for types without keys
+    const TKeyTable &(*keys)() = nullptr; // the writers of the type's own keys; none for types without keys
 };
 
 // The row of a lower-case type name, or null for a type the factory does not know.
@@ -118,6 +114,3 @@ const QHash<QString, TCommandHandler> &EngineCommands();
 // message made from its reason, once `failed` has put the engine in order. False when it failed.
 bool RunReported(const std::function<void()> &step, const std::function<QString(const QString &reason)> &message,
                  const std::function<void()> &failed = {});
-
-// Whether the described object is one of the panel kinds that take percentage sizes and centre.
-bool IsPanelKind(const QString &type);

@@ -21,15 +21,15 @@ void TSkStract::ActivateForm()
 
 void TSkStract::FrameResizing()
 {
-    for (QObject *object : Objects(TSkKind::ParentPanel))
+    for (QObject *object : Objects(QStringLiteral("parent_panel")))
         static_cast<TParentPanel *>(object)->DerivePercent();
 }
 
 void TSkStract::FormResized(int width, int height)
 {
-    for (QObject *object : Objects(TSkKind::Panel))
+    for (QObject *object : Objects(QStringLiteral("panel")))
         static_cast<TSkPanel *>(object)->Recenter();
-    for (QObject *object : Objects(TSkKind::ParentPanel)) {
+    for (QObject *object : Objects(QStringLiteral("parent_panel"))) {
         auto *panel = static_cast<TParentPanel *>(object);
         panel->Recenter();
         panel->ApplyPercent();
@@ -42,7 +42,7 @@ void TSkStract::SwitchMaxButtons(bool maximised)
 {
     const auto apply = [this](const QString &names, bool visible) {
         for (const QString &name : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            if (auto *button = Find<TSkSpeedButton>(name, TSkKind::SpeedButton))
+            if (auto *button = Find<TSkSpeedButton>(name))
                 button->setVisible(visible);
         }
     };

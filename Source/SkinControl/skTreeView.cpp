@@ -7,11 +7,11 @@
 #include <QStyledItemDelegate>
 
 #include "skCommandString.h"
+#include "skContext.h"
 #include "skHTML.h"
 #include "skLayout.h"
 #include "skSpeedButton.h"
 #include "skTreeFile.h"
-#include "skUseStract.h"
 #include "uIniFiles.h"
 
 namespace {
@@ -68,50 +68,49 @@ TSkTree::TSkTree(QWidget *parent)
 const TKeyTable &TSkTree::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkTree;
     const auto limit = [](const char *name, int C::*field) {
-        return Key<C>(name, V::Integer, [field](C &c, TSkStract &, const TKeyArg &a) {
-            c.*field = a.number();
+        return Set(name, [field](C &c, int n) {
+            c.*field = n;
             c.applyLimits();
         });
     };
-    static const TKeyTable table{
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("tree")), {
         limit("min_width", &C::MinWidth),
         limit("min_height", &C::MinHeight),
         limit("max_width", &C::MaxWidth),
         limit("max_height", &C::MaxHeight),
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadTree(a.text()); }),
-        On<C>("bordur",
-              [](C &c, TSkStract &, const TKeyArg &a) {
-                  c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame);
-                  c.setLineWidth(1);
-              }),
-        Off<C>("open_block", [](C &c, TSkStract &, const TKeyArg &a) { c.SetOpenBlock(a.on()); }),
-        Link<C>("link_html", "html",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkHtml *html = engine.GetHtml(a.text()))
-                        html->LinkedTree = &c;
-                }),
-        Key<C>("color", V::Colour,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour())
-                       SkControl::setBackground(&c, *a.colour());
-               }),
-        Key<C>("color_select", V::Colour,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour())
-                       c.SelectColor = *a.colour();
-                   c.viewport()->update();
-               }),
-        Key<C>("font_select", V::Font,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   SkControl::applyFont(c.SelectFont, c.SelectFontColor, a.text());
-                   c.viewport()->update();
-               }),
-        Link<C>("but_next", "sp_button", [](C &c, TSkStract &engine, const TKeyArg &a) { c.NextButton = engine.GetSpeedButton(a.text()); }),
-        Link<C>("but_prev", "sp_button", [](C &c, TSkStract &engine, const TKeyArg &a) { c.PrevButton = engine.GetSpeedButton(a.text()); }),
-    };
+        Set("load", [](C &c, const QString &text) { c.LoadTree(text); }),
+        Set("bordur",
+            [](C &c, bool on) {
+                c.setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
+                c.setLineWidth(1);
+            }),
+        Set("open_block", [](C &c, bool on) { c.SetOpenBlock(on); }),
+        Set("link_html",
+            [](C &c, TSkHtml *html) {
+                if (html)
+                    html->LinkedTree = &c;
+            }),
+        Set("color",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    SkControl::setBackground(&c, *colour);
+            }),
+        Set("color_select",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    c.SelectColor = *colour;
+                c.viewport()->update();
+            }),
+        Set("font_select",
+            [](C &c, const QString &text) {
+                SkControl::applyFont(c.SelectFont, c.SelectFontColor, text);
+                c.viewport()->update();
+            }),
+        Set("but_next", [](C &c, TSkSpeedButton *button) { c.NextButton = button; }),
+        Set("but_prev", [](C &c, TSkSpeedButton *button) { c.PrevButton = button; }),
+    });
     return table;
 }
 

@@ -8,12 +8,12 @@
 #include <QToolTip>
 
 #include "skCommandString.h"
+#include "skContext.h"
 #include "skControlUtil.h"
 #include "skHTML.h"
 #include "skLayout.h"
 #include "skSkin.h"
 #include "skTreeFile.h"
-#include "skUseStract.h"
 #include "uIniFiles.h"
 
 namespace {
@@ -57,52 +57,51 @@ TSkTreeEx::TSkTreeEx(QWidget *parent)
 const TKeyTable &TSkTreeEx::Keys()
 {
     using namespace SkKeys;
-    using V = TKeyValue;
     using C = TSkTreeEx;
     const auto limit = [](const char *name, int C::*field) {
-        return Key<C>(name, V::Integer, [field](C &c, TSkStract &, const TKeyArg &a) {
-            c.*field = a.number();
+        return Set(name, [field](C &c, int n) {
+            c.*field = n;
             SkLayout::SetLimits(&c, c.MinWidth, 0, c.MinHeight, 0);
         });
     };
     const auto role = [](const char *name, QPalette::ColorRole colorRole) {
-        return Key<C>(name, V::Colour, [colorRole](C &c, TSkStract &, const TKeyArg &a) {
-            if (!a.colour())
+        return Set(name, [colorRole](C &c, const std::optional<QColor> &colour) {
+            if (!colour)
                 return;
             QPalette p = c.palette();
-            p.setColor(QPalette::Active, colorRole, *a.colour());
-            p.setColor(QPalette::Inactive, colorRole, *a.colour());
+            p.setColor(QPalette::Active, colorRole, *colour);
+            p.setColor(QPalette::Inactive, colorRole, *colour);
             c.setPalette(p);
         });
     };
-    static const TKeyTable table{
-        Key<C>("load", V::File, [](C &c, TSkStract &, const TKeyArg &a) { c.LoadTree(a.text()); }),
-        On<C>("check", [](C &c, TSkStract &, const TKeyArg &a) { c.ShowCheckBoxes = a.on(); }),
-        On<C>("bordur", [](C &c, TSkStract &, const TKeyArg &a) { c.setFrameShape(a.on() ? QFrame::Box : QFrame::NoFrame); }),
-        Link<C>("link_html", "html",
-                [](C &c, TSkStract &engine, const TKeyArg &a) {
-                    if (TSkHtml *html = engine.GetHtml(a.text()))
-                        html->LinkedTreeEx = &c;
-                }),
+    static const TKeyTable table = SkKeys::Bind(OwnKeyRules(QStringLiteral("tree_ex")), {
+        Set("load", [](C &c, const QString &text) { c.LoadTree(text); }),
+        Set("check", [](C &c, bool on) { c.ShowCheckBoxes = on; }),
+        Set("bordur", [](C &c, bool on) { c.setFrameShape(on ? QFrame::Box : QFrame::NoFrame); }),
+        Set("link_html",
+            [](C &c, TSkHtml *html) {
+                if (html)
+                    html->LinkedTreeEx = &c;
+            }),
         limit("min_width", &C::MinWidth),
         limit("min_height", &C::MinHeight),
         role("color_bg", QPalette::Base),
         role("color_bg_select", QPalette::Highlight),
         role("color_text", QPalette::Text),
         role("color_text_select", QPalette::HighlightedText),
-        Key<C>("color_track", V::Colour,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour())
-                       c.m_track = *a.colour();
-                   c.applyColors();
-               }),
-        Key<C>("color_scroll", V::Colour,
-               [](C &c, TSkStract &, const TKeyArg &a) {
-                   if (a.colour())
-                       c.m_scroll = *a.colour();
-                   c.applyColors();
-               }),
-    };
+        Set("color_track",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    c.m_track = *colour;
+                c.applyColors();
+            }),
+        Set("color_scroll",
+            [](C &c, const std::optional<QColor> &colour) {
+                if (colour)
+                    c.m_scroll = *colour;
+                c.applyColors();
+            }),
+    });
     return table;
 }
 

@@ -166,7 +166,12 @@ void TSkStract::LoadDescription()
             text += QStringLiteral(" (%1:%2)").arg(d->fileName).arg(line);
         return text;
     };
-    if (!RunReported([this] { LoadSections(); }, message, [this] { d->loadFailed = true; })) {
+    d->building = true;
+    const bool built = RunReported([this] { LoadSections(); }, message, [this] { d->loadFailed = true; });
+    d->building = false;
+    if (!built) {
+        // What was made before the fault keeps its links to what was made too.
+        RunReported([this] { ResolveLinks(); }, message);
         BindWindowHandlers();
         return;
     }
@@ -222,6 +227,7 @@ void TSkStract::LoadSections()
             SkControl::setBackground(page, ToQColor(m_form->PageColor));
         }
     }
+    ResolveLinks();
     if (!model.leftovers.isEmpty())
         ReportLeftovers();
 }
@@ -268,8 +274,8 @@ void TSkStract::ApplyWindowSkin()
     if (d->frameSkin.isEmpty() || !m_form->Pages)
         return;
     ApplySkinFile(m_form->Pages, d->frameSkin);
-    for (const QPointer<QObject> &object : std::as_const(d->lists[size_t(TSkKind::PopMenu)])) {
-        if (auto *menu = qobject_cast<QWidget *>(object.data()))
+    for (QObject *object : Objects(QStringLiteral("pop_menu"))) {
+        if (auto *menu = qobject_cast<QWidget *>(object))
             ApplySkinFile(menu, d->frameSkin);
     }
 }
@@ -277,8 +283,8 @@ void TSkStract::ApplyWindowSkin()
 void TSkStract::FinishLoading()
 {
     ApplyWindowSkin();
-    for (const QPointer<QObject> &object : std::as_const(d->lists[size_t(TSkKind::Html)])) {
-        auto *html = qobject_cast<TSkHtml *>(object.data());
+    for (QObject *object : Objects(QStringLiteral("html"))) {
+        auto *html = qobject_cast<TSkHtml *>(object);
         if (!html)
             continue;
         // The window's first view zooms from anywhere in the window; two would make the keys ambiguous.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "skCommandString.h"
+#include "skContext.h"
 #include "skKeyTable.h"
 #include "uValues.h"
 
@@ -23,44 +24,14 @@ class TAppWindows;
 class TSkForm;
 class TSkObject;
 class TSkSkin;
-class TSkButton;
-class TSkSpeedButton;
-class TSkPanel;
-class TParentPanel;
-class TSkHtml;
-class TSkSplitter;
-class TSkLabel;
-class TSkTrackBar;
-class TSkTree;
-class TSkTreeEx;
-class TSkFlash;
-class TSkMedia;
-class TSkListBox;
-class TSkScrollBox;
-class TSkImage;
-class TSkPopMenu;
-class TSkGif;
-class TSkEditBox;
-class TSkCheckBox;
-class TSkRadioButton;
-class TSkProgressBar;
 class TSkComboBox;
-class TSkListImg;
-class TSkPic;
-class TSkGrid;
-class TSkHtmlGrid;
-class TSkSpinEdit;
-class TSkDiagram;
+class TSkPopMenu;
+class TSkSpeedButton;
 
-// The per-kind object lists of the registry, in the order of the description types.
-enum class TSkKind {
-    Button, SpeedButton, Panel, ParentPanel, Html, Splitter, Label, TrackBar, Tree, TreeEx, Flash,
-    Media, ListBox, ScrollBox, Image, PopMenu, Gif, EditBox, CheckBox, RadioButton, ProgressBar,
-    ComboBox, ListImg, Pic, Grid, HtmlGrid, SpinEdit, Diagram,
-    Count
-};
+// The description type of an object the factory made (its class exactly), or empty.
+QString DescribedTypeOf(const QObject *object);
 
-class TSkStract : public QObject {
+class TSkStract : public TSkContext {
     Q_OBJECT
 public:
     TSkStract(TSkForm *form, const QString &fileName);
@@ -80,41 +51,17 @@ public:
 
     // Registry.
     QObject *GetControl(const QString &name);
-    QObject *GetComponent(const QString &name, TSkKind kind);
-    TSkButton *GetButton(const QString &name);
-    TSkSpeedButton *GetSpeedButton(const QString &name);
-    TSkPanel *GetPanel(const QString &name);
-    TParentPanel *GetParentPanel(const QString &name);
-    TSkHtml *GetHtml(const QString &name);
-    TSkSplitter *GetSplitter(const QString &name);
-    TSkLabel *GetLabel(const QString &name);
-    TSkTrackBar *GetTrackBar(const QString &name);
-    TSkTree *GetTree(const QString &name);
-    TSkTreeEx *GetTreeEx(const QString &name);
-    TSkFlash *GetFlash(const QString &name);
-    TSkMedia *GetMedia(const QString &name);
-    TSkScrollBox *GetScrollBox(const QString &name);
-    TSkImage *GetImage(const QString &name);
-    TSkPopMenu *GetPopMenu(const QString &name);
-    TSkEditBox *GetEditBox(const QString &name);
-    TSkProgressBar *GetProgressBar(const QString &name);
-    TSkComboBox *GetComboBox(const QString &name);
-    TSkGrid *GetGrid(const QString &name);
+    QObject *GetComponent(const QString &name, const QString &type) override;
     // Quiet look-ups for objects a description may leave out: null and no message, as findChild.
     QObject *FindControl(const QString &name) const;
-    QObject *FindComponent(const QString &name, TSkKind kind) const;
-    template <class T>
-    T *Find(const QString &name, TSkKind kind) const
-    {
-        return static_cast<T *>(FindComponent(name, kind));
-    }
-    QList<QObject *> Objects(TSkKind kind) const; // live objects of one kind, creation order
+    QObject *FindComponent(const QString &name, const QString &type) const override;
+    QList<QObject *> Objects(const QString &type) const; // live objects of one type, creation order
     QList<QObject *> AllObjects() const;
 
     TSkSpeedButton *FindSpeedButtonByAction(const QString &word, const QString &rest = {});
     TSkComboBox *FindComboByAction(const QString &word);
 
-    void ShowError(const QString &message);
+    void ShowError(const QString &message) override;
     // Off: ShowError says nothing (windows whose description may lack what the program looks for).
     void SetShowErrors(bool on) { ShowErrors = on; }
 
@@ -122,7 +69,7 @@ public:
     void BuildMenu(TSkPopMenu *menu, const QString &sectionName);
     void AddHotKeys(const QString &sectionName);
     // Pressing on the widget drags the window (`moving` descriptions, the `move` key of views).
-    void InstallMoveHandler(QWidget *widget);
+    void InstallMoveHandler(QWidget *widget) override;
 
     // Favourite entries "caption=command", newest first, at most 20, each command once; every
     // favourite menu lists the same entries.
@@ -143,7 +90,7 @@ public:
     void LoadPosition();
 
     // Commands.
-    void ExecuteAction(const TActionRequest &action);
+    void ExecuteAction(const TActionRequest &action) override;
     void ExecuteCommandString(const QString &text);
     void ControlActionEvent(QObject *sender);
     void ControlKeyEvent(QObject *sender, int key, Qt::KeyboardModifiers shift);
@@ -168,7 +115,7 @@ public:
 
     // The application's print and picture windows for this window's objects; null: none.
     void SetAppWindows(TAppWindows *windows) { m_appWindows = windows; }
-    TAppWindows *AppWindows() const { return m_appWindows; }
+    TAppWindows *AppWindows() const override { return m_appWindows; }
 
     std::function<void(const TActionRequest &)> OnCommand;
     std::function<void(QWidget *parent, const QString &name, const QStringList &values, const QString &type)> OnMakeObject;
@@ -178,7 +125,7 @@ public:
     void SetDescription(std::shared_ptr<const TDescription> model);
 
     // The window this engine builds and serves.
-    TSkForm *Window() const { return m_form; }
+    TSkForm *Window() const override { return m_form; }
     // What the form section set up.
     int PageIndex() const { return CurrentPage; } // the notebook page of this engine, -1 before the form
     QString FormSection() const { return FormName; } // the form section's name, lower case
@@ -189,7 +136,7 @@ public:
     void SetActionResize(bool on) { ActionResize = on; }
     void SetHelpTopic(const QString &topic) { HelpId = topic; }
     // The skin files the window's objects have linked, each read once.
-    TSkSkin *SkinFiles() const { return Skins; }
+    TSkSkin *SkinFiles() const override { return Skins; }
 
 private:
     TSkForm *const m_form;
@@ -215,6 +162,7 @@ private:
     void ApplyWindowSkin();
     void ReportMissing(const QString &message, const QString &name);
     void ReportLeftovers();
+    void ResolveLinks(); // the links the loader kept, once every object is made
     QWidget *MakeListed(QWidget *parent, const QString &name, const QString &type);
     void FillSplash();
     void FrameMaximize();

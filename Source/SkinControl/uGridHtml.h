@@ -5,10 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "skTypeTable.h"
+
 class TGridHtml {
 public:
     // The most rows, and the most columns, a described table takes: as many as a grid prints.
-    static constexpr int MaxCount = 500;
+    static constexpr int MaxCount = kLargestTableSide;
 
     int RowCount = 0;
     int ColCount = 0;

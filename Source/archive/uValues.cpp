@@ -75,14 +75,6 @@ int StrToCoord(const QString &text)
     return qBound(-kLargestCoordinate, StrToInt(text), kLargestCoordinate);
 }
 
-TSizeText ParseSizeText(const QString &text)
-{
-    const qsizetype percent = text.indexOf(QLatin1Char('%'));
-    if (percent < 0)
-        return {StrToCoord(text), false};
-    return {StrToCoord(text.left(percent)), true};
-}
-
 bool ParseBool(const QString &text, bool defaultValue)
 {
     const QString value = text.trimmed().toLower();
@@ -110,29 +102,6 @@ TColor ParseColor(const QString &text)
 bool IsSystemColor(TColor color)
 {
     return color >= 0x80000000u;
-}
-
-TAlign ParseAlign(const QString &name)
-{
-    static const struct { const char *name; TAlign align; } names[] = {
-        {"bottom", TAlign::Bottom}, {"client", TAlign::Client}, {"custom", TAlign::Custom},
-        {"left", TAlign::Left},     {"none", TAlign::None},     {"right", TAlign::Right},
-        {"top", TAlign::Top},
-    };
-    for (const auto &entry : names) {
-        if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
-            return entry.align;
-    }
-    return TAlign::None;
-}
-
-TTextAlign ParseTextAlign(const QString &name)
-{
-    if (name.compare(QLatin1String("left"), Qt::CaseInsensitive) == 0)
-        return TTextAlign::Left;
-    if (name.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)
-        return TTextAlign::Right;
-    return TTextAlign::Center;
 }
 
 QString StarField(const QString &text, int n)

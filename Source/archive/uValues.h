@@ -28,14 +28,6 @@ inline constexpr int kLargestCoordinate = 16777215; // QWIDGETSIZE_MAX
 inline constexpr int kLargestSide = 16384;
 int StrToCoord(const QString &text);
 
-// A size that may be a percentage of the parent's: "N%" (what follows '%' is not read) or N, each
-// read by StrToCoord.
-struct TSizeText {
-    int value = 0;
-    bool percent = false;
-};
-TSizeText ParseSizeText(const QString &text);
-
 bool ParseBool(const QString &text, bool defaultValue);
 
 // Colour in the platform's order: low byte red, then green, then blue; from 0x80000000 upwards
@@ -43,11 +35,6 @@ bool ParseBool(const QString &text, bool defaultValue);
 using TColor = quint32;
 TColor ParseColor(const QString &text);
 bool IsSystemColor(TColor color);
-
-enum class TAlign { None, Top, Bottom, Left, Right, Client, Custom };
-enum class TTextAlign { Left, Right, Center };
-TAlign ParseAlign(const QString &name);
-TTextAlign ParseTextAlign(const QString &name);
 
 QString StarField(const QString &text, int n);
 QString SplitFirst(QString &text, const QString &sep);

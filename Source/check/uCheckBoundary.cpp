@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "skCommandString.h"
+#include "skCommandSyntax.h"
 #include "uCourseCheckPrivate.h"
 #include "uPaths.h"
 #include "uRunPolicy.h"

@@ -4,9 +4,9 @@
 #include <QSet>
 #include <QRegularExpression>
 
-#include "skCommandString.h"
+#include "skCommandSyntax.h"
 #include "skDescription.h"
-#include "skKeyTable.h"
+#include "skTypeKeys.h"
 #include "uCourseCheckPrivate.h"
 #include "uPaths.h"
 #include "uValues.h"

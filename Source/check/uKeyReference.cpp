@@ -2,7 +2,7 @@
 
 #include <QTextStream>
 
-#include "skKeyTable.h"
+#include "skTypeKeys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The course author's reference of the description keys, printed by "tutor --keys [TYPE]": made
-// from the engine's own key tables, so it lists exactly the keys a window is built from.
+// from the type table the engine applies keys by, so it lists exactly the keys a window is built from.
 #include <QString>
 #include <QStringList>
 

@@ -115,7 +115,7 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget *owner, THtmlViewer *viewer, bool &canc
     Engine->LoadDescription();
     Engine->ActivateForm();
 
-    ScrollBox = Engine->GetScrollBox(QStringLiteral("ScrollBox"));
+    ScrollBox = Engine->Get<TSkScrollBox>(QStringLiteral("ScrollBox"));
     createPageArea();
 
     cancelled = BuildPages();
@@ -187,7 +187,7 @@ void TfrmPreviewForm::findObjects()
     FitWidthPage = button("fit_width_page");
 
     const auto label = [this](const char *name) {
-        return QPointer<TSkLabel>(Engine->Find<TSkLabel>(QLatin1String(name), TSkKind::Label));
+        return QPointer<TSkLabel>(Engine->Find<TSkLabel>(QLatin1String(name)));
     };
     LabelNumber = label("label_number");
     LabelZoom = label("label_zoom");

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <functional>
 
-#include "skKeyTable.h"
+#include "skTypeKeys.h"
 #include "uIniFiles.h"
 
 QString TDescriptionSection::value(const QString &key) const
