@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QSysInfo>
+#include <utility>
 
 #include "gPack.h"
 #include "uAttemptRecord.h"
@@ -30,6 +31,12 @@ void TExamSession::Open()
 {
     m_state = TState::Open;
     m_test = TBuiltTest();
+    ++m_serial;
+    // What the page before gave belongs to the test before.
+    m_blank.clear();
+    m_kept.clear();
+    m_expected = 0;
+    m_whenKept.clear();
 }
 
 void TExamSession::SetTest(TBuiltTest built, int variant)
@@ -64,6 +71,28 @@ void TExamSession::KeepAnswers(const QList<THtmlControl> &answers)
         m_kept = answers;
 }
 
+void TExamSession::ExpectAnswers()
+{
+    ++m_expected;
+}
+
+void TExamSession::AnswersCame(const QList<THtmlControl> &answers)
+{
+    KeepAnswers(answers);
+    if (m_expected > 0 && --m_expected > 0)
+        return;
+    for (const std::function<void()> &next : std::exchange(m_whenKept, {}))
+        next();
+}
+
+void TExamSession::WhenAnswersKept(std::function<void()> next)
+{
+    if (m_expected > 0)
+        m_whenKept.append(std::move(next));
+    else
+        next();
+}
+
 bool TExamSession::Answered(const QList<THtmlControl> &now) const
 {
     if (now.size() != m_blank.size())
@@ -80,6 +109,7 @@ bool TExamSession::Answered(const QList<THtmlControl> &now) const
 void TExamSession::Drop()
 {
     m_state = TState::None;
+    m_whenKept.clear();
 }
 
 void TExamSession::Close()
