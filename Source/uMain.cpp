@@ -58,6 +58,7 @@ TfrmMain::TfrmMain(const QString &returnProgram, TAppWindows *windows, QWidget *
 TfrmMain::~TfrmMain()
 {
     SetProgramEndGuard({});
+    FinishCheck();
     // The engine saves the window's state while the archive is still open; the archive goes last,
     // after the windows that read through it.
     m_session->StopCountdown();
@@ -186,6 +187,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    FinishCheck();
     TSkForm::closeEvent(event);
 }
 

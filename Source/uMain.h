@@ -147,6 +147,7 @@ private:
     // Whether a reply asked for during test `test` still belongs to the test in hand.
     bool SameTest(quint64 test) const;
     void JudgeAnswers(const QList<THtmlControl> &controls, bool onTestPage);
+    void FinishCheck();
     void ShowTestScreen();
     void StartResults();
     bool AskPupilOnce();

@@ -283,19 +283,30 @@ void TfrmMain::CheckAnswers()
     // whatever the page was still to give has come.
     const quint64 test = m_session->Serial();
     m_session->WhenAnswersKept([this, test, onTestPage] {
+        if (!SameTest(test) || !m_session->CheckUnderWay())
+            return;
         THtmlViewer *viewer = Viewer();
         if (!viewer || !onTestPage) {
             JudgeAnswers(m_session->KeptAnswers(), false);
             return;
         }
         viewer->readForm([this, test](QList<THtmlControl> controls) {
-            // A new test opened meanwhile: the page read is no longer this test's.
-            if (!SameTest(test))
+            // A new test opened meanwhile, or the check was judged without waiting (the window
+            // closing): the page read is no longer needed.
+            if (!SameTest(test) || !m_session->CheckUnderWay())
                 return;
             // A page that gave nothing (gone meanwhile) leaves the answers kept as it was edited.
             JudgeAnswers(controls.isEmpty() ? m_session->KeptAnswers() : controls, true);
         });
     });
+}
+
+void TfrmMain::FinishCheck()
+{
+    // The window goes before the page answers: the answers kept as the pupil gave them are judged,
+    // so the check asked for is written down all the same.
+    if (m_session->CheckUnderWay())
+        JudgeAnswers(m_session->KeptAnswers(), false);
 }
 
 void TfrmMain::JudgeAnswers(const QList<THtmlControl> &controls, bool onTestPage)

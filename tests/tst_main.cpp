@@ -131,6 +131,9 @@ private slots:
     void printFollowsThePrintMode();
     void showMainHandsBack();
     void countdownReachesZero();
+    void countdownAtZeroWhileTheFormIsRead_data();
+    void countdownAtZeroWhileTheFormIsRead();
+    void repliesAfterThePageWentDoNoHarm();
     void checkByCommandStopsTheCountdown();
     void newTestRestartsTheCountdown();
     void noTimeLimitWithoutTimer();
@@ -800,6 +803,83 @@ void TestMain::countdownReachesZero()
     QCOMPARE(w.Session().TestRunning(), false);
     QVERIFY(w.TimerLabel->isHidden());
     QVERIFY(journalText().contains(QStringLiteral("<td>00:01:00</td> </tr>")));
+}
+
+void TestMain::countdownAtZeroWhileTheFormIsRead_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("the button, then zero") << "test_examen" << "zero";
+    QTest::newRow("zero, then the button") << "zero" << "test_examen";
+    QTest::newRow("zero while the page left is read") << "go_diary" << "zero";
+}
+
+void TestMain::countdownAtZeroWhileTheFormIsRead()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    m_owned = makeMain({QStringLiteral("timer=1")});
+    TfrmMain &w = *m_main;
+    auto *clock = new TManualClock;
+    w.SetCountdownClock(clock);
+    w.ActionVariantExecute(1);
+    QVERIFY(WaitForPage(w.Viewer()));
+    // Answered behind the window's back, as a pupil's clicks on their way: only reading the page
+    // finds these answers.
+    w.Viewer()->RunScriptNow(QStringLiteral("document.getElementById('1').checked = true;"
+                                            "document.getElementById('6').checked = true;"
+                                            "document.getElementById('27').value = '42'; true"));
+    const auto step = [&](const QString &what) {
+        if (what == QLatin1String("zero"))
+            clock->Advance(60);
+        else
+            w.MainCommand({what});
+    };
+    step(first);
+    step(second);
+    // Neither has had its answer from the page yet.
+    QVERIFY(w.Viewer()->IsBusy());
+    QVERIFY(!w.Session().TestOpen());
+    QVERIFY(WaitForPage(w.Viewer()));
+    QCOMPARE(w.Session().LastResult().Check.RightCount, 2);
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 1);
+    QVERIFY(journalText().contains(QStringLiteral("<td>2/10</td>")));
+    QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.title")).toString(), QStringLiteral("Результаты теста"));
+}
+
+void TestMain::repliesAfterThePageWentDoNoHarm()
+{
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    // A page put in the test's place before the page answers: the answers given are judged.
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), twoRightOneWrong);
+    w.CheckAnswers();
+    w.Viewer()->LoadFromString(QStringLiteral("<html><body><input id=\"x\"></body></html>"));
+    QVERIFY(WaitForPage(w.Viewer()));
+    QCOMPARE(w.Session().LastResult().Check.RightCount, 2);
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 1);
+
+    // A new test before the one built first was on screen: the first page's late answer is no
+    // part of the second test, which starts blank.
+    w.ActionVariantExecute(1);
+    w.ActionVariantExecute(2);
+    QVERIFY(WaitForPage(w.Viewer()));
+    QCOMPARE(w.Session().Variant(), 2);
+    QVERIFY(w.Session().TestRunning());
+    QVERIFY(!w.TestAnswered());
+    QCOMPARE(w.Session().KeptAnswers().size(), w.Viewer()->FormControlsNow().size());
+
+    // The window closes before the page answers the check: the answers kept are judged, once.
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), twoRightOneWrong);
+    w.CheckAnswers();
+    QVERIFY(w.Viewer()->IsBusy());
+    m_owned.reset();
+    m_main = nullptr;
+    QTest::qWait(200);
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 2);
+    QCOMPARE(journalText().count(QStringLiteral("<td>2/10</td>")), 2);
 }
 
 void TestMain::checkByCommandStopsTheCountdown()

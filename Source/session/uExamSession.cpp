@@ -132,6 +132,7 @@ TSessionResult TExamSession::Check(const QList<THtmlControl> &controls, const st
     if (m_recordAttempts)
         result.Attempt = attemptOf(result.Check, result.SecondsUsed);
     m_last = result;
+    m_judged = m_serial;
     return result;
 }
 

@@ -92,6 +92,8 @@ public:
     // Each test opened has a number of its own: a reply that comes for a test no longer open, or
     // for one dropped meanwhile, is told apart from one for the test in hand.
     quint64 Serial() const { return m_serial; }
+    // Closed for a check whose judgement has not come yet (it waits for the page's answers).
+    bool CheckUnderWay() const { return m_state == TState::Checked && m_judged != m_serial; }
     // Judges `controls` (the page's, or the kept answers), ends the test and remembers the result.
     // The free-answer ids answered wrong leave the test's lists, as the judging does.
     TSessionResult Check(const QList<THtmlControl> &controls, const std::function<void()> &progress = {});
@@ -133,6 +135,7 @@ private:
     int m_expected = 0;
     QList<std::function<void()>> m_whenKept;
     quint64 m_serial = 0;
+    quint64 m_judged = 0; // the serial of the test judged last
     TSessionResult m_last;
     bool m_recordAttempts = false;
     TSessionPupil m_pupil;
