@@ -113,6 +113,7 @@ public:
 
     // Our own script on the page shown, in the isolated world (page scripts stay off).
     void RunScript(const QString &code, std::function<void(const QVariant &)> callback = {});
+    // The same, waiting in a local event loop, for the script runner and tests only.
     QVariant RunScriptNow(const QString &code, int timeoutMs = 30000);
 
     // The page laid out for paper, as PDF bytes (empty on failure).
