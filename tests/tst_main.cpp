@@ -134,6 +134,7 @@ private slots:
     void countdownAtZeroWhileTheFormIsRead_data();
     void countdownAtZeroWhileTheFormIsRead();
     void repliesAfterThePageWentDoNoHarm();
+    void thePupilsOwnClickIsKept();
     void checkByCommandStopsTheCountdown();
     void newTestRestartsTheCountdown();
     void noTimeLimitWithoutTimer();
@@ -880,6 +881,25 @@ void TestMain::repliesAfterThePageWentDoNoHarm()
     QTest::qWait(200);
     QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 2);
     QCOMPARE(journalText().count(QStringLiteral("<td>2/10</td>")), 2);
+}
+
+void TestMain::thePupilsOwnClickIsKept()
+{
+    // The page tells of the pupil's edit, so closing asks at once, without reading the page.
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    w.ActionVariantExecute(1);
+    QVERIFY(WaitForPage(w.Viewer()));
+    QVERIFY(!w.TestAnswered());
+    const QVariantList at = w.Viewer()->RunScriptNow(QStringLiteral(
+        "var r = document.getElementById('1').getBoundingClientRect(); [r.left + r.width / 2, r.top + r.height / 2]")).toList();
+    QCOMPARE(at.size(), 2);
+    QTest::mouseClick(w.Viewer()->InputWidget(), Qt::LeftButton, {}, QPoint(at.at(0).toInt(), at.at(1).toInt()));
+    QTRY_VERIFY_WITH_TIMEOUT(w.TestAnswered(), 10000);
+    m_messages->answer = false;
+    w.close();
+    QCOMPARE(m_messages->questions.size(), 1);
+    QVERIFY(w.Session().TestOpen());
 }
 
 void TestMain::checkByCommandStopsTheCountdown()

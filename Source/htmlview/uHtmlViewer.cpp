@@ -432,17 +432,42 @@ void THtmlViewer::readForm(std::function<void(QList<THtmlControl>)> callback)
 
 void THtmlViewer::applyForm(const QList<THtmlControlChange> &changes, std::function<void(QList<THtmlControl>)> callback)
 {
-    ++m_formRequests;
-    RunScript(ControlsScript(HtmlControlChangesToVariant(changes)), [this, callback = std::move(callback)](const QVariant &value) {
+    const quint64 request = ++m_lastFormRequest;
+    m_formRequests.insert(request, {m_loadSerial, std::move(callback)});
+    RunScript(ControlsScript(HtmlControlChangesToVariant(changes)), [this, request](const QVariant &value) {
         // A viewer being destroyed answers its scripts as it goes; its owner is going too.
-        if (m_destroying)
-            return;
-        const QList<THtmlControl> controls = HtmlControlsFromVariant(value);
-        emit formRead(controls);
-        if (callback)
-            callback(controls);
-        // Counted down after the caller went on, so a request it chained keeps the view busy.
-        --m_formRequests;
+        if (!m_destroying)
+            answerForm(request, HtmlControlsFromVariant(value));
+    });
+}
+
+void THtmlViewer::answerForm(quint64 request, const QList<THtmlControl> &controls)
+{
+    const auto found = m_formRequests.constFind(request);
+    if (found == m_formRequests.constEnd())
+        return; // answered empty already: its page had gone
+    const std::function<void(QList<THtmlControl>)> callback = found->callback;
+    emit formRead(controls);
+    if (callback)
+        callback(controls);
+    // Removed after the caller went on, so a request it chained keeps the view busy.
+    m_formRequests.remove(request);
+}
+
+void THtmlViewer::dropFormsOfPagesGone()
+{
+    QList<quint64> gone;
+    for (auto it = m_formRequests.cbegin(); it != m_formRequests.cend(); ++it)
+        if (it->page < m_loadSerial)
+            gone.append(it.key());
+    if (gone.isEmpty())
+        return;
+    // The engine drops a script's answer with the page it ran on: with the next page there, what
+    // was asked of the one before and is still unanswered will never be. From the event loop,
+    // since the load is still being reported.
+    QTimer::singleShot(0, this, [this, gone] {
+        for (const quint64 request : gone)
+            answerForm(request, {});
     });
 }
 
@@ -705,6 +730,7 @@ void THtmlViewer::onLoadingChanged(const QUrl &url, TWebLoadStatus status)
 
 void THtmlViewer::finishLoad(bool ok)
 {
+    dropFormsOfPagesGone();
     const quint64 serial = m_loadSerial;
     const std::optional<QPoint> scrollTo = m_pendingScroll;
     m_pendingScroll.reset();

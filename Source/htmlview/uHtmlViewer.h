@@ -2,6 +2,7 @@
 // The HTML viewer under every HTML view: pages, pictures and style sheets from the resource
 // archive, its own page history, form controls of the shown page, and link, key and mouse events.
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QSize>
@@ -93,8 +94,8 @@ public:
     QColor DefaultBackground() const { return m_background; }
 
     // Every input, select and textarea of the page shown, in page order, read in one call; the
-    // caller goes on in the callback. A request asked before another page takes this one's place
-    // is answered by this page. A viewer being destroyed answers nothing.
+    // caller goes on in the callback. A request the page did not answer before another page took
+    // its place is answered empty once that page is there. A viewer being destroyed answers nothing.
     void readForm(std::function<void(QList<THtmlControl>)> callback);
     // Applies the changes in one call; the callback receives the snapshot taken after them.
     void applyForm(const QList<THtmlControlChange> &changes, std::function<void(QList<THtmlControl>)> callback = {});
@@ -109,7 +110,7 @@ public:
     // Changes with every load asked for: a reply can tell whether the page it was asked of still stands.
     quint64 LoadSerial() const { return m_loadSerial; }
     // Loading, or a form request not yet answered: what the view shows is still on its way.
-    bool IsBusy() const { return m_loading || m_formRequests > 0; }
+    bool IsBusy() const { return m_loading || !m_formRequests.isEmpty(); }
 
     // Our own script on the page shown, in the isolated world (page scripts stay off).
     void RunScript(const QString &code, std::function<void(const QVariant &)> callback = {});
@@ -181,6 +182,8 @@ private:
     void onLoadingChanged(const QUrl &url, TWebLoadStatus status);
     void finishLoad(bool ok);
     void runAfterLoad(bool ok);
+    void answerForm(quint64 request, const QList<THtmlControl> &controls);
+    void dropFormsOfPagesGone();
     void reportProgress(int percent);
     void watchInput(QObject *object);
     void tracePaints();
@@ -218,6 +221,11 @@ private:
     QList<std::function<void()>> m_beforeEngine;
     bool m_printing = false; // the engine is printing a document
     QList<std::function<void()>> m_pendingPrints;
-    int m_formRequests = 0; // asked of the page, not yet answered
+    struct TFormRequest {
+        quint64 page; // the load it was asked of
+        std::function<void(QList<THtmlControl>)> callback;
+    };
+    QHash<quint64, TFormRequest> m_formRequests; // asked of the page, not yet answered
+    quint64 m_lastFormRequest = 0;
     QList<std::function<void(bool)>> m_afterLoad; // of the load under way
 };
