@@ -78,8 +78,11 @@ void TExamSession::ExpectAnswers()
 
 void TExamSession::AnswersCame(const QList<THtmlControl> &answers)
 {
+    // A reply nobody waits for any more is the test's before.
+    if (m_expected == 0)
+        return;
     KeepAnswers(answers);
-    if (m_expected > 0 && --m_expected > 0)
+    if (--m_expected > 0)
         return;
     for (const std::function<void()> &next : std::exchange(m_whenKept, {}))
         next();
