@@ -31,6 +31,8 @@ void TfrmMain::BuildTest()
 {
     if (!AskPupilOnce())
         return;
+    // A check still waiting for its page is judged first, from the answers kept as they were given.
+    FinishCheck();
     // The page about to go is the old test's, whose answers no longer count.
     m_session->Open();
     SetButtonDown(QStringLiteral("but_examen"), true);
@@ -303,8 +305,8 @@ void TfrmMain::CheckAnswers()
 
 void TfrmMain::FinishCheck()
 {
-    // The window goes before the page answers: the answers kept as the pupil gave them are judged,
-    // so the check asked for is written down all the same.
+    // The window goes, or a new test comes, before the page answers: the answers kept as the pupil
+    // gave them are judged, so the check asked for is written down all the same.
     if (m_session->CheckUnderWay())
         JudgeAnswers(m_session->KeptAnswers(), false);
 }

@@ -871,6 +871,23 @@ void TestMain::repliesAfterThePageWentDoNoHarm()
     QVERIFY(!w.TestAnswered());
     QCOMPARE(w.Session().KeptAnswers().size(), w.Viewer()->FormControlsNow().size());
 
+    // A new test, or the instruction, asked for before the page answers the check: the check
+    // is written down all the same, once.
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), {{"1", {}}});
+    w.CheckAnswers();
+    w.MainCommand({QStringLiteral("act_instruction")});
+    QVERIFY(WaitForPage(w.Viewer()));
+    QCOMPARE(w.Session().LastResult().Check.RightCount, 1);
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), twoRightOneWrong);
+    w.CheckAnswers();
+    w.ActionVariantExecute(1);
+    QVERIFY(WaitForPage(w.Viewer()));
+    QVERIFY(w.Session().TestRunning());
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 3);
+    QVERIFY(!w.ProgressWindow()->isVisible());
+
     // The window closes before the page answers the check: the answers kept are judged, once.
     w.ActionVariantExecute(1);
     answer(w.Viewer(), twoRightOneWrong);
@@ -879,8 +896,8 @@ void TestMain::repliesAfterThePageWentDoNoHarm()
     m_owned.reset();
     m_main = nullptr;
     QTest::qWait(200);
-    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 2);
-    QCOMPARE(journalText().count(QStringLiteral("<td>2/10</td>")), 2);
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 4);
+    QCOMPARE(journalText().count(QStringLiteral("<td>2/10</td>")), 3);
 }
 
 void TestMain::thePupilsOwnClickIsKept()

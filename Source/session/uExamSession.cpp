@@ -111,6 +111,9 @@ bool TExamSession::Answered(const QList<THtmlControl> &now) const
 
 void TExamSession::Drop()
 {
+    // A check asked for is written down whatever the pupil does next.
+    if (CheckUnderWay())
+        return;
     m_state = TState::None;
     m_whenKept.clear();
 }

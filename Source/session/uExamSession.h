@@ -84,6 +84,7 @@ public:
     void WhenAnswersKept(std::function<void()> next);
     // Whether `now` (the page's controls, or the kept ones) differ from the blank page.
     bool Answered(const QList<THtmlControl> &now) const;
+    // The test no longer counts; a check under way still does.
     void Drop();
 
     // The test takes no more answers: the countdown stops, and a check asked for while its answers
