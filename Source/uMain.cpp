@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSessionManager>
@@ -59,6 +58,7 @@ TfrmMain::TfrmMain(const QString &returnProgram, TAppWindows *windows, QWidget *
 TfrmMain::~TfrmMain()
 {
     SetProgramEndGuard({});
+    FinishCheck();
     // The engine saves the window's state while the archive is still open; the archive goes last,
     // after the windows that read through it.
     m_session->StopCountdown();
@@ -98,6 +98,7 @@ void TfrmMain::FormCreate(TAppWindows *windows)
         connect(viewer, &THtmlViewer::loadProgress, this, [this](int percent) { ViewerProgress(1, percent); });
         // Whatever takes the test page's place, the answers given on it stay.
         connect(viewer, &THtmlViewer::aboutToLeave, this, &TfrmMain::KeepTestAnswers);
+        connect(viewer, &THtmlViewer::formRead, this, &TfrmMain::KeepAnswersShown);
         connect(viewer, &THtmlViewer::loadFinished, this, &TfrmMain::UpdateInstructionButton);
         // The search index is built while the pupil reads, once the first page is on screen and
         // its renderer has settled.
@@ -186,6 +187,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    FinishCheck();
     TSkForm::closeEvent(event);
 }
 
@@ -400,6 +402,57 @@ void TfrmMain::UpdateInstructionButton()
     SetButtonEnabled(QStringLiteral("but_instruction"), !shown);
 }
 
+namespace {
+// Widens a reading window until its page fits across, the screen is full or 20 steps went: a step
+// each time the page reports its size (it is known a moment after the load, and again after each
+// widening), or 300 ms after a widening that changed no size. It goes when done; its name tells
+// whoever watches that the window has its width.
+class TWidenToFit : public QObject {
+public:
+    TWidenToFit(QWidget *window, THtmlViewer *viewer, int widest)
+        : QObject(window), m_window(window), m_viewer(viewer), m_widest(widest)
+    {
+        setObjectName(QStringLiteral("widenToFit"));
+        m_settle.setSingleShot(true);
+        connect(&m_settle, &QTimer::timeout, this, &TWidenToFit::step);
+        connect(viewer, &THtmlViewer::documentSizeChanged, this, &TWidenToFit::step);
+        const QPointer<TWidenToFit> self(this);
+        viewer->afterLoad([self](bool) {
+            if (!self)
+                return;
+            // A page laid out without a size yet gets two seconds to report one.
+            if (self->m_viewer->DocumentSize().isEmpty())
+                self->m_settle.start(2000);
+            else
+                self->step();
+        });
+    }
+
+private:
+    void step()
+    {
+        if (m_viewer->IsLoading())
+            return;
+        const int excess = m_viewer->DocumentSize().width() - m_viewer->VisibleSize().width();
+        if (m_rounds >= 20 || excess <= 20 || m_window->width() >= m_widest) {
+            m_settle.stop();
+            deleteLater();
+            return;
+        }
+        ++m_rounds;
+        const int steps = (excess - 20 + 4) / 5;
+        m_window->resize(qMin(m_widest, m_window->width() + steps * 5), m_window->height());
+        m_settle.start(300);
+    }
+
+    QWidget *m_window;
+    THtmlViewer *m_viewer;
+    int m_widest;
+    int m_rounds = 0;
+    QTimer m_settle;
+};
+} // namespace
+
 void TfrmMain::ShowReading(const QString &fileName)
 {
     auto *window = new TfrmFORM(this);
@@ -416,26 +469,8 @@ void TfrmMain::ShowReading(const QString &fileName)
         const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
         const int widest = screen ? screen->availableGeometry().width() : 4096;
         window->show();
-        // The page's size is known a moment after it has loaded, and again after each widening.
-        const auto settle = [viewer](int timeoutMs) {
-            QEventLoop loop;
-            connect(viewer, &THtmlViewer::documentSizeChanged, &loop, &QEventLoop::quit);
-            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        };
-        if (viewer) {
-            WaitForPage(viewer, 5000);
-            if (viewer->DocumentSize().isEmpty())
-                settle(2000);
-        }
-        for (int round = 0; viewer && round < 20; ++round) {
-            const int excess = viewer->DocumentSize().width() - viewer->VisibleSize().width();
-            if (excess <= 20 || window->width() >= widest)
-                break;
-            const int steps = (excess - 20 + 4) / 5;
-            window->resize(qMin(widest, window->width() + steps * 5), window->height());
-            settle(300);
-        }
+        if (viewer)
+            new TWidenToFit(window, viewer, widest);
     }
     window->ShowModal();
     // The engine saves what it keeps of the window before the window goes.
@@ -489,7 +524,6 @@ void TfrmMain::ViewerProgress(int stage, int percentDone)
         return;
     m_progress->SetPosition(percentDone);
     m_progress->RefreshLabel();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrmMain::ShowProgress()
@@ -500,7 +534,8 @@ void TfrmMain::ShowProgress()
     // Centred on the main window, where the pupil looks.
     m_progress->move(geometry().center() - QPoint(m_progress->width() / 2, m_progress->height() / 2));
     m_progress->show();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painted at once: the work that follows keeps the event loop busy.
+    m_progress->repaint();
     m_progress->RefreshLabel();
 }
 

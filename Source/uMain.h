@@ -137,6 +137,15 @@ private:
     void SetNoSelect();
     void ShowGeneratedPage(const QString &text);
     void KeepTestAnswers();
+    void KeepAnswersShown(const QList<THtmlControl> &controls);
+    // The test page just asked for, shown: once on screen it is filled in with the kept answers (the
+    // first time, cleared of what the browser remembered).
+    void FillTestPage();
+    void fillTestPage(THtmlViewer *viewer, QList<THtmlControl> controls);
+    // Whether a reply asked for during test `test` still belongs to the test in hand.
+    bool SameTest(quint64 test) const;
+    void JudgeAnswers(const QList<THtmlControl> &controls, bool onTestPage);
+    void FinishCheck();
     void ShowTestScreen();
     void StartResults();
     bool AskPupilOnce();
@@ -155,7 +164,6 @@ private:
     QHash<QString, QPointer<QObject>> m_objects; // looked up once by name
     bool m_activated = false;
     bool m_movedUp = false;
-    bool m_keepingAnswers = false; // reading the answers of the test page being left
     bool m_testAhead = false;      // left with Back: Forward from m_aheadIndex returns
     int m_aheadIndex = -1;
     TResultsStore *m_results = nullptr;

@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QSignalBlocker>
-#include <QTimer>
 
 #include "skHTML.h"
 #include "skLabel.h"
@@ -16,7 +15,6 @@
 #include "uHtmlViewer.h"
 #include "uJournal.h"
 #include "uMessages.h"
-#include "uPageView.h"
 #include "uPaths.h"
 #include "uProgress.h"
 #include "uRandom.h"
@@ -33,6 +31,8 @@ void TfrmMain::BuildTest()
 {
     if (!AskPupilOnce())
         return;
+    // A check still waiting for its page is judged first, from the answers kept as they were given.
+    FinishCheck();
     // The page about to go is the old test's, whose answers no longer count.
     m_session->Open();
     SetButtonDown(QStringLiteral("but_examen"), true);
@@ -60,14 +60,56 @@ void TfrmMain::BuildTest()
     ShowGeneratedPage(m_session->Test().QuestionPage.GetText());
     m_session->StartCountdown();
     HideProgress();
+    FillTestPage();
+    m_testAhead = false;
+    SetButtonVisible(QStringLiteral("but_test_examen"), true);
+    SetButtonVisible(QStringLiteral("but_no_test"), true);
+    if (m_html)
+        m_html->GoTop();
+}
 
-    // A page shown anew must not keep a choice the browser remembered.
-    QList<THtmlControl> blank;
-    if (THtmlViewer *viewer = Viewer()) {
-        WaitForPage(viewer);
-        QList<THtmlControlChange> changes;
-        blank = viewer->FormControlsNow();
-        for (THtmlControl &control : blank) {
+bool TfrmMain::SameTest(quint64 test) const
+{
+    return m_session->Serial() == test;
+}
+
+void TfrmMain::FillTestPage()
+{
+    m_session->SetShown();
+    THtmlViewer *viewer = Viewer();
+    if (!viewer)
+        return;
+    // Until the page is on screen and filled in, the kept answers are what counts: a check asked
+    // for meanwhile waits for the page, and leaving it keeps them as they are.
+    const quint64 test = m_session->Serial();
+    m_session->ExpectAnswers();
+    viewer->afterLoad([this, viewer, test](bool shown) {
+        if (!SameTest(test))
+            return;
+        if (!shown) {
+            m_session->AnswersCame({});
+            return;
+        }
+        const quint64 page = viewer->LoadSerial();
+        viewer->readForm([this, viewer, test, page](QList<THtmlControl> controls) {
+            if (!SameTest(test))
+                return;
+            if (viewer->LoadSerial() != page) {
+                m_session->AnswersCame({}); // left before it was filled in: nothing given on it
+                return;
+            }
+            fillTestPage(viewer, controls);
+        });
+    });
+}
+
+void TfrmMain::fillTestPage(THtmlViewer *viewer, QList<THtmlControl> controls)
+{
+    QList<THtmlControlChange> changes;
+    const bool firstShown = m_session->KeptAnswers().isEmpty();
+    if (firstShown) {
+        // A page shown anew must not keep a choice the browser remembered.
+        for (THtmlControl &control : controls) {
             if (control.kind == THtmlControl::Radio && control.checked) {
                 THtmlControlChange change;
                 change.index = control.index;
@@ -76,16 +118,25 @@ void TfrmMain::BuildTest()
                 control.checked = false;
             }
         }
-        if (!changes.isEmpty())
-            viewer->ApplyControlsNow(changes);
+        m_session->SetBlankAnswers(controls);
+    } else {
+        // The page is built from the same text, so the kept answers belong to the same places.
+        for (const THtmlControl &kept : m_session->KeptAnswers()) {
+            THtmlControlChange change;
+            change.index = kept.index;
+            if (kept.kind == THtmlControl::Radio)
+                change.checked = kept.checked;
+            else if (kept.kind == THtmlControl::Text || kept.kind == THtmlControl::Select)
+                change.text = kept.text;
+            else
+                continue;
+            changes.append(change);
+        }
     }
-    m_session->SetBlankAnswers(blank);
-    m_session->SetShown();
-    m_testAhead = false;
-    SetButtonVisible(QStringLiteral("but_test_examen"), true);
-    SetButtonVisible(QStringLiteral("but_no_test"), true);
-    if (m_html)
-        m_html->GoTop();
+    // Asked before anything else is read of the page, so whatever reads it next sees the answers.
+    if (!changes.isEmpty())
+        viewer->applyForm(changes);
+    m_session->AnswersCame(m_session->KeptAnswers());
 }
 
 void TfrmMain::ShowGeneratedPage(const QString &text)
@@ -107,15 +158,18 @@ void TfrmMain::TimerTimer()
     // The session ticks only under a time limit: a course without one never checks on its own.
     const int secondsLeft = m_session->SecondsLeft();
     if (secondsLeft == 0) {
-        // Not in the middle of keeping the answers of a page being left: just after it.
-        if (m_keepingAnswers)
-            QTimer::singleShot(0, this, &TfrmMain::CheckAnswers);
-        else
-            CheckAnswers();
+        CheckAnswers();
         return;
     }
     if (TimerLabel)
         TimerLabel->SetText(FormatSeconds(secondsLeft));
+}
+
+void TfrmMain::KeepAnswersShown(const QList<THtmlControl> &controls)
+{
+    // Only the test page's own answers, and only while it is shown and filled in.
+    if (TestPageShown() && !m_session->AnswersExpected())
+        m_session->KeepAnswers(controls);
 }
 
 void TfrmMain::KeepTestAnswers()
@@ -125,22 +179,23 @@ void TfrmMain::KeepTestAnswers()
     m_session->Leave();
     m_testAhead = false;
     THtmlViewer *viewer = Viewer();
-    if (!viewer || viewer->IsLoading())
+    // A page not yet filled in holds nothing the pupil gave: the kept answers stand.
+    if (!viewer || viewer->IsLoading() || m_session->AnswersExpected())
         return;
-    m_keepingAnswers = true;
-    const QList<THtmlControl> answers = viewer->FormControlsNow(5000);
-    m_keepingAnswers = false;
-    m_session->KeepAnswers(answers);
+    // Asked before the next page is, so the page being left answers; a check asked for before the
+    // answer comes waits for it.
+    const quint64 test = m_session->Serial();
+    m_session->ExpectAnswers();
+    viewer->readForm([this, test](QList<THtmlControl> answers) {
+        if (SameTest(test))
+            m_session->AnswersCame(answers);
+    });
 }
 
 bool TfrmMain::TestAnswered() const
 {
-    QList<THtmlControl> now = m_session->KeptAnswers();
-    if (TestPageShown()) {
-        if (THtmlViewer *viewer = Viewer())
-            now = viewer->FormControlsNow(5000);
-    }
-    return m_session->Answered(now);
+    // The kept answers follow the page while it is shown: the viewer reports every edit.
+    return m_session->Answered(m_session->KeptAnswers());
 }
 
 bool TfrmMain::TestPageShown() const
@@ -172,27 +227,10 @@ void TfrmMain::ReturnToTest()
     ShowTestScreen();
     if (TestPageShown())
         return;
-    THtmlViewer *viewer = Viewer();
-    if (!viewer)
+    if (!Viewer())
         return;
     ShowGeneratedPage(m_session->Test().QuestionPage.GetText());
-    WaitForPage(viewer);
-    // The page is built from the same text, so the kept answers belong to the same places.
-    QList<THtmlControlChange> changes;
-    for (const THtmlControl &kept : m_session->KeptAnswers()) {
-        THtmlControlChange change;
-        change.index = kept.index;
-        if (kept.kind == THtmlControl::Radio)
-            change.checked = kept.checked;
-        else if (kept.kind == THtmlControl::Text || kept.kind == THtmlControl::Select)
-            change.text = kept.text;
-        else
-            continue;
-        changes.append(change);
-    }
-    if (!changes.isEmpty())
-        viewer->ApplyControlsNow(changes);
-    m_session->SetShown();
+    FillTestPage();
 }
 
 bool TfrmMain::HistoryStep(int delta)
@@ -228,7 +266,9 @@ bool TfrmMain::HistoryStep(int delta)
 
 void TfrmMain::CheckAnswers()
 {
-    // Only a test's own answers are judged: with no test open there is nothing to write down.
+    // Only a test's own answers are judged: with no test open there is nothing to write down, and
+    // a check asked for while another waits for the page (the countdown at zero meanwhile, a second
+    // click) finds the test closed.
     if (!m_session->TestOpen())
         return;
     const bool onTestPage = TestPageShown();
@@ -241,17 +281,42 @@ void TfrmMain::CheckAnswers()
     SetButtonVisible(QStringLiteral("but_no_test"), false);
     SetButtonDown(QStringLiteral("but_examen"), false);
 
-    // The answers on the test page when it is shown, else those kept when the pupil left it.
-    THtmlViewer *viewer = Viewer();
-    QList<THtmlControl> controls = m_session->KeptAnswers();
-    if (viewer && onTestPage) {
-        WaitForPage(viewer);
-        controls = viewer->FormControlsNow();
-    }
+    // The answers on the test page when it is shown, else those kept when the pupil left it, once
+    // whatever the page was still to give has come.
+    const quint64 test = m_session->Serial();
+    m_session->WhenAnswersKept([this, test, onTestPage] {
+        if (!SameTest(test) || !m_session->CheckUnderWay())
+            return;
+        THtmlViewer *viewer = Viewer();
+        if (!viewer || !onTestPage) {
+            JudgeAnswers(m_session->KeptAnswers(), false);
+            return;
+        }
+        viewer->readForm([this, test](QList<THtmlControl> controls) {
+            // A new test opened meanwhile, or the check was judged without waiting (the window
+            // closing): the page read is no longer needed.
+            if (!SameTest(test) || !m_session->CheckUnderWay())
+                return;
+            // A page that gave nothing (gone meanwhile) leaves the answers kept as it was edited.
+            JudgeAnswers(controls.isEmpty() ? m_session->KeptAnswers() : controls, true);
+        });
+    });
+}
+
+void TfrmMain::FinishCheck()
+{
+    // The window goes, or a new test comes, before the page answers: the answers kept as the pupil
+    // gave them are judged, so the check asked for is written down all the same.
+    if (m_session->CheckUnderWay())
+        JudgeAnswers(m_session->KeptAnswers(), false);
+}
+
+void TfrmMain::JudgeAnswers(const QList<THtmlControl> &controls, bool onTestPage)
+{
     const TSessionResult checked = m_session->Check(controls, [this] { RefreshProgress(); });
     const TCheckResult &result = checked.Check;
-    if (viewer && onTestPage && !result.Edits.isEmpty())
-        viewer->ApplyControlsNow(result.Edits);
+    if (THtmlViewer *viewer = Viewer(); viewer && onTestPage && !result.Edits.isEmpty())
+        viewer->applyForm(result.Edits);
 
     ShowGeneratedPage(result.Report);
     if (m_html) {
@@ -285,14 +350,26 @@ void TfrmMain::FillRightAnswers()
     THtmlViewer *viewer = Viewer();
     if (!viewer)
         return;
-    WaitForPage(viewer);
-    QStringList typed;
-    const TQuestionIds &ids = m_session->Test().Ids;
-    for (const QString &answer : ids.TextAnswers)
-        typed.append(TypedAnswer(answer));
-    const QList<THtmlControlChange> changes = ::FillRightAnswers(viewer->FormControlsNow(), ids.TextIds, typed);
-    if (!changes.isEmpty())
-        viewer->ApplyControlsNow(changes);
+    // A check asked for before the answers are in waits for them, as the pupil's teacher expects.
+    const quint64 test = m_session->Serial();
+    m_session->ExpectAnswers();
+    viewer->readForm([this, viewer, test](QList<THtmlControl> controls) {
+        if (!SameTest(test))
+            return;
+        QStringList typed;
+        const TQuestionIds &ids = m_session->Test().Ids;
+        for (const QString &answer : ids.TextAnswers)
+            typed.append(TypedAnswer(answer));
+        const QList<THtmlControlChange> changes = ::FillRightAnswers(controls, ids.TextIds, typed);
+        if (changes.isEmpty()) {
+            m_session->AnswersCame(controls);
+            return;
+        }
+        viewer->applyForm(changes, [this, test](QList<THtmlControl> filled) {
+            if (SameTest(test))
+                m_session->AnswersCame(filled);
+        });
+    });
 }
 
 void TfrmMain::ShowJournal()

@@ -4,7 +4,6 @@
 // up. The results replace the page of the named view.
 #include "uMain.h"
 
-#include <QApplication>
 #include <QTreeWidgetItem>
 
 #include "skHTML.h"
@@ -82,11 +81,11 @@ void TfrmMain::SearchCourse(const QString &viewName, const QString &query)
                 ShowProgress();
                 shown = true;
             }
+            // Painted as the index is read; the event loop waits, as the pupil does.
             if (m_progress) {
                 m_progress->SetPosition(percent);
-                m_progress->RefreshLabel();
+                m_progress->repaint();
             }
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
         if (shown)
             HideProgress();

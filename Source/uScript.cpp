@@ -256,8 +256,9 @@ void TScriptRunner::scheduleStep(int delayMs)
 
 bool TScriptRunner::pagesIdle() const
 {
+    // A page still loading, or one whose form the tutor still waits to hear from.
     for (THtmlViewer *viewer : AllViewers())
-        if (viewer->IsLoading())
+        if (viewer->IsBusy())
             return false;
     return true;
 }

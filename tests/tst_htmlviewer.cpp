@@ -490,7 +490,7 @@ void TestHtmlViewer::formControlsRoundTrip()
     unknownOption.text = QStringLiteral("Минск");
     QList<THtmlControl> after;
     QEventLoop loop;
-    m_viewer->ApplyControls({other, unknownOption}, [&](QList<THtmlControl> controls) {
+    m_viewer->applyForm({other, unknownOption}, [&](QList<THtmlControl> controls) {
         after = controls;
         loop.quit();
     });

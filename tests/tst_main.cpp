@@ -74,6 +74,8 @@ void whenModal(QObject *context, std::function<void(TSkForm *)> step, int triesL
 // Answers on the page shown: a radio button by its id (no text), a field or list by id and text.
 void answer(THtmlViewer *viewer, const QList<QPair<QString, QString>> &answers)
 {
+    // The page asked for last is on screen and filled in first.
+    WaitForPage(viewer);
     QList<THtmlControlChange> changes;
     for (const THtmlControl &control : viewer->FormControlsNow()) {
         for (const auto &[id, text] : answers) {
@@ -129,6 +131,10 @@ private slots:
     void printFollowsThePrintMode();
     void showMainHandsBack();
     void countdownReachesZero();
+    void countdownAtZeroWhileTheFormIsRead_data();
+    void countdownAtZeroWhileTheFormIsRead();
+    void repliesAfterThePageWentDoNoHarm();
+    void thePupilsOwnClickIsKept();
     void checkByCommandStopsTheCountdown();
     void newTestRestartsTheCountdown();
     void noTimeLimitWithoutTimer();
@@ -350,6 +356,7 @@ void TestMain::gotoTwoShowsTheMainPage()
 {
     m_owned = makeMain();
     m_main->MainCommand({QStringLiteral("go_examen")});
+    WaitForPage(m_main->Viewer());
     m_main->MainCommand({QStringLiteral("goto*2")});
     WaitForPage(m_main->Viewer());
     QCOMPARE(m_main->Session().TestRunning(), false);
@@ -365,6 +372,7 @@ void TestMain::testScreenThenReport()
     m_owned = makeMain();
     TfrmMain &w = *m_main;
     w.VariantActions().at(0)->trigger(); // Ctrl+1
+    WaitForPage(w.Viewer());
     QVERIFY(w.Session().TestRunning());
     QCOMPARE(w.Session().ChosenVariant(), 0); // a chosen variant serves one test
     QCOMPARE(w.Session().Test().CountA, 6);
@@ -398,6 +406,7 @@ void TestMain::testScreenThenReport()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(w.windowHandle(), Qt::Key_O, Qt::ControlModifier);
     w.MainCommand({QStringLiteral("test_examen")});
+    WaitForPage(w.Viewer());
     QCOMPARE(w.Session().TestRunning(), false);
     // Ctrl+O types the free answers as a pupil would ("$1" lists by their first alternative), so
     // every answer passes.
@@ -441,7 +450,9 @@ void TestMain::secondCheckWritesNoRow()
     m_owned = makeMain();
     TfrmMain &w = *m_main;
     w.ActionVariantExecute(2);
+    WaitForPage(w.Viewer());
     w.CheckAnswers(); // nothing answered
+    WaitForPage(w.Viewer());
     QCOMPARE(w.Session().LastResult().Check.RightCount, 0);
     QCOMPARE(w.Session().LastResult().Check.Mark, QStringLiteral("2"));
     // The text fields answered wrong left the free-answer list.
@@ -453,7 +464,9 @@ void TestMain::secondCheckWritesNoRow()
     const QString report = w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString();
     QVERIFY(report.contains(QStringLiteral("<h1>")));
     w.CheckAnswers();
+    WaitForPage(w.Viewer());
     w.MainCommand({QStringLiteral("test_examen")});
+    WaitForPage(w.Viewer());
     QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 1);
     QVERIFY(WaitForPage(w.Viewer()));
     QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString(), report);
@@ -470,10 +483,12 @@ void TestMain::examFailuresReachThePupil()
     WriteTestFile(journalFolder.chopped(1), "in the way");
     const auto unblock = qScopeGuard([&] { QFile::remove(journalFolder.chopped(1)); });
     w.MainCommand({QStringLiteral("go_examen")});
+    WaitForPage(w.Viewer());
     QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Не найден файл \r\ntest\\missing.xml")});
     QCOMPARE(w.Session().Test().QuestionCount, 4);
     m_messages->clear();
     w.MainCommand({QStringLiteral("test_examen")});
+    WaitForPage(w.Viewer());
     QCOMPARE(m_messages->texts,
              QStringList{QStringLiteral("Не удаётся записать журнал \r\n") + JournalFileName(QStringLiteral("Tutor Demo"))});
     QVERIFY(!w.Session().TestOpen());
@@ -499,6 +514,7 @@ void TestMain::leavingTheTestKeepsTheAnswers()
     m_owned = makeMain();
     TfrmMain &w = *m_main;
     w.ActionVariantExecute(1);
+    WaitForPage(w.Viewer());
     answer(w.Viewer(), twoRightOneWrong);
 
     // Through the engine, as the contents, a toolbar button or the Back button sends it.
@@ -528,6 +544,7 @@ void TestMain::leavingTheTestKeepsTheAnswers()
 
     // The check judges the test's answers whatever page is shown, and shows the report.
     w.MainCommand({QStringLiteral("test_examen")});
+    WaitForPage(w.Viewer());
     QVERIFY(!w.Session().TestOpen());
     QCOMPARE(w.Session().LastResult().Check.RightCount, 2);
     QVERIFY2(journalText().contains(QStringLiteral("<td>2/10</td>")), qPrintable(journalText()));
@@ -547,10 +564,12 @@ void TestMain::countdownChecksTheAnswersFromAnotherPage()
     auto *clock = new TManualClock;
     w.SetCountdownClock(clock);
     w.ActionVariantExecute(1);
+    WaitForPage(w.Viewer());
     answer(w.Viewer(), twoRightOneWrong);
     w.MainCommand({QStringLiteral("go_diary")});
     WaitForPage(w.Viewer());
     clock->Advance(60);
+    WaitForPage(w.Viewer());
     QVERIFY(!w.Session().TestOpen());
     QCOMPARE(w.Session().LastResult().Check.RightCount, 2);
     QVERIFY(journalText().contains(QStringLiteral("<td>2/10</td>")));
@@ -565,12 +584,14 @@ void TestMain::destructiveStepsAskFirst()
     TfrmMain &w = *m_main;
     // A test without answers goes without a question.
     w.ActionVariantExecute(1);
+    WaitForPage(w.Viewer());
     w.MainCommand({QStringLiteral("act_instruction")});
     QVERIFY(!w.Session().TestOpen());
     QVERIFY(m_messages->questions.isEmpty());
 
     // An answered one is asked about; "no", the default, keeps it with its answers.
     w.ActionVariantExecute(1);
+    WaitForPage(w.Viewer());
     answer(w.Viewer(), twoRightOneWrong);
     m_messages->answer = false;
     w.MainCommand({QStringLiteral("act_instruction")});
@@ -586,7 +607,9 @@ void TestMain::destructiveStepsAskFirst()
 
     // Clearing the journal asks too; "no" keeps every row.
     w.ActionVariantExecute(1);
+    WaitForPage(w.Viewer());
     w.CheckAnswers();
+    WaitForPage(w.Viewer());
     m_messages->answer = false;
     w.MainCommand({QStringLiteral("clear_diary")});
     QCOMPARE(m_messages->questions.size(), 3);
@@ -622,6 +645,7 @@ void TestMain::closingAnAnsweredTestAsks()
     const auto ended = [&] { return byButton ? services.exits > 0 : !w.isVisible(); };
 
     w.ActionVariantExecute(1);
+    WaitForPage(w.Viewer());
     answer(w.Viewer(), twoRightOneWrong);
     m_messages->answer = false;
     closeWindow();
@@ -655,6 +679,7 @@ void TestMain::rightAnswersOnlyDuringATest()
     w.ActionVariantExecute(1);
     QVERIFY(WaitForPage(w.Viewer()));
     w.CheckAnswers();
+    WaitForPage(w.Viewer());
     // The report must be on screen before it is compared: it is the page the action must leave.
     QVERIFY(WaitForPage(w.Viewer()));
     const QString before = w.Viewer()->RunScriptNow(QStringLiteral("document.body.innerHTML")).toString();
@@ -666,6 +691,7 @@ void TestMain::rightAnswersOnlyDuringATest()
     w.ActionVariantExecute(1);
     QVERIFY(WaitForPage(w.Viewer()));
     w.ActionSetAnversExecute();
+    QVERIFY(WaitForPage(w.Viewer()));
     int checked = 0;
     for (const THtmlControl &c : w.Viewer()->FormControlsNow()) {
         checked += c.checked;
@@ -692,13 +718,16 @@ void TestMain::journalShowAndClear()
 
     for (int i = 0; i < 3; ++i) {
         w.ActionVariantExecute(1);
+        WaitForPage(w.Viewer());
         w.CheckAnswers();
+        WaitForPage(w.Viewer());
     }
     QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 3);
     QVERIFY(journalText().indexOf(QStringLiteral("<insert>")) > journalText().lastIndexOf(QStringLiteral("</tr>")));
 
     // The journal shown during a test leaves the countdown running.
     w.ActionVariantExecute(1);
+    WaitForPage(w.Viewer());
     w.MainCommand({QStringLiteral("go_diary")});
     QVERIFY(w.Timer()->Active());
     QCOMPARE(w.Session().TestRunning(), false);
@@ -722,7 +751,9 @@ void TestMain::printFollowsThePrintMode()
     QCOMPARE(windows.previewed.size(), 1);
     QCOMPARE(windows.owners.value(0), m_main);
     m_main->ActionVariantExecute(1);
+    WaitForPage(m_main->Viewer());
     m_main->CheckAnswers();
+    WaitForPage(m_main->Viewer());
     m_main->MainCommand({QStringLiteral("print")}); // the report is not printable
     QCOMPARE(windows.previewed.size(), 1);
     m_main->Engine()->SetAppWindows(nullptr);
@@ -761,15 +792,131 @@ void TestMain::countdownReachesZero()
     auto *clock = new TManualClock;
     w.SetCountdownClock(clock);
     w.ActionVariantExecute(1);
+    WaitForPage(w.Viewer());
     QCOMPARE(w.TimerLabel->text(), QStringLiteral("00:01:00"));
     QVERIFY(clock->Active());
     QCOMPARE(clock->Advance(59), 59);
+    WaitForPage(w.Viewer());
     QCOMPARE(w.TimerLabel->text(), QStringLiteral("00:00:01"));
     QVERIFY(w.Session().TestRunning());
     QCOMPARE(clock->Advance(5), 1); // the check at zero stops the clock
+    WaitForPage(w.Viewer());
     QCOMPARE(w.Session().TestRunning(), false);
     QVERIFY(w.TimerLabel->isHidden());
     QVERIFY(journalText().contains(QStringLiteral("<td>00:01:00</td> </tr>")));
+}
+
+void TestMain::countdownAtZeroWhileTheFormIsRead_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("the button, then zero") << "test_examen" << "zero";
+    QTest::newRow("zero, then the button") << "zero" << "test_examen";
+    QTest::newRow("zero while the page left is read") << "go_diary" << "zero";
+}
+
+void TestMain::countdownAtZeroWhileTheFormIsRead()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    m_owned = makeMain({QStringLiteral("timer=1")});
+    TfrmMain &w = *m_main;
+    auto *clock = new TManualClock;
+    w.SetCountdownClock(clock);
+    w.ActionVariantExecute(1);
+    QVERIFY(WaitForPage(w.Viewer()));
+    // Answered behind the window's back, as a pupil's clicks on their way: only reading the page
+    // finds these answers.
+    w.Viewer()->RunScriptNow(QStringLiteral("document.getElementById('1').checked = true;"
+                                            "document.getElementById('6').checked = true;"
+                                            "document.getElementById('27').value = '42'; true"));
+    const auto step = [&](const QString &what) {
+        if (what == QLatin1String("zero"))
+            clock->Advance(60);
+        else
+            w.MainCommand({what});
+    };
+    step(first);
+    step(second);
+    // Neither has had its answer from the page yet.
+    QVERIFY(w.Viewer()->IsBusy());
+    QVERIFY(!w.Session().TestOpen());
+    QVERIFY(WaitForPage(w.Viewer()));
+    QCOMPARE(w.Session().LastResult().Check.RightCount, 2);
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 1);
+    QVERIFY(journalText().contains(QStringLiteral("<td>2/10</td>")));
+    QCOMPARE(w.Viewer()->RunScriptNow(QStringLiteral("document.title")).toString(), QStringLiteral("Результаты теста"));
+}
+
+void TestMain::repliesAfterThePageWentDoNoHarm()
+{
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    // A page put in the test's place before the page answers: the answers given are judged.
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), twoRightOneWrong);
+    w.CheckAnswers();
+    w.Viewer()->LoadFromString(QStringLiteral("<html><body><input id=\"x\"></body></html>"));
+    QVERIFY(WaitForPage(w.Viewer()));
+    QCOMPARE(w.Session().LastResult().Check.RightCount, 2);
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 1);
+
+    // A new test before the one built first was on screen: the first page's late answer is no
+    // part of the second test, which starts blank.
+    w.ActionVariantExecute(1);
+    w.ActionVariantExecute(2);
+    QVERIFY(WaitForPage(w.Viewer()));
+    QCOMPARE(w.Session().Variant(), 2);
+    QVERIFY(w.Session().TestRunning());
+    QVERIFY(!w.TestAnswered());
+    QCOMPARE(w.Session().KeptAnswers().size(), w.Viewer()->FormControlsNow().size());
+
+    // A new test, or the instruction, asked for before the page answers the check: the check
+    // is written down all the same, once.
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), {{"1", {}}});
+    w.CheckAnswers();
+    w.MainCommand({QStringLiteral("act_instruction")});
+    QVERIFY(WaitForPage(w.Viewer()));
+    QCOMPARE(w.Session().LastResult().Check.RightCount, 1);
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), twoRightOneWrong);
+    w.CheckAnswers();
+    w.ActionVariantExecute(1);
+    QVERIFY(WaitForPage(w.Viewer()));
+    QVERIFY(w.Session().TestRunning());
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 3);
+    QVERIFY(!w.ProgressWindow()->isVisible());
+
+    // The window closes before the page answers the check: the answers kept are judged, once.
+    w.ActionVariantExecute(1);
+    answer(w.Viewer(), twoRightOneWrong);
+    w.CheckAnswers();
+    QVERIFY(w.Viewer()->IsBusy());
+    m_owned.reset();
+    m_main = nullptr;
+    QTest::qWait(200);
+    QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 4);
+    QCOMPARE(journalText().count(QStringLiteral("<td>2/10</td>")), 3);
+}
+
+void TestMain::thePupilsOwnClickIsKept()
+{
+    // The page tells of the pupil's edit, so closing asks at once, without reading the page.
+    m_owned = makeMain();
+    TfrmMain &w = *m_main;
+    w.ActionVariantExecute(1);
+    QVERIFY(WaitForPage(w.Viewer()));
+    QVERIFY(!w.TestAnswered());
+    const QVariantList at = w.Viewer()->RunScriptNow(QStringLiteral(
+        "var r = document.getElementById('1').getBoundingClientRect(); [r.left + r.width / 2, r.top + r.height / 2]")).toList();
+    QCOMPARE(at.size(), 2);
+    QTest::mouseClick(w.Viewer()->InputWidget(), Qt::LeftButton, {}, QPoint(at.at(0).toInt(), at.at(1).toInt()));
+    QTRY_VERIFY_WITH_TIMEOUT(w.TestAnswered(), 10000);
+    m_messages->answer = false;
+    w.close();
+    QCOMPARE(m_messages->questions.size(), 1);
+    QVERIFY(w.Session().TestOpen());
 }
 
 void TestMain::checkByCommandStopsTheCountdown()
@@ -778,11 +925,15 @@ void TestMain::checkByCommandStopsTheCountdown()
     auto *clock = new TManualClock;
     m_main->SetCountdownClock(clock);
     m_main->ActionVariantExecute(1);
+    WaitForPage(m_main->Viewer());
     QCOMPARE(m_main->TimerLabel->text(), QStringLiteral("00:45:00"));
     clock->Advance(10);
+    WaitForPage(m_main->Viewer());
     m_main->MainCommand({QStringLiteral("test_examen")});
+    WaitForPage(m_main->Viewer());
     QVERIFY(journalText().contains(QStringLiteral("<td>00:00:10</td> </tr>")));
     QCOMPARE(clock->Advance(3000), 0);
+    WaitForPage(m_main->Viewer());
     QCOMPARE(journalText().count(QStringLiteral("<tr align=\"center\">")), 1);
 }
 
@@ -792,10 +943,13 @@ void TestMain::newTestRestartsTheCountdown()
     auto *clock = new TManualClock;
     m_main->SetCountdownClock(clock);
     m_main->BuildTest();
+    WaitForPage(m_main->Viewer());
     QCOMPARE(m_main->TimerLabel->text(), QStringLiteral("01:30:00"));
     clock->Advance(100);
+    WaitForPage(m_main->Viewer());
     QCOMPARE(m_main->TimerLabel->text(), QStringLiteral("01:28:20"));
     m_main->BuildTest();
+    WaitForPage(m_main->Viewer());
     QCOMPARE(m_main->TimerLabel->text(), QStringLiteral("01:30:00"));
     QCOMPARE(m_main->Session().SecondsLeft(), 90 * 60);
 }
@@ -807,11 +961,14 @@ void TestMain::noTimeLimitWithoutTimer()
     auto *clock = new TManualClock;
     m_main->SetCountdownClock(clock);
     m_main->ActionVariantExecute(1);
+    WaitForPage(m_main->Viewer());
     QVERIFY(m_main->Session().TestRunning());
     QVERIFY(m_main->TimerLabel->isHidden());
     QCOMPARE(clock->Advance(100), 100);
+    WaitForPage(m_main->Viewer());
     QVERIFY(m_main->Session().TestRunning());
     m_main->CheckAnswers();
+    WaitForPage(m_main->Viewer());
     QVERIFY(journalText().contains(QStringLiteral("<td>00:01:40</td> </tr>")));
 }
 
@@ -900,6 +1057,8 @@ void TestMain::readingWindowGrowsToThePage()
     int width = 0, excess = 0, screenWidth = 0;
     whenModal(m_main, [&](TSkForm *window) {
         THtmlViewer *viewer = window->findChildren<THtmlViewer *>().value(0);
+        // The window widens while it is up, a step each time the page reports its size.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->findChild<QObject *>(QStringLiteral("widenToFit")), 10000);
         width = window->width();
         excess = viewer ? viewer->DocumentSize().width() - viewer->VisibleSize().width() : -1;
         screenWidth = window->screen()->availableGeometry().width();
@@ -1038,6 +1197,7 @@ void TestMain::noSearchDuringATest()
     m_owned = makeMain(options);
     TfrmMain &w = *m_main;
     w.ActionVariantExecute(1);
+    WaitForPage(w.Viewer());
     QVERIFY(w.Session().TestRunning());
     w.MainCommand({QStringLiteral("search*html*дроби")});
     QVERIFY(WaitForPage(w.Viewer()));
@@ -1046,6 +1206,7 @@ void TestMain::noSearchDuringATest()
     QCOMPARE(m_messages->texts, allowed ? QStringList() : QStringList{QStringLiteral("Во время теста поиск по курсу недоступен.")});
     // After the check the pupil may search again.
     w.CheckAnswers();
+    WaitForPage(w.Viewer());
     m_messages->clear();
     w.MainCommand({QStringLiteral("search*html*дроби")});
     QVERIFY(WaitForPage(w.Viewer()));

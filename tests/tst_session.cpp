@@ -59,6 +59,7 @@ class TestSession : public QObject {
 private slots:
     void stateFollowsTheTest();
     void keptAnswersSurviveAPageThatDidNotAnswer();
+    void whatNeedsTheAnswersWaitsForThem();
     void answered_data();
     void answered();
     void checkGivesJournalRowAndAttempt();
@@ -112,6 +113,47 @@ void TestSession::keptAnswersSurviveAPageThatDidNotAnswer()
     session.KeepAnswers(given);
     session.KeepAnswers({});
     QVERIFY(session.KeptAnswers().at(1).checked);
+}
+
+void TestSession::whatNeedsTheAnswersWaitsForThem()
+{
+    TExamSession session;
+    session.Open();
+    session.SetTest(twoQuestions(), 0);
+    session.SetBlankAnswers(blankPage());
+    QList<THtmlControl> given = blankPage();
+    given[1].checked = true;
+
+    // Two replies on their way: what needs the answers runs once, after the last.
+    int ran = 0;
+    session.ExpectAnswers();
+    session.ExpectAnswers();
+    session.WhenAnswersKept([&] {
+        ++ran;
+        QVERIFY(session.KeptAnswers().at(1).checked);
+    });
+    session.AnswersCame(given);
+    QCOMPARE(ran, 0);
+    session.AnswersCame({}); // a page that gave nothing leaves what came before
+    QCOMPARE(ran, 1);
+    session.WhenAnswersKept([&] { ++ran; }); // nothing on its way: at once
+    QCOMPARE(ran, 2);
+
+    // A check asked for is under way until judged; a new test leaves no waiting behind.
+    session.Close();
+    QVERIFY(session.CheckUnderWay());
+    session.Check(session.KeptAnswers());
+    QVERIFY(!session.CheckUnderWay());
+    const quint64 checkedTest = session.Serial();
+    session.ExpectAnswers();
+    session.WhenAnswersKept([&] { ++ran; });
+    session.Open();
+    QVERIFY(session.Serial() != checkedTest);
+    QVERIFY(!session.AnswersExpected());
+    QVERIFY(session.KeptAnswers().isEmpty());
+    session.AnswersCame(given);
+    QCOMPARE(ran, 2);
+    QVERIFY(session.KeptAnswers().isEmpty());
 }
 
 void TestSession::answered_data()

@@ -184,12 +184,12 @@ void THtmlEx::EditPage()
 
 void THtmlEx::FormControls(std::function<void(QList<THtmlControl>)> callback)
 {
-    m_viewer->FormControls(std::move(callback));
+    m_viewer->readForm(std::move(callback));
 }
 
 void THtmlEx::ApplyControls(const QList<THtmlControlChange> &changes, std::function<void(QList<THtmlControl>)> callback)
 {
-    m_viewer->ApplyControls(changes, std::move(callback));
+    m_viewer->applyForm(changes, std::move(callback));
 }
 
 QList<THtmlControl> THtmlEx::FormControlsNow(int timeoutMs)

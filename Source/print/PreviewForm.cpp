@@ -759,23 +759,29 @@ void PrintHtml(THtmlViewer *viewer)
 {
     if (!viewer || !printerOrPdfFile())
         return;
-    try {
-        TPageRecorder recorder(viewer);
-        SetBusyCursor(true);
-        const TPageRecorder::TLayoutResult laidOut = recorder.LayoutNow(TPrnStatusForm::LayoutTimeoutMs);
+    // Laid out on the engine's time: the pages are asked for and printed once they are there. The
+    // recorder goes with the viewer, should the page's window close first.
+    auto *recorder = new TPageRecorder(viewer, viewer);
+    SetBusyCursor(true);
+    QTimer::singleShot(TPrnStatusForm::LayoutTimeoutMs, recorder, &TPageRecorder::Stop);
+    QObject::connect(recorder, &TPageRecorder::layoutFinished, recorder, [recorder](TPageRecorder::TLayoutResult laidOut) {
         SetBusyCursor(false);
-        if (laidOut != TPageRecorder::Done)
+        recorder->deleteLater();
+        THtmlViewer *shown = recorder->Viewer();
+        if (laidOut != TPageRecorder::Done || !shown)
             return;
-        const int count = recorder.PageCount();
-        const std::optional<TPageRangeChoice> choice = AskPageRange(viewer, 1, count, count, 1, viewer->DocumentTitle());
-        if (!choice)
-            return;
-        const int from = choice->pageRange ? choice->fromPage : 1;
-        const int to = choice->pageRange ? choice->toPage : AllPages;
-        RunPrintJob(recorder, PagesOfRange(recorder, from, to), choice->copies, {}, choice->target);
-    } catch (...) {
-        SetBusyCursor(false);
-    }
+        try {
+            const int count = recorder->PageCount();
+            const std::optional<TPageRangeChoice> choice = AskPageRange(shown, 1, count, count, 1, shown->DocumentTitle());
+            if (!choice)
+                return;
+            const int from = choice->pageRange ? choice->fromPage : 1;
+            const int to = choice->pageRange ? choice->toPage : AllPages;
+            RunPrintJob(*recorder, PagesOfRange(*recorder, from, to), choice->copies, {}, choice->target);
+        } catch (...) {
+        }
+    }, Qt::SingleShotConnection);
+    recorder->Layout();
 }
 
 namespace {

@@ -5,14 +5,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 
 #include "skLabel.h"
 #include "uPageRecorder.h"
 
 TPrnStatusForm::TPrintJob TPrnStatusForm::PrintJob;
-int TPrnStatusForm::LayoutTimeoutMs = 120000;
 
 TPrintResult RunPrintJob(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &event,
                          const TPrinterTarget &target)
@@ -111,15 +112,35 @@ bool TPrnStatusForm::run(TJob job)
 void TPrnStatusForm::runJob(TJob job)
 {
     m_running = true;
-    bool failed = false;
     if (job == TJob::Preview) {
-        const TPageRecorder::TLayoutResult result = MFPrinter->LayoutNow(LayoutTimeoutMs);
-        failed = result == TPageRecorder::Failed || result == TPageRecorder::TimedOut;
-    } else {
-        const TPageEvent event = [this](int page, bool &stop) { PageEvent(page, stop); };
-        const TPrintResult result = RunPrintJob(*MFPrinter, Pages, Copies, event, Target);
-        failed = result == TPrintResult::Failed;
+        // The layout answers on the engine's time, while the window's own loop runs; one the engine
+        // leaves unanswered counts as failed.
+        struct TLayoutWait {
+            QMetaObject::Connection finished;
+            bool timedOut = false;
+        };
+        auto wait = std::make_shared<TLayoutWait>();
+        const QPointer<TPageRecorder> recorder(MFPrinter);
+        wait->finished = connect(MFPrinter, &TPageRecorder::layoutFinished, this, [this, wait](TPageRecorder::TLayoutResult result) {
+            disconnect(wait->finished);
+            endJob(TJob::Preview, wait->timedOut || result == TPageRecorder::Failed || result == TPageRecorder::TimedOut);
+        });
+        QTimer::singleShot(LayoutTimeoutMs, this, [wait, recorder] {
+            if (!wait->finished || !recorder)
+                return;
+            wait->timedOut = true;
+            recorder->Stop();
+        });
+        MFPrinter->Layout();
+        return;
     }
+    const TPageEvent event = [this](int page, bool &stop) { PageEvent(page, stop); };
+    const TPrintResult result = RunPrintJob(*MFPrinter, Pages, Copies, event, Target);
+    endJob(job, result == TPrintResult::Failed);
+}
+
+void TPrnStatusForm::endJob(TJob job, bool failed)
+{
     m_running = false;
     if (Cancelled) {
         done(QDialog::Rejected);

@@ -47,7 +47,7 @@ public:
                                                  const TPageEvent &event, const TPrinterTarget &target)>;
     static TPrintJob PrintJob;
     // How long one layout may take before it counts as failed.
-    static int LayoutTimeoutMs;
+    static constexpr int LayoutTimeoutMs = 120000;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -57,6 +57,7 @@ private:
     enum class TJob { Preview, Print };
     bool run(TJob job);
     void runJob(TJob job);
+    void endJob(TJob job, bool failed);
     void cancel();
     void showFailure(const QString &text);
     void setStatus(const QString &text);

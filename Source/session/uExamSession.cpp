@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QSysInfo>
+#include <utility>
 
 #include "gPack.h"
 #include "uAttemptRecord.h"
@@ -30,6 +31,12 @@ void TExamSession::Open()
 {
     m_state = TState::Open;
     m_test = TBuiltTest();
+    ++m_serial;
+    // What the page before gave belongs to the test before.
+    m_blank.clear();
+    m_kept.clear();
+    m_expected = 0;
+    m_whenKept.clear();
 }
 
 void TExamSession::SetTest(TBuiltTest built, int variant)
@@ -64,6 +71,31 @@ void TExamSession::KeepAnswers(const QList<THtmlControl> &answers)
         m_kept = answers;
 }
 
+void TExamSession::ExpectAnswers()
+{
+    ++m_expected;
+}
+
+void TExamSession::AnswersCame(const QList<THtmlControl> &answers)
+{
+    // A reply nobody waits for any more is the test's before.
+    if (m_expected == 0)
+        return;
+    KeepAnswers(answers);
+    if (--m_expected > 0)
+        return;
+    for (const std::function<void()> &next : std::exchange(m_whenKept, {}))
+        next();
+}
+
+void TExamSession::WhenAnswersKept(std::function<void()> next)
+{
+    if (m_expected > 0)
+        m_whenKept.append(std::move(next));
+    else
+        next();
+}
+
 bool TExamSession::Answered(const QList<THtmlControl> &now) const
 {
     if (now.size() != m_blank.size())
@@ -79,7 +111,11 @@ bool TExamSession::Answered(const QList<THtmlControl> &now) const
 
 void TExamSession::Drop()
 {
+    // A check asked for is written down whatever the pupil does next.
+    if (CheckUnderWay())
+        return;
     m_state = TState::None;
+    m_whenKept.clear();
 }
 
 void TExamSession::Close()
@@ -102,6 +138,7 @@ TSessionResult TExamSession::Check(const QList<THtmlControl> &controls, const st
     if (m_recordAttempts)
         result.Attempt = attemptOf(result.Check, result.SecondsUsed);
     m_last = result;
+    m_judged = m_serial;
     return result;
 }
 

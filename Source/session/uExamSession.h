@@ -71,15 +71,28 @@ public:
     void SetShown();
     // The page goes off screen; its answers, when it gave them, are kept for a return.
     void Leave();
+    // The answers as the page shows them now (read while it is shown, or as it was left).
     void KeepAnswers(const QList<THtmlControl> &answers);
     const QList<THtmlControl> &KeptAnswers() const { return m_kept; }
+    // The page's answers are on their way from the page: until AnswersCame, the kept answers are
+    // not whole, and what needs them waits in WhenAnswersKept (at once when nothing is on its way).
+    void ExpectAnswers();
+    void AnswersCame(const QList<THtmlControl> &answers);
+    bool AnswersExpected() const { return m_expected > 0; }
+    void WhenAnswersKept(std::function<void()> next);
     // Whether `now` (the page's controls, or the kept ones) differ from the blank page.
     bool Answered(const QList<THtmlControl> &now) const;
+    // The test no longer counts; a check under way still does.
     void Drop();
 
-    // The test takes no more answers: the countdown stops, and a check started while its answers
+    // The test takes no more answers: the countdown stops, and a check asked for while its answers
     // are read finds nothing open.
     void Close();
+    // Each test opened has a number of its own: a reply that comes for a test no longer open, or
+    // for one dropped meanwhile, is told apart from one for the test in hand.
+    quint64 Serial() const { return m_serial; }
+    // Closed for a check whose judgement has not come yet (it waits for the page's answers).
+    bool CheckUnderWay() const { return m_state == TState::Checked && m_judged != m_serial; }
     // Judges `controls` (the page's, or the kept answers), ends the test and remembers the result.
     // The free-answer ids answered wrong leave the test's lists, as the judging does.
     TSessionResult Check(const QList<THtmlControl> &controls, const std::function<void()> &progress = {});
@@ -118,6 +131,10 @@ private:
     QDateTime m_started;
     QList<THtmlControl> m_kept;
     QList<THtmlControl> m_blank;
+    int m_expected = 0;
+    QList<std::function<void()>> m_whenKept;
+    quint64 m_serial = 0;
+    quint64 m_judged = 0; // the serial of the test judged last
     TSessionResult m_last;
     bool m_recordAttempts = false;
     TSessionPupil m_pupil;

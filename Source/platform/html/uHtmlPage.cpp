@@ -6,4 +6,6 @@ void THtmlBridge::linkEvent(const QString &kind, const QString &link, const QStr
         emit linkClicked(link, QUrl(url));
     else if (kind == QLatin1String("hover"))
         emit linkHovered(link, QUrl(url));
+    else if (kind == QLatin1String("edit"))
+        emit formEdited();
 }

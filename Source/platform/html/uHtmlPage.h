@@ -11,10 +11,12 @@ public:
     using QObject::QObject;
 
 public slots:
-    // kind is "click" or "hover"; link is the href as written, url the page's resolved form.
+    // kind is "click", "hover" or "edit" (the pupil changed a form control; no link); link is the
+    // href as written, url the page's resolved form.
     void linkEvent(const QString &kind, const QString &link, const QString &url);
 
 signals:
     void linkClicked(const QString &link, const QUrl &url);
     void linkHovered(const QString &link, const QUrl &url);
+    void formEdited();
 };

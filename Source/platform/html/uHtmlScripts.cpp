@@ -60,6 +60,10 @@ QString LinkBridgeScript()
         hovered = link;
         send('hover', link);
     }, true);
+    // The program keeps what the pupil answered without asking the page at every step.
+    function edited() { send('edit', null); }
+    document.addEventListener('input', edited, true);
+    document.addEventListener('change', edited, true);
     document.addEventListener('mouseout', function (event) {
         if (!event.relatedTarget && hovered) {
             hovered = null;

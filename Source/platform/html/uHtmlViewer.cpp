@@ -206,6 +206,7 @@ void THtmlViewer::startEngine()
     if (StartupTraceOn())
         connect(m_bridge, &THtmlBridge::linkClicked, this, [] { TraceStartup(QStringLiteral("link clicked")); });
     connect(m_bridge, &THtmlBridge::linkHovered, this, &THtmlViewer::linkHovered);
+    connect(m_bridge, &THtmlBridge::formEdited, this, [this] { readForm({}); });
     m_web->onLoading = [this](const QUrl &url, TWebLoadStatus status) { onLoadingChanged(url, status); };
     m_web->onProgress = [this](int percent) {
         if (m_loading)
@@ -419,27 +420,73 @@ void THtmlViewer::SetDefaultBackground(const QColor &color)
         m_web->setBackgroundColor(color);
 }
 
-void THtmlViewer::FormControls(std::function<void(QList<THtmlControl>)> callback)
+void THtmlViewer::readForm(std::function<void(QList<THtmlControl>)> callback)
 {
-    ApplyControls({}, std::move(callback));
+    applyForm({}, std::move(callback));
 }
 
-void THtmlViewer::ApplyControls(const QList<THtmlControlChange> &changes, std::function<void(QList<THtmlControl>)> callback)
+void THtmlViewer::applyForm(const QList<THtmlControlChange> &changes, std::function<void(QList<THtmlControl>)> callback)
 {
-    RunScript(ControlsScript(HtmlControlChangesToVariant(changes)), [callback = std::move(callback)](const QVariant &value) {
-        if (callback)
-            callback(HtmlControlsFromVariant(value));
+    const quint64 request = ++m_lastFormRequest;
+    m_formRequests.insert(request, {m_loadSerial, std::move(callback)});
+    RunScript(ControlsScript(HtmlControlChangesToVariant(changes)), [this, request](const QVariant &value) {
+        // A viewer being destroyed answers its scripts as it goes; its owner is going too.
+        if (!m_destroying)
+            answerForm(request, HtmlControlsFromVariant(value));
+    });
+}
+
+void THtmlViewer::answerForm(quint64 request, const QList<THtmlControl> &controls)
+{
+    const auto found = m_formRequests.constFind(request);
+    if (found == m_formRequests.constEnd())
+        return; // answered empty already: its page had gone
+    const std::function<void(QList<THtmlControl>)> callback = found->callback;
+    emit formRead(controls);
+    if (callback)
+        callback(controls);
+    // Removed after the caller went on, so a request it chained keeps the view busy.
+    m_formRequests.remove(request);
+}
+
+void THtmlViewer::dropFormsOfPagesGone()
+{
+    QList<quint64> gone;
+    for (auto it = m_formRequests.cbegin(); it != m_formRequests.cend(); ++it)
+        if (it->page < m_loadSerial)
+            gone.append(it.key());
+    if (gone.isEmpty())
+        return;
+    // The engine drops a script's answer with the page it ran on: with the next page there, what
+    // was asked of the one before and is still unanswered will never be. From the event loop,
+    // since the load is still being reported.
+    QTimer::singleShot(0, this, [this, gone] {
+        for (const quint64 request : gone)
+            answerForm(request, {});
     });
 }
 
 QList<THtmlControl> THtmlViewer::FormControlsNow(int timeoutMs)
 {
-    return HtmlControlsFromVariant(RunScriptNow(ControlsScript(), timeoutMs));
+    return ApplyControlsNow({}, timeoutMs);
 }
 
 QList<THtmlControl> THtmlViewer::ApplyControlsNow(const QList<THtmlControlChange> &changes, int timeoutMs)
 {
-    return HtmlControlsFromVariant(RunScriptNow(ControlsScript(HtmlControlChangesToVariant(changes)), timeoutMs));
+    const QList<THtmlControl> controls = HtmlControlsFromVariant(RunScriptNow(ControlsScript(HtmlControlChangesToVariant(changes)), timeoutMs));
+    if (!controls.isEmpty())
+        emit formRead(controls);
+    return controls;
+}
+
+void THtmlViewer::afterLoad(std::function<void(bool shown)> next)
+{
+    if (!next)
+        return;
+    if (m_loading)
+        m_afterLoad.append(std::move(next));
+    else
+        next(true);
 }
 
 void THtmlViewer::RunScript(const QString &code, std::function<void(const QVariant &)> callback)
@@ -640,6 +687,8 @@ void THtmlViewer::navigate(const QUrl &url, std::optional<QPoint> scrollTo)
         ReleaseGeneratedPage(m_generatedUrl);
         m_generatedUrl.clear();
     }
+    for (std::function<void(bool)> &next : std::exchange(m_afterLoad, {}))
+        QTimer::singleShot(0, this, [next = std::move(next)] { next(false); });
     ++m_loadSerial;
     m_loading = true;
     m_pendingScroll = scrollTo;
@@ -676,6 +725,7 @@ void THtmlViewer::onLoadingChanged(const QUrl &url, TWebLoadStatus status)
 
 void THtmlViewer::finishLoad(bool ok)
 {
+    dropFormsOfPagesGone();
     const quint64 serial = m_loadSerial;
     const std::optional<QPoint> scrollTo = m_pendingScroll;
     m_pendingScroll.reset();
@@ -686,6 +736,7 @@ void THtmlViewer::finishLoad(bool ok)
         m_loading = false;
         reportProgress(100);
         emit loadFinished(false);
+        runAfterLoad(false);
         return;
     }
     // The title is read before the load is reported, so a history change carries it.
@@ -702,7 +753,15 @@ void THtmlViewer::finishLoad(bool ok)
             emit historyChanged();
         }
         emit loadFinished(true);
+        runAfterLoad(true);
     });
+}
+
+void THtmlViewer::runAfterLoad(bool ok)
+{
+    // One that loads another page hands the rest to that load, which tells them the page went.
+    while (!m_afterLoad.isEmpty() && !m_loading)
+        m_afterLoad.takeFirst()(ok);
 }
 
 void THtmlViewer::reportProgress(int percent)

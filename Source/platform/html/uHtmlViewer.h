@@ -2,6 +2,7 @@
 // The HTML viewer under every HTML view: pages, pictures and style sheets from the resource
 // archive, its own page history, form controls of the shown page, and link, key and mouse events.
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QSize>
@@ -91,16 +92,28 @@ public:
     void SetDefaultBackground(const QColor &color);
     QColor DefaultBackground() const { return m_background; }
 
-    // Every input, select and textarea of the page shown, in page order, read in one call.
-    void FormControls(std::function<void(QList<THtmlControl>)> callback);
+    // Every input, select and textarea of the page shown, in page order, read in one call; the
+    // caller goes on in the callback. A request the page did not answer before another page took
+    // its place is answered empty once that page is there. A viewer being destroyed answers nothing.
+    void readForm(std::function<void(QList<THtmlControl>)> callback);
     // Applies the changes in one call; the callback receives the snapshot taken after them.
-    void ApplyControls(const QList<THtmlControlChange> &changes, std::function<void(QList<THtmlControl>)> callback);
-    // The same, waiting in a local event loop; empty when the page does not answer in time.
+    void applyForm(const QList<THtmlControlChange> &changes, std::function<void(QList<THtmlControl>)> callback = {});
+    // The same, waiting in a local event loop, for the script runner and tests only; empty when
+    // the page does not answer in time.
     QList<THtmlControl> FormControlsNow(int timeoutMs = 30000);
     QList<THtmlControl> ApplyControlsNow(const QList<THtmlControlChange> &changes, int timeoutMs = 30000);
+    // Runs `next` once the load under way has finished (at once when none is): with true when its
+    // page is on screen, with false when it failed or a later load took its place (then from the
+    // event loop, since that load is still being asked for).
+    void afterLoad(std::function<void(bool shown)> next);
+    // Changes with every load asked for: a reply can tell whether the page it was asked of still stands.
+    quint64 LoadSerial() const { return m_loadSerial; }
+    // Loading, or a form request not yet answered: what the view shows is still on its way.
+    bool IsBusy() const { return m_loading || !m_formRequests.isEmpty(); }
 
     // Our own script on the page shown, in the isolated world (page scripts stay off).
     void RunScript(const QString &code, std::function<void(const QVariant &)> callback = {});
+    // The same, waiting in a local event loop, for the script runner and tests only.
     QVariant RunScriptNow(const QString &code, int timeoutMs = 30000);
 
     // The page laid out for paper, as PDF bytes (empty on failure).
@@ -141,6 +154,9 @@ signals:
     void mouseReleased(QMouseEvent *event);
     void wheelTurned(QWheelEvent *event);
     void zoomChanged(qreal factor);
+    // Every answer to a form request, and the pupil's own edits of a control (read at once after
+    // them): the controls of the page as they are now.
+    void formRead(const QList<THtmlControl> &controls);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -163,6 +179,9 @@ private:
     void navigate(const QUrl &url, std::optional<QPoint> scrollTo);
     void onLoadingChanged(const QUrl &url, TWebLoadStatus status);
     void finishLoad(bool ok);
+    void runAfterLoad(bool ok);
+    void answerForm(quint64 request, const QList<THtmlControl> &controls);
+    void dropFormsOfPagesGone();
     void reportProgress(int percent);
     void watchInput(QObject *object);
     void tracePaints();
@@ -200,4 +219,11 @@ private:
     QList<std::function<void()>> m_beforeEngine;
     bool m_printing = false; // the engine is printing a document
     QList<std::function<void()>> m_pendingPrints;
+    struct TFormRequest {
+        quint64 page; // the load it was asked of
+        std::function<void(QList<THtmlControl>)> callback;
+    };
+    QHash<quint64, TFormRequest> m_formRequests; // asked of the page, not yet answered
+    quint64 m_lastFormRequest = 0;
+    QList<std::function<void(bool)>> m_afterLoad; // of the load under way
 };

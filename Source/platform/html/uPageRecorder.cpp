@@ -1,7 +1,6 @@
 #include "uPageRecorder.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPageSize>
 #include <QPainter>
@@ -182,42 +181,77 @@ void TPageRecorder::startPrint(quint64 job, const QPageLayout &layout, int pixel
     });
 }
 
+// The pages of one layout while the document is read and its pages are reported: they take the
+// place of the pages kept only once every page has been reported.
+struct TPageRecorder::TRecorded {
+    QPageLayout layout;
+    int pixelsPerInch = 0;
+    std::unique_ptr<QByteArray> bytes;
+    std::unique_ptr<QBuffer> buffer;
+    std::unique_ptr<QPdfDocument> document;
+};
+
 void TPageRecorder::takePdf(quint64 job, const QPageLayout &layout, int pixelsPerInch, const QByteArray &pdf)
 {
-    QPointer<TPageRecorder> self(this);
     if (pdf.isEmpty()) {
         finish(job, Failed);
         return;
     }
-    auto bytes = std::make_unique<QByteArray>(pdf);
-    auto buffer = std::make_unique<QBuffer>(bytes.get());
-    auto document = std::make_unique<QPdfDocument>();
-    if (!buffer->open(QIODevice::ReadOnly)) {
+    auto recorded = std::make_shared<TRecorded>();
+    recorded->layout = layout;
+    recorded->pixelsPerInch = pixelsPerInch;
+    recorded->bytes = std::make_unique<QByteArray>(pdf);
+    recorded->buffer = std::make_unique<QBuffer>(recorded->bytes.get());
+    recorded->document = std::make_unique<QPdfDocument>();
+    if (!recorded->buffer->open(QIODevice::ReadOnly)) {
         finish(job, Failed);
         return;
     }
-    document->load(buffer.get());
-    if (document->status() == QPdfDocument::Status::Loading) {
-        QEventLoop loop;
-        connect(document.get(), &QPdfDocument::statusChanged, &loop, [&loop](QPdfDocument::Status status) {
-            if (status != QPdfDocument::Status::Loading)
-                loop.quit();
-        });
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!self || job != m_job)
-        return;
-    if (document->status() != QPdfDocument::Status::Ready || document->pageCount() <= 0) {
-        finish(job, Failed);
+    QPdfDocument *document = recorded->document.get();
+    document->load(recorded->buffer.get());
+    if (document->status() != QPdfDocument::Status::Loading) {
+        takeDocument(job, recorded);
         return;
     }
+    // Read on the document's own time; the layout goes on once it has been read.
+    auto read = std::make_shared<QMetaObject::Connection>();
+    *read = connect(document, &QPdfDocument::statusChanged, this, [this, job, recorded, read](QPdfDocument::Status status) {
+        if (status == QPdfDocument::Status::Loading)
+            return;
+        disconnect(*read);
+        if (job == m_job)
+            takeDocument(job, recorded);
+    });
+}
 
-    const int count = document->pageCount();
-    for (int page = 1; page <= count; ++page) {
+void TPageRecorder::takeDocument(quint64 job, const std::shared_ptr<TRecorded> &recorded)
+{
+    const QPdfDocument &document = *recorded->document;
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() <= 0) {
+        finish(job, Failed);
+        return;
+    }
+    reportPage(job, recorded, 1);
+}
+
+void TPageRecorder::reportPage(quint64 job, const std::shared_ptr<TRecorded> &recorded, int page)
+{
+    if (job != m_job)
+        return;
+    if (page > recorded->document->pageCount()) {
+        m_cache.clear();
+        m_document = std::move(recorded->document);
+        m_buffer = std::move(recorded->buffer);
+        m_pdf = std::move(recorded->bytes);
+        m_layout = recorded->layout;
+        m_pixelsPerInch = recorded->pixelsPerInch;
+        finish(job, Done);
+        return;
+    }
+    if (m_pageEvent) {
+        QPointer<TPageRecorder> self(this);
         bool stop = false;
-        if (m_pageEvent)
-            m_pageEvent(page, stop);
+        m_pageEvent(page, stop);
         if (!self || job != m_job)
             return;
         if (stop) {
@@ -225,18 +259,10 @@ void TPageRecorder::takePdf(quint64 job, const QPageLayout &layout, int pixelsPe
             return;
         }
         // Between pages the status window repaints and its Cancel button is heard.
-        QCoreApplication::processEvents();
-        if (!self || job != m_job)
-            return;
+        QTimer::singleShot(0, this, [this, job, recorded, page] { reportPage(job, recorded, page + 1); });
+        return;
     }
-
-    m_cache.clear();
-    m_document = std::move(document);
-    m_buffer = std::move(buffer);
-    m_pdf = std::move(bytes);
-    m_layout = layout;
-    m_pixelsPerInch = pixelsPerInch;
-    finish(job, Done);
+    reportPage(job, recorded, recorded->document->pageCount() + 1);
 }
 
 void TPageRecorder::Stop()

@@ -54,8 +54,8 @@ public:
     // stopped or fails leaves the pages and paper of the one before; a new Layout supersedes one
     // still running, which then reports nothing.
     void Layout();
-    // Layout in a local event loop that keeps the interface painting; TimedOut leaves the pages as
-    // they were.
+    // Layout in a local event loop that keeps the interface painting, for the print jobs that run
+    // inside the status window's own loop and for tests; TimedOut leaves the pages as they were.
     TLayoutResult LayoutNow(int timeoutMs = 120000);
     // Ends the layout under way at once, as stopped: layoutFinished(Stopped) follows before Stop
     // returns, the pages of the layout before stay, and the engine's late answer is dropped.
@@ -100,7 +100,10 @@ private:
     };
 
     void startPrint(quint64 job, const QPageLayout &layout, int pixelsPerInch);
+    struct TRecorded;
     void takePdf(quint64 job, const QPageLayout &layout, int pixelsPerInch, const QByteArray &pdf);
+    void takeDocument(quint64 job, const std::shared_ptr<TRecorded> &recorded);
+    void reportPage(quint64 job, const std::shared_ptr<TRecorded> &recorded, int page);
     void finish(quint64 job, TLayoutResult result);
 
     QPointer<THtmlViewer> m_viewer;

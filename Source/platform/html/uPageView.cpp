@@ -25,11 +25,12 @@ bool WaitForPage(THtmlViewer *viewer, int timeoutMs)
     // The viewer's window may close while the page loads: the wait ends with it.
     const QPointer<THtmlViewer> alive(viewer);
     const QDeadlineTimer deadline(timeoutMs);
-    while (alive && alive->IsLoading()) {
+    while (alive && alive->IsBusy()) {
         if (deadline.hasExpired())
             return false;
         QEventLoop loop;
         QObject::connect(alive, &THtmlViewer::loadFinished, &loop, &QEventLoop::quit);
+        QObject::connect(alive, &THtmlViewer::formRead, &loop, &QEventLoop::quit);
         QObject::connect(alive, &QObject::destroyed, &loop, &QEventLoop::quit);
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec();
