@@ -59,6 +59,8 @@ public:
     void ChooseVariant(int variant) { m_chosenVariant = variant; }
     int ChosenVariant() const { return m_chosenVariant; }
     int TakeVariant();
+    // The variant the test on screen was built from, 0 for one drawn at random.
+    int Variant() const { return m_variant; }
 
     // A new test begins: whatever was built before no longer counts.
     void Open();
