@@ -8,6 +8,7 @@
 #include <functional>
 
 class QObject;
+class TFormServices;
 
 struct RCommand {
     QString Name;      // the command word, lower case
@@ -39,8 +40,9 @@ using TActionHandler = std::function<void(const TActionRequest &)>;
 // Runs the command through the handler with zero geometry and the sender; nothing without one.
 void SendCommand(const TActionHandler &handler, const QString &command, QObject *sender);
 
-// Parameter Index, or empty; an "open_file(pattern)" parameter asks the user for a file instead.
-QString GetParam(const QStringList &params, int index);
+// Parameter Index, or empty; an "open_file(pattern)" parameter asks the user for a file instead,
+// through the file dialog of the services given.
+QString GetParam(const QStringList &params, int index, TFormServices &services);
 // Every "insert" of the template replaced by the value; when none was there and appendIfAbsent,
 // the value is appended after a '*'.
 QString InsertValue(const QString &templ, const QString &value, bool appendIfAbsent);
@@ -48,7 +50,3 @@ QString InsertValue(const QString &templ, const QString &value, bool appendIfAbs
 // and a "//" another command, so they become a blank and a single '/'.
 QString TypedValue(const QString &text);
 
-// The file dialog behind open_file(...); tests replace it. Returns the chosen full name or empty.
-// Setting a null dialog brings the platform's own back; the previous one is returned.
-using TOpenFileDialog = QString (*)(const QString &filter);
-TOpenFileDialog SetOpenFileDialog(TOpenFileDialog dialog);

@@ -19,6 +19,7 @@
 #include "skParentPanel.h"
 #include "skSkin.h"
 #include "skStractPrivate.h"
+#include "uContentOf.h"
 #include "uIniFiles.h"
 #include "uPaths.h"
 
@@ -268,7 +269,7 @@ const TKeyTable &TSkStract::FormKeys()
                       form.SetHelpButton(true);
                       form.HelpAction = a.text();
                   }),
-        Key<Form>("const", V::File, [](Form &form, TSkStract &, const TKeyArg &a) { form.Constants = LoadList(a.text()); }),
+        Key<Form>("const", V::File, [](Form &form, TSkStract &, const TKeyArg &a) { form.Constants = LoadList(ContentOf(&form), a.text()); }),
         Off<Form>("save_pos", [](Form &, TSkStract &engine, const TKeyArg &a) { engine.SavePos = a.on(); }),
         Key<Form>("min_width", V::Integer,
                   [](Form &form, TSkStract &, const TKeyArg &a) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class TCourseContent;
+
 class TGridHtml {
 public:
     // The most rows, and the most columns, a described table takes: as many as a grid prints.
@@ -31,7 +33,7 @@ public:
     void FitRow(int count, QStringList &row);
     // First line "rows#cols", then one line per cell, row by row; too few lines change nothing.
     void LoadFromList(const QStringList &lines);
-    void LoadFromPack(const QString &fileName);
+    void LoadFromPack(const TCourseContent &content, const QString &fileName);
     QString TableTag() const;
     const QStringList &BuildHtml();
     const QStringList &Output() const { return m_output; }

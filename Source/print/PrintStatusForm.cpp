@@ -8,19 +8,11 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "skForm.h"
 #include "skLabel.h"
 #include "uPageRecorder.h"
 
-TPrnStatusForm::TPrintJob TPrnStatusForm::PrintJob;
 int TPrnStatusForm::LayoutTimeoutMs = 120000;
-
-TPrintResult RunPrintJob(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &event,
-                         const TPrinterTarget &target)
-{
-    if (TPrnStatusForm::PrintJob)
-        return TPrnStatusForm::PrintJob(recorder, pages, copies, event, target);
-    return PrintPageList(recorder, pages, copies, event, target);
-}
 
 QList<int> PagesOfRange(TPageRecorder &recorder, int fromPage, int toPage)
 {
@@ -117,7 +109,8 @@ void TPrnStatusForm::runJob(TJob job)
         failed = result == TPageRecorder::Failed || result == TPageRecorder::TimedOut;
     } else {
         const TPageEvent event = [this](int page, bool &stop) { PageEvent(page, stop); };
-        const TPrintResult result = RunPrintJob(*MFPrinter, Pages, Copies, event, Target);
+        // The job goes where the services of the window this one belongs to send it.
+        const TPrintResult result = ServicesOf(this).PrintPageList(*MFPrinter, Pages, Copies, event, Target);
         failed = result == TPrintResult::Failed;
     }
     m_running = false;
