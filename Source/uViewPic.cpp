@@ -197,7 +197,8 @@ void TfrmViewPic::MakeWallpaper()
     InstallWallpaper(ContentOf(this), ResolvedPicture.isEmpty() ? PicFile : ResolvedPicture, QStringLiteral("Sailboat.bmp"));
 }
 
-void OpenPictureWindow(const TCourseContent &content, const QString &basePath, const QString &link, TAppWindows *windows)
+void OpenPictureWindow(const TCourseContent &content, const QString &basePath, const QString &link,
+                       TAppWindows *windows)
 {
     // The window active when the picture is asked for may be none (no window manager), and the
     // picture window still reads its course.

@@ -17,7 +17,8 @@ class TfrmViewPic : public TSkForm {
 public:
     // `windows`: the print windows for the window's objects, or none.
     // A window without an owner that reads a course reads the content given.
-    explicit TfrmViewPic(QWidget *owner = nullptr, TAppWindows *windows = nullptr, const TCourseContent *content = nullptr);
+    explicit TfrmViewPic(QWidget *owner = nullptr, TAppWindows *windows = nullptr,
+                         const TCourseContent *content = nullptr);
     ~TfrmViewPic() override;
 
     // Shows the link resolved against the folder of the base path (the program folder when the

@@ -41,7 +41,8 @@ void TSkStract::ExecuteAction(const TActionRequest &incoming)
         for (int i = 0; i < parsed.Count(); ++i) {
             const RCommand &command = parsed.Items.at(i);
             TFormServices &services = ServicesOf(m_form);
-            TCommandCall call{command, GetParam(command.Params, 0, services), GetParam(command.Params, 1, services), origin};
+            TCommandCall call{command, GetParam(command.Params, 0, services), GetParam(command.Params, 1, services),
+                              origin};
             const auto handler = table.constFind(command.Name);
             if (handler != table.constEnd()) {
                 handler.value()(*this, call);

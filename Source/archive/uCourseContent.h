@@ -19,7 +19,9 @@ public:
     TCourseContent &operator=(const TCourseContent &) = delete;
 
     // Opens the course's archive. False when there is none or it is no archive; errorString() then
-    // says "Неверная сигнатура архива" for a foreign file and is empty when the file is just absent.
+    // says "Неверная сигнатура архива" for a foreign file and is empty otherwise (no file, or a
+    // directory that cannot be read: the course is then read from its loose files, as it always
+    // was); archive().errorString() has the details.
     bool open(const QString &archiveName);
     void close() { m_archive.close(); }
 

@@ -129,7 +129,8 @@ QChar PartLetter(const QString &fileName)
     return letter == u'A' || letter == u'B' || letter == u'C' ? letter : QChar();
 }
 
-TXmlNode LoadTestFile(const TCourseContent &content, const QString &fileName, TXmlDocument &document, int entryNo, TOutcome &outcome)
+TXmlNode LoadTestFile(const TCourseContent &content, const QString &fileName, TXmlDocument &document, int entryNo,
+                      TOutcome &outcome)
 {
     outcome = {};
     if (fileName.isEmpty()) {
@@ -152,8 +153,8 @@ TXmlNode LoadTestFile(const TCourseContent &content, const QString &fileName, TX
     return listData;
 }
 
-TBuiltTest AssembleTest(const TCourseContent &content, const TDate &options, const TArrayInt &tests, int variant, TRandom &random,
-                        const std::function<void()> &progress)
+TBuiltTest AssembleTest(const TCourseContent &content, const TDate &options, const TArrayInt &tests, int variant,
+                        TRandom &random, const std::function<void()> &progress)
 {
     TBuiltTest built;
     const QString &folder = options.dir_test;

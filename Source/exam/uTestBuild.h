@@ -69,7 +69,8 @@ QChar PartLetter(const QString &fileName);
 
 // Loads a test file of the course and finds its LISTDATA. A file that is missing, unreadable
 // or without LISTDATA gives a null node and a failed outcome whose message names it.
-TXmlNode LoadTestFile(const TCourseContent &content, const QString &fileName, TXmlDocument &document, int entryNo, TOutcome &outcome);
+TXmlNode LoadTestFile(const TCourseContent &content, const QString &fileName, TXmlDocument &document, int entryNo,
+                      TOutcome &outcome);
 
 // variant 1..9 takes that variant of every test file; 0 draws at random. `progress` runs before
 // every entry. The page text to show is QuestionPage.GetText(), with TestBaseFolder as its base.

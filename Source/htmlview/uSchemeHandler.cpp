@@ -299,8 +299,8 @@ QUrl TPageScheme::RegisterGeneratedPage(const QByteArray &bytes, const QByteArra
     const QString root = m_content.rootFolder();
     const QString folder = AddBackslash(baseFolder.isEmpty() ? root : ResolvePath(baseFolder, root));
     const QUrl url = ContentUrl(folder + QStringLiteral("__generated_%1.htm").arg(++counter));
-    d->generated.insert(pageKey(url), {withPagePolicy(bytes, mimeType, contentPolicy.isEmpty() ? CoursePagePolicy() : contentPolicy),
-                                       mimeType});
+    const QByteArray policy = contentPolicy.isEmpty() ? CoursePagePolicy() : contentPolicy;
+    d->generated.insert(pageKey(url), {withPagePolicy(bytes, mimeType, policy), mimeType});
     return url;
 }
 
