@@ -9,6 +9,8 @@
 #include "uBrowserSandbox.h"
 #include "uCheckCommand.h"
 #include "uCommandLine.h"
+#include "uCourseContent.h"
+#include "uCourseMessages.h"
 #include "uHtmlViewer.h"
 #include "uInstallLayout.h"
 #include "uMain.h"
@@ -81,11 +83,18 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
+    // The course's files: its archive and its folder, read by every window, the browser engine,
+    // the test, the journal and the search. A file a reader cannot find is the pupil's to know of.
+    TCourseContent content;
+    ShowContentReports(content);
+    // The pages the browser engine shows, built in memory or read from the course.
+    TPageScheme scheme(content);
+    SetServedScheme(&scheme);
     // Every message the pupil sees goes through the course's own message window where the course
     // has one, and so does a question before a destructive step; only without it does the plain
     // box appear. A script never waits for a click: every message goes to standard error, as if
     // its default button had been pressed.
-    TMessageWindowMessages windowMessages;
+    TMessageWindowMessages windowMessages(content);
     TScriptMessages scriptMessages;
     const TMessagesInUse messages(line.Script.isEmpty() ? static_cast<TMessages &>(windowMessages) : scriptMessages);
     if (!line.Script.isEmpty())
@@ -98,15 +107,17 @@ int main(int argc, char *argv[])
                     MessageKind::Error);
         return 1;
     }
+    // Without an archive every file comes from the program's folder.
+    OpenCourseArchive(content, ProgramPath(QStringLiteral("interface.dat")));
     // The print windows and the picture window, for every window the main window opens.
-    TTutorWindows windows;
+    TTutorWindows windows(content);
     // The window is built from widgets alone and paints at once; the browser engine, the slowest
     // part of the start, follows once the pupil sees the window.
     HoldEngineStart();
 
     std::unique_ptr<TfrmMain> mainWindow;
     try {
-        mainWindow = std::make_unique<TfrmMain>(line.ReturnProgram, &windows);
+        mainWindow = std::make_unique<TfrmMain>(content, line.ReturnProgram, &windows);
     } catch (const EConvertError &error) {
         // A malformed number in options.txt or the main description: the window cannot be built.
         ShowMessage(error.message(), MessageKind::Error);
@@ -114,7 +125,7 @@ int main(int argc, char *argv[])
     }
     // A second sound window of the application's own; nothing uses it, but courses have always
     // had their sound description read a second time at start.
-    TfrmSound spareSound(nullptr);
+    TfrmSound spareSound(nullptr, nullptr, &content);
     TraceStartup(QStringLiteral("window built"));
     mainWindow->show();
     TraceStartup(QStringLiteral("window shown"));

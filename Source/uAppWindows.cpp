@@ -21,5 +21,5 @@ void TTutorWindows::PrintPage(QWidget *source, const QStringList &page)
 
 void TTutorWindows::OpenPicture(const QString &basePage, const QString &picture)
 {
-    OpenPictureWindow(basePage, picture, this);
+    OpenPictureWindow(m_content, basePage, picture, this);
 }

@@ -10,14 +10,15 @@
 #include <QSessionManager>
 #include <QTimer>
 
-#include "gPack.h"
 #include "skAppWindows.h"
 #include "skHTML.h"
 #include "skLabel.h"
 #include "skPopMenu.h"
 #include "skSpeedButton.h"
 #include "skUseStract.h"
+#include "uContentOf.h"
 #include "uCountdown.h"
+#include "uCourseContent.h"
 #include "uCourseIndex.h"
 #include "uExamSession.h"
 #include "uHtmlViewer.h"
@@ -45,9 +46,10 @@ QString PlacementText(bool maximised, const QRect &frame)
         .arg(frame.height());
 }
 
-TfrmMain::TfrmMain(const QString &returnProgram, TAppWindows *windows, QWidget *parent)
-    : TSkForm(parent), ReturnProgram(returnProgram)
+TfrmMain::TfrmMain(const TCourseContent &content, const QString &returnProgram, TAppWindows *windows, QWidget *parent)
+    : TSkForm(parent), ReturnProgram(returnProgram), m_content(content)
 {
+    SetContentOf(this, &m_content);
     ReturnStarter = [](const QString &program, const QStringList &arguments) {
         return StartProgram(program, arguments);
     };
@@ -59,33 +61,29 @@ TfrmMain::~TfrmMain()
 {
     SetProgramEndGuard({});
     FinishCheck();
-    // The engine saves the window's state while the archive is still open; the archive goes last,
-    // after the windows that read through it.
+    // The engine saves the window's state while the course's content is still there: the program
+    // keeps the content past the window.
     m_session->StopCountdown();
     m_engine.reset();
     m_search.reset();
     delete m_sound;
     delete m_progress;
-    CloseArchive();
 }
 
 void TfrmMain::FormCreate(TAppWindows *windows)
 {
     m_activated = false;
-    m_session = new TExamSession(this);
+    m_session = new TExamSession(m_content, this);
     connect(m_session, &TExamSession::countdownTick, this, &TfrmMain::TimerTimer);
     connect(m_session, &TExamSession::countdownExpired, this, &TfrmMain::TimerTimer);
     CreateActions();
-
-    // Without an archive every file comes from the program's folder, so the result is not needed.
-    OpenArchive(ProgramPath(QStringLiteral("interface.dat")));
 
     m_hiddenEdit = new QLineEdit(this);
     m_hiddenEdit->setVisible(false);
 
     RegisterFlashControl();
 
-    m_session->SetCourse(ReadOptions());
+    m_session->SetCourse(ReadOptions(m_content));
 
     m_engine = std::make_unique<TSkStract>(this, QStringLiteral("struct_main.txt"));
     m_engine->SetAppWindows(windows);
@@ -324,14 +322,14 @@ void TfrmMain::MainCommand(const TActionRequest &action)
         return;
     const RCommand &command = parsed.Items.first();
     const QString word = command.Name.toLower();
-    const QString param = GetParam(command.Params, 0);
+    const QString param = GetParam(command.Params, 0, Services());
 
     if ((word == QLatin1String("goto") && param == QLatin1String("2")) || word == QLatin1String("show_test")) {
         GotoMainPage();
         return;
     }
     if (word == QLatin1String("search")) {
-        SearchCourse(param, GetParam(command.Params, 1));
+        SearchCourse(param, GetParam(command.Params, 1, Services()));
         return;
     }
     if (const auto handler = mainCommands().value(word))

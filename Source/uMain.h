@@ -39,13 +39,16 @@ class TSkStract;
 QString PlacementText(bool maximised, const QRect &frame);
 
 class TAppWindows;
+class TCourseContent;
 
 class TfrmMain : public TSkForm {
     Q_OBJECT
 public:
     // `windows`: the print and picture windows for the objects of this window and the windows it
-    // opens, or none (nothing prints then); the caller keeps it alive as long as the window.
-    explicit TfrmMain(const QString &returnProgram, TAppWindows *windows = nullptr, QWidget *parent = nullptr);
+    // opens, or none (nothing prints then); the caller keeps it alive as long as the window, and so
+    // the course's content, which this window and every window it opens read.
+    TfrmMain(const TCourseContent &content, const QString &returnProgram, TAppWindows *windows = nullptr,
+             QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     TSkStract *Engine() const { return m_engine.get(); }
@@ -158,6 +161,7 @@ private:
     TSkHtml *m_html = nullptr;
     TfrmSound *m_sound = nullptr;
     TfrmProgress *m_progress = nullptr;
+    const TCourseContent &m_content;
     TExamSession *m_session = nullptr;
     QList<QAction *> m_variantActions;
     QAction *m_setAnswersAction = nullptr;

@@ -51,8 +51,8 @@ void TfrmMain::BuildTest()
     SetNoSelect();
 
     const int variant = m_session->TakeVariant();
-    TBuiltTest built = AssembleTest(m_session->Options(), m_session->Course().Tests, variant, TRandom::Program(),
-                                    [this] { RefreshProgress(); });
+    TBuiltTest built = AssembleTest(m_content, m_session->Options(), m_session->Course().Tests, variant,
+                                    TRandom::Program(), [this] { RefreshProgress(); });
     for (const TOutcome &message : built.Messages)
         ShowOutcome(message);
     m_session->SetTest(std::move(built), variant);
@@ -329,7 +329,7 @@ void TfrmMain::JudgeAnswers(const QList<THtmlControl> &controls, bool onTestPage
         title->setVisible(true);
     }
 
-    ShowOutcome(AppendJournal(m_session->Options().dir_journal, checked.JournalRow));
+    ShowOutcome(AppendJournal(m_content, m_session->Options().dir_journal, checked.JournalRow));
     SubmitResults(checked);
 
     SetPrintMode(0);
@@ -398,7 +398,7 @@ void TfrmMain::ClearJournal()
 {
     if (!AskQuestion(QStringLiteral("Очистить журнал? Все записи о проверках будут удалены.")))
         return;
-    ShowOutcome(ResetJournal(m_session->Options().dir_journal));
+    ShowOutcome(ResetJournal(m_content, m_session->Options().dir_journal));
     UpdateJournalButton();
     ShowJournal();
 }

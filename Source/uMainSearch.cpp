@@ -39,7 +39,7 @@ QStringList itemPath(const QTreeWidgetItem *item)
 bool TfrmMain::StartSearchIndex()
 {
     if (!m_search)
-        m_search = std::make_unique<TCourseSearch>(m_session->Options().dir_test);
+        m_search = std::make_unique<TCourseSearch>(m_content, m_session->Options().dir_test);
     return m_search->StartInBackground();
 }
 

@@ -7,10 +7,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "gPack.h"
 #include "skForm.h"
 #include "skLabel.h"
 #include "skUseStract.h"
+#include "uContentOf.h"
+#include "uCourseContent.h"
 
 namespace {
 const QString kDescription = QStringLiteral("struct_message.txt");
@@ -101,5 +102,5 @@ bool askInDialog(QWidget *owner, TPupil &pupil)
 
 bool AskPupil(QWidget *owner, TPupil &pupil)
 {
-    return PackFileExists(kDescription) ? askInMessageWindow(owner, pupil) : askInDialog(owner, pupil);
+    return ContentOf(owner).exists(kDescription) ? askInMessageWindow(owner, pupil) : askInDialog(owner, pupil);
 }

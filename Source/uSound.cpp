@@ -3,6 +3,8 @@
 #include "skLabel.h"
 #include "skSpeedButton.h"
 #include "skUseStract.h"
+#include "uContentOf.h"
+#include "uCourseContent.h"
 #include "uFormatText.h"
 #include "uMediaPlayer.h"
 #include "uMessages.h"
@@ -16,11 +18,13 @@ QString TimesWord(int count)
     return {};
 }
 
-TfrmSound::TfrmSound(QWidget *owner, TAppWindows *windows) : TSkForm(owner)
+TfrmSound::TfrmSound(QWidget *owner, TAppWindows *windows, const TCourseContent *content) : TSkForm(owner)
 {
+    if (content)
+        SetContentOf(this, content);
     setWindowTitle(QStringLiteral("Sound"));
     Player = new TMediaPlayer(this);
-    // A file the player rejects is the pupil's to know about; a missing one the archive reported.
+    // A file the player rejects is the pupil's to know about; a missing one the content reported.
     connect(Player, &TMediaPlayer::errorOccurred, this, [](const QString &text) { ShowMessage(text, MessageKind::Error); });
     FormCreate(windows);
 }

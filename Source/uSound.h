@@ -12,12 +12,14 @@ class TSkLabel;
 class TSkSpeedButton;
 class TSkStract;
 class TAppWindows;
+class TCourseContent;
 
 class TfrmSound : public TSkForm {
     Q_OBJECT
 public:
     // `windows`: the print and picture windows for the window's objects, or none.
-    explicit TfrmSound(QWidget *owner, TAppWindows *windows = nullptr);
+    // A window without an owner reads the course of the content given.
+    explicit TfrmSound(QWidget *owner, TAppWindows *windows = nullptr, const TCourseContent *content = nullptr);
     ~TfrmSound() override;
 
     TSkStract *Engine() const { return m_engine.get(); }

@@ -9,10 +9,11 @@
 #include <QScreen>
 #include <QVariant>
 
-#include "gPack.h"
 #include "skHTML.h"
 #include "skImage.h"
 #include "skUseStract.h"
+#include "uContentOf.h"
+#include "uCourseContent.h"
 #include "uFolders.h"
 #include "uHtmlViewer.h"
 #include "uIniFiles.h"
@@ -27,11 +28,11 @@ constexpr int pageMargin = 8;
 
 // The picture's own size, read from its header: a view that is not on screen yet lays nothing out
 // and reports no page size, and the window must have its size before it is shown.
-QSize pictureSize(const QString &fileName)
+QSize pictureSize(const TCourseContent &content, const QString &fileName)
 {
-    if (!PackFileExists(fileName))
+    if (!content.exists(fileName))
         return {};
-    const TPack pack(fileName);
+    const TPack pack(content, fileName);
     QBuffer buffer;
     buffer.setData(pack.bytes());
     buffer.open(QIODevice::ReadOnly);
@@ -41,9 +42,11 @@ QSize pictureSize(const QString &fileName)
 
 } // namespace
 
-TfrmViewPic::TfrmViewPic(QWidget *owner, TAppWindows *windows)
+TfrmViewPic::TfrmViewPic(QWidget *owner, TAppWindows *windows, const TCourseContent *content)
     : TSkForm(owner)
 {
+    if (content)
+        SetContentOf(this, content);
     setWindowTitle(QStringLiteral("Увеличенное изображение"));
     resize(234, 156);
     FormCreate(windows);
@@ -56,7 +59,7 @@ TfrmViewPic::~TfrmViewPic()
 
 void TfrmViewPic::FormCreate(TAppWindows *windows)
 {
-    if (!PackFileExists(descriptionFile))
+    if (!ContentOf(this).exists(descriptionFile))
         return;
     m_engine = std::make_unique<TSkStract>(this, descriptionFile);
     m_engine->SetAppWindows(windows);
@@ -68,13 +71,13 @@ void TfrmViewPic::FormCreate(TAppWindows *windows)
         html->SetMoveCursor(true);
 }
 
-QString TfrmViewPic::PictureCaption(const QString &resolvedPicture)
+QString TfrmViewPic::PictureCaption(const TCourseContent &content, const QString &resolvedPicture)
 {
     const QString ext = ExtractFileExt(resolvedPicture);
     const QString capFile = resolvedPicture.left(resolvedPicture.size() - ext.size()) + QStringLiteral(".cap");
-    if (!PackFileExists(capFile))
+    if (!content.exists(capFile))
         return {};
-    return LoadList(capFile).value(0);
+    return LoadList(content, capFile).value(0);
 }
 
 void TfrmViewPic::ShowImage(const QString &basePath, const QString &link)
@@ -83,7 +86,7 @@ void TfrmViewPic::ShowImage(const QString &basePath, const QString &link)
     PicFile = link;
     BasePath = base;
     ResolvedPicture = html ? html->ShowPicture(base, link, !FullSize) : ResolvePath(link, ExtractFolder(base));
-    const QString caption = PictureCaption(ResolvedPicture);
+    const QString caption = PictureCaption(ContentOf(this), ResolvedPicture);
     if (!caption.isEmpty())
         setWindowTitle(caption);
     fitToPicture();
@@ -114,7 +117,7 @@ void TfrmViewPic::fitToPicture()
 {
     if (!html)
         return;
-    const QSize picture = pictureSize(ResolvedPicture);
+    const QSize picture = pictureSize(ContentOf(this), ResolvedPicture);
     if (picture.isEmpty())
         return; // not a picture that can be read: the page says so, at the window's own size
     // What the window needs around the page: its buttons, its border, one pixel the view keeps.
@@ -175,11 +178,12 @@ void TfrmViewPic::SaveAs()
 bool TfrmViewPic::SaveTo(const QString &target) const
 {
     const QString source = ResolvedPicture.isEmpty() ? PicFile : ResolvedPicture;
-    if (!PackFileExists(source)) {
+    const TCourseContent &content = ContentOf(this);
+    if (!content.exists(source)) {
         ShowMessage(QStringLiteral("Не найден файл ") + source, MessageKind::Error);
         return false;
     }
-    const TPack pack(source);
+    const TPack pack(content, source);
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(pack.bytes()) != pack.bytes().size()) {
         ShowMessage(QStringLiteral("Не удалось записать файл ") + target, MessageKind::Error);
@@ -190,12 +194,15 @@ bool TfrmViewPic::SaveTo(const QString &target) const
 
 void TfrmViewPic::MakeWallpaper()
 {
-    InstallWallpaper(ResolvedPicture.isEmpty() ? PicFile : ResolvedPicture, QStringLiteral("Sailboat.bmp"));
+    InstallWallpaper(ContentOf(this), ResolvedPicture.isEmpty() ? PicFile : ResolvedPicture, QStringLiteral("Sailboat.bmp"));
 }
 
-void OpenPictureWindow(const QString &basePath, const QString &link, TAppWindows *windows)
+void OpenPictureWindow(const TCourseContent &content, const QString &basePath, const QString &link,
+                       TAppWindows *windows)
 {
-    TfrmViewPic window(qApp->activeWindow(), windows);
+    // The window active when the picture is asked for may be none (no window manager), and the
+    // picture window still reads its course.
+    TfrmViewPic window(qApp->activeWindow(), windows, &content);
     window.ShowImage(basePath, link);
     window.ShowModal();
 }

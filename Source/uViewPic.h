@@ -8,6 +8,7 @@
 #include "skForm.h"
 
 class TAppWindows;
+class TCourseContent;
 class TSkHtml;
 class TSkStract;
 
@@ -15,7 +16,9 @@ class TfrmViewPic : public TSkForm {
     Q_OBJECT
 public:
     // `windows`: the print windows for the window's objects, or none.
-    explicit TfrmViewPic(QWidget *owner = nullptr, TAppWindows *windows = nullptr);
+    // A window without an owner that reads a course reads the content given.
+    explicit TfrmViewPic(QWidget *owner = nullptr, TAppWindows *windows = nullptr,
+                         const TCourseContent *content = nullptr);
     ~TfrmViewPic() override;
 
     // Shows the link resolved against the folder of the base path (the program folder when the
@@ -36,7 +39,7 @@ public:
     void MakeWallpaper();
 
     // The first line of the ".cap" file beside the picture; empty when there is none.
-    static QString PictureCaption(const QString &resolvedPicture);
+    static QString PictureCaption(const TCourseContent &content, const QString &resolvedPicture);
 
     QString PicFile;  // the link exactly as the page holds it
     QString BasePath; // the page that held the link
@@ -53,4 +56,5 @@ private:
 
 // Opens the picture window modally for a picture link of a page and frees it afterwards; the
 // window's objects print through `windows`.
-void OpenPictureWindow(const QString &basePath, const QString &link, TAppWindows *windows = nullptr);
+void OpenPictureWindow(const TCourseContent &content, const QString &basePath, const QString &link,
+                       TAppWindows *windows = nullptr);

@@ -11,8 +11,15 @@
 
 #include "gPack.h"
 #include "gPackFormat.h"
+#include "uCourseContent.h"
+#include "uCourseMessages.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
+
+namespace {
+// The course read here, as the program's own content object.
+TCourseContent course;
+} // namespace
 
 namespace {
 
@@ -54,8 +61,8 @@ BigArchive &bigArchive()
 int scanFromTheEnd(const QString &name)
 {
     const QByteArray wanted = EncodeText(name.toLower());
-    for (int i = ArchiveEntryCount() - 1; i >= 0; --i)
-        if (ArchiveEntry(i).name == wanted)
+    for (int i = course.archive().count() - 1; i >= 0; --i)
+        if (course.archive().entry(i).name == wanted)
             return i;
     return -1;
 }
@@ -64,10 +71,10 @@ void BM_OpenArchive(benchmark::State &state)
 {
     BigArchive &archive = bigArchive();
     for (auto _ : state) {
-        CloseArchive();
-        benchmark::DoNotOptimize(OpenArchive(archive.fileName));
+        course.close();
+        benchmark::DoNotOptimize(OpenCourseArchive(course, archive.fileName));
     }
-    state.counters["entries"] = ArchiveEntryCount();
+    state.counters["entries"] = course.archive().count();
 }
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond);
 
@@ -75,9 +82,9 @@ void BM_OpenAndFirstLookup(benchmark::State &state)
 {
     BigArchive &archive = bigArchive();
     for (auto _ : state) {
-        CloseArchive();
-        OpenArchive(archive.fileName);
-        benchmark::DoNotOptimize(FindEntry(archive.requests.constFirst()));
+        course.close();
+        OpenCourseArchive(course, archive.fileName);
+        benchmark::DoNotOptimize(course.find(archive.requests.constFirst()));
     }
 }
 BENCHMARK(BM_OpenAndFirstLookup)->Unit(benchmark::kMillisecond);
@@ -102,7 +109,7 @@ template <int (*Lookup)(const QString &)>
 void lookups(benchmark::State &state)
 {
     BigArchive &archive = bigArchive();
-    if (ArchiveName() != archive.fileName && !OpenArchive(archive.fileName))
+    if (course.archiveName() != archive.fileName && !OpenCourseArchive(course, archive.fileName))
         state.SkipWithError("cannot open the benchmark archive");
     for (auto _ : state) {
         int found = 0;
@@ -114,8 +121,12 @@ void lookups(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
+int findEntry(const QString &name)
+{
+    return course.find(name);
+}
 
-void BM_FindEntry100k(benchmark::State &state) { lookups<FindEntry>(state); }
+void BM_FindEntry100k(benchmark::State &state) { lookups<findEntry>(state); }
 BENCHMARK(BM_FindEntry100k)->Unit(benchmark::kMillisecond);
 
 void BM_ScanFromTheEnd100k(benchmark::State &state) { lookups<scanFromTheEnd>(state); }

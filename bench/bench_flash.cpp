@@ -17,10 +17,17 @@
 #include "gPack.h"
 #include "gPackFormat.h"
 #include "skFlash.h"
+#include "uCourseContent.h"
+#include "uCourseMessages.h"
 #include "uFlashPlayer.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
 #include "uTextCodec.h"
+
+namespace {
+// The course read here, as the program's own content object.
+TCourseContent content;
+} // namespace
 
 namespace {
 
@@ -46,7 +53,7 @@ struct Course {
         if (!out.open(QIODevice::WriteOnly) || !WriteArchive(out, files))
             qFatal("cannot write the benchmark archive");
         out.close();
-        if (!OpenArchive(archive))
+        if (!OpenCourseArchive(content, archive))
             qFatal("cannot open the benchmark archive");
         window = std::make_unique<QWidget>();
         window->resize(640, 480);
@@ -185,6 +192,6 @@ int main(int argc, char *argv[])
     if (!RunBenchmarks(argc, argv))
         return 1;
     course().window.reset();
-    CloseArchive();
+    content.close();
     return 0;
 }

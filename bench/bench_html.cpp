@@ -17,11 +17,18 @@
 #include "gPack.h"
 #include "gPackFormat.h"
 #include "skHTML.h"
+#include "uCourseContent.h"
+#include "uCourseMessages.h"
 #include "uHtmlViewer.h"
 #include "uPaths.h"
 #include "uPicture.h"
 #include "uSchemeHandler.h"
 #include "uTextCodec.h"
+
+namespace {
+// The course read here, as the program's own content object.
+TCourseContent content;
+} // namespace
 
 namespace {
 
@@ -80,7 +87,7 @@ struct Course {
         if (!out.open(QIODevice::WriteOnly) || !WriteArchive(out, files))
             qFatal("cannot write the benchmark archive");
         out.close();
-        if (!OpenArchive(archive))
+        if (!OpenCourseArchive(content, archive))
             qFatal("cannot open the benchmark archive");
 
         view = std::make_unique<TSkHtml>(nullptr);
@@ -131,6 +138,6 @@ int main(int argc, char *argv[])
     if (!RunBenchmarks(argc, argv))
         return 1;
     course().view.reset();
-    CloseArchive();
+    content.close();
     return 0;
 }

@@ -146,20 +146,18 @@ void BM_FiftyPageJob(benchmark::State &state)
     }
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("job.pdf"));
-    SetPrintRoute(route);
     qint64 bytes = 0;
     for (auto _ : state) {
         TPrinterTarget target;
         if (!toQueue)
             target.outputFile = file;
         target.documentName = QStringLiteral("tutor-bench");
-        if (PrintPages(*recorder, 1, AllPages, 1, {}, target) != TPrintResult::Printed) {
+        if (PrintPages(*recorder, 1, AllPages, 1, {}, target, route) != TPrintResult::Printed) {
             state.SkipWithError("the job failed");
             break;
         }
         bytes = toQueue ? newestSpooledBytes() : QFileInfo(file).size();
     }
-    SetPrintRoute(TPrintRoute::Automatic);
     if (bytes >= 0)
         state.counters["job_KiB"] = double(bytes) / 1024;
 }

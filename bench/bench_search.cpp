@@ -22,6 +22,7 @@
 #include "uBrowserSandbox.h"
 #include "skEditBox.h"
 #include "skUseStract.h"
+#include "uCourseContent.h"
 #include "uCourseIndex.h"
 #include "uHtmlViewer.h"
 #include "uMain.h"
@@ -31,6 +32,11 @@
 #include "uPaths.h"
 #include "uSchemeHandler.h"
 #include "uTextCodec.h"
+
+namespace {
+// The course read here, as the program's own content object.
+TCourseContent course;
+} // namespace
 
 namespace {
 
@@ -189,7 +195,7 @@ struct TDemoWindow {
             writeFile(dir.filePath(QString(names[i]).replace(u'\\', u'/')), generatedPage(i));
         SetProgramFolder(dir.path());
 
-        main = std::make_unique<TfrmMain>(QString());
+        main = std::make_unique<TfrmMain>(course, QString());
         main->resize(1000, 700);
         main->show();
         sinceShown.start();
@@ -305,6 +311,6 @@ int main(int argc, char *argv[])
     // The index the window builds goes to a cache folder of the run's own.
     return RunWindowBenchmarks(argc, argv, [] {
         theDemoWindow.reset();
-        CloseArchive();
+        course.close();
     });
 }

@@ -9,6 +9,7 @@
 
 #include "uArrayInt.h"
 #include "benchmessages.h"
+#include "uCourseContent.h"
 #include "uMessages.h"
 #include "uOptions.h"
 #include "uPaths.h"
@@ -16,6 +17,11 @@
 #include "uScoring.h"
 #include "uTestBuild.h"
 #include "uTextCodec.h"
+
+namespace {
+// The course read here, as the program's own content object.
+TCourseContent content;
+} // namespace
 
 namespace {
 
@@ -113,7 +119,7 @@ void BM_AssembleRandom(benchmark::State &state)
     TCourse course(150, 100, false);
     TRandom random(7);
     for (auto _ : state) {
-        TBuiltTest built = AssembleTest(course.options, course.tests, 0, random);
+        TBuiltTest built = AssembleTest(content, course.options, course.tests, 0, random);
         if (built.QuestionCount != 1000)
             state.SkipWithError("wrong question count");
         benchmark::DoNotOptimize(built.QuestionPage.GetText());
@@ -127,7 +133,7 @@ void BM_AssembleVariant(benchmark::State &state)
     TCourse course(100, 100, false);
     TRandom random(7);
     for (auto _ : state) {
-        TBuiltTest built = AssembleTest(course.options, course.tests, 1, random);
+        TBuiltTest built = AssembleTest(content, course.options, course.tests, 1, random);
         if (built.QuestionCount != 1000)
             state.SkipWithError("wrong question count");
         benchmark::DoNotOptimize(built.QuestionPage.GetText());
@@ -177,7 +183,7 @@ void BM_CheckPage(benchmark::State &state)
     // Ten files of 20 questions: three answers, a list and a text field give 100 controls a file.
     TCourse course(20, 20, true);
     TRandom random(7);
-    const TBuiltTest built = AssembleTest(course.options, course.tests, 1, random);
+    const TBuiltTest built = AssembleTest(content, course.options, course.tests, 1, random);
     const QList<THtmlControl> controls = snapshotOf(built.QuestionPage.GetText(), built.Ids.TextIds, built.Ids.TextAnswers);
     if (controls.size() != 1000) {
         state.SkipWithError(qPrintable(QStringLiteral("%1 controls").arg(controls.size())));

@@ -8,10 +8,14 @@
 #include "gPack.h"
 #include "gPackFormat.h"
 #include "gPackUtils.h"
+#include "uCourseContent.h"
+#include "uCourseMessages.h"
 #include "uTextCodec.h"
 
 namespace {
 QString archiveName;
+// The course read here, as the program's own content object.
+TCourseContent course;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -41,17 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     file.write(bytes);
     file.close();
-    if (OpenArchive(archiveName)) {
-        for (int i = 0; i < ArchiveEntryCount(); ++i) {
+    if (OpenCourseArchive(course, archiveName)) {
+        for (int i = 0; i < course.archive().count(); ++i) {
             // Names with a drive letter lose the archive's folder first and so may reach another
             // entry. Names the archive lacks would be read from the machine's disk: not this target's.
-            const QString name = DecodeText(ArchiveEntry(i).name);
-            if (FindEntry(StripArchiveFolder(name, ArchiveFolder())) < 0)
+            const QString name = DecodeText(course.archive().entry(i).name);
+            if (course.find(StripArchiveFolder(name, course.folder())) < 0)
                 continue;
-            QByteArray stream;
-            LoadPackFile(stream, name);
+            course.loadReported(name);
         }
-        CloseArchive();
+        course.close();
     }
     return 0;
 }

@@ -2,13 +2,24 @@
 // "insert" substitution. The first line of the input is the command, the rest the value.
 #include "fuzzsupport.h"
 #include "skCommandString.h"
+#include "skForm.h"
 #include "uTextCodec.h"
+
+namespace {
+
+// A parameter "open_file(...)" would ask the user; here nobody chooses anything.
+class TNobodyChooses final : public TFormServices {
+public:
+    QString OpenFileDialog(const QString &) override { return {}; }
+};
+
+TNobodyChooses services;
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     initFuzzing();
-    // A parameter "open_file(...)" would ask the user; here nobody chooses anything.
-    SetOpenFileDialog([](const QString &) { return QString(); });
     return 0;
 }
 
@@ -24,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         command.GetCommandText(i);
         const QStringList &params = command.Items.at(i).Params;
         for (int k = -1; k <= params.size(); ++k)
-            GetParam(params, k);
+            GetParam(params, k, services);
     }
     InsertValue(text, value, true);
     InsertValue(text, value, false);

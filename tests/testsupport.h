@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "uCourseContent.h"
+#include "uCourseMessages.h"
 #include "uMessages.h"
 
 // The program's messages while it lives: records every message shown and every question asked;
@@ -26,6 +28,12 @@ public:
 
 private:
     TMessagesInUse m_inUse{*this};
+};
+
+// A course's content as a test reads it: what it cannot find is shown, as the program shows it.
+class TTestCourse : public TCourseContent {
+public:
+    TTestCourse() { ShowContentReports(*this); }
 };
 
 QString FixturePath(const QString &name); // under tests/fixtures

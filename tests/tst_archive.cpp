@@ -16,6 +16,11 @@
 #include "uTextCodec.h"
 #include "uValues.h"
 
+namespace {
+// The course these tests read.
+TTestCourse course;
+} // namespace
+
 using Files = QList<QPair<QString, QByteArray>>;
 
 namespace {
@@ -31,7 +36,7 @@ QByteArray readFile(const QString &name)
 
 QByteArray packBytes(const QString &name)
 {
-    return TPack(name).bytes();
+    return TPack(course, name).bytes();
 }
 
 QByteArray archiveBytes(const Files &files, bool scrambled = false)
@@ -78,8 +83,8 @@ private:
     {
         const QString name = programFile(QStringLiteral("interface.dat"));
         WriteTestArchive(name, files, scrambled);
-        CloseArchive();
-        QVERIFY(OpenArchive(name));
+        course.close();
+        QVERIFY(OpenCourseArchive(course, name));
     }
 
 private slots:
@@ -94,9 +99,9 @@ private slots:
 
     void archiveFolderIsProgramFolderUntilOpened()
     {
-        QCOMPARE(ArchiveFolder(), ProgramFolder());
-        QCOMPARE(ArchiveName(), QString());
-        QCOMPARE(FindEntry(QStringLiteral("a.txt")), -1);
+        QCOMPARE(course.folder(), ProgramFolder());
+        QCOMPARE(course.archiveName(), QString());
+        QCOMPARE(course.find(QStringLiteral("a.txt")), -1);
     }
 
     void lookupRules_data()
@@ -118,18 +123,18 @@ private slots:
         MessageCapture messages;
 
         // Requests are lower-cased, stored names are not: an upper-case entry is out of reach.
-        QCOMPARE(FindEntry(QStringLiteral("Struct_Main.txt")), -1);
-        QCOMPARE(FindEntry(QStringLiteral("struct_main.txt")), -1);
-        QCOMPARE(FindEntry(QStringLiteral("A.TXT")), 3);
+        QCOMPARE(course.find(QStringLiteral("Struct_Main.txt")), -1);
+        QCOMPARE(course.find(QStringLiteral("struct_main.txt")), -1);
+        QCOMPARE(course.find(QStringLiteral("A.TXT")), 3);
         QCOMPARE(packBytes(QStringLiteral("a.txt")), QByteArray("second"));
         QCOMPARE(packBytes(QStringLiteral("УРОКИ\\Урок1.HTM")), EncodeText(QStringLiteral("<p>Урок</p>")));
         QCOMPARE(packBytes(QStringLiteral("img\\bin.dat")), binary);
         QVERIFY(messages.texts.isEmpty());
 
         // The stored bytes really differ from the content when scrambled.
-        QCOMPARE(readFile(ArchiveName()).contains("second"), !scrambled);
+        QCOMPARE(readFile(course.archiveName()).contains("second"), !scrambled);
 
-        TPack pack(QStringLiteral("a.txt"));
+        TPack pack(course, QStringLiteral("a.txt"));
         QCOMPARE(pack.pos(), 0);
         QVERIFY(pack.isReadable());
         QCOMPARE(pack.readAll(), QByteArray("second"));
@@ -145,17 +150,17 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             files.append({nameOf(i % 37), QByteArray::number(i)});
         openFresh(files);
-        QCOMPARE(ArchiveEntryCount(), 3000);
-        QCOMPARE(ArchiveEntry(2999).name.toByteArray(), EncodeText(nameOf(2999 % 37)));
-        QCOMPARE(FindEntry(QStringLiteral("f1.txt")), -1);
-        QCOMPARE(ArchiveEntry(2999).size, 4);
+        QCOMPARE(course.archive().count(), 3000);
+        QCOMPARE(course.archive().entry(2999).name.toByteArray(), EncodeText(nameOf(2999 % 37)));
+        QCOMPARE(course.find(QStringLiteral("f1.txt")), -1);
+        QCOMPARE(course.archive().entry(2999).size, 4);
         for (int k = 0; k < 40; ++k) {
             const QByteArray wanted = EncodeText(nameOf(k));
             int expected = -1;
-            for (int i = ArchiveEntryCount() - 1; i >= 0 && expected < 0; --i)
-                if (ArchiveEntry(i).name == wanted)
+            for (int i = course.archive().count() - 1; i >= 0 && expected < 0; --i)
+                if (course.archive().entry(i).name == wanted)
                     expected = i;
-            QCOMPARE(FindEntry(nameOf(k).toUpper()), expected);
+            QCOMPARE(course.find(nameOf(k).toUpper()), expected);
         }
     }
 
@@ -217,7 +222,7 @@ private slots:
         MessageCapture messages;
 
         openFresh({{QStringLiteral("pages\\a.htm"), "page"}});
-        QCOMPARE(ArchiveFolder(), m_program);
+        QCOMPARE(course.folder(), m_program);
         QCOMPARE(packBytes(m_program + QStringLiteral("pages\\a.htm")), QByteArray("page"));
         QCOMPARE(packBytes(m_program + QStringLiteral("PAGES\\A.htm")), QByteArray("page"));
         QCOMPARE(packBytes(outside), QByteArray("from disk"));
@@ -254,11 +259,11 @@ private slots:
         if (withArchive)
             openFresh({{QStringLiteral("a.txt"), "a"}});
         else
-            CloseArchive();
+            course.close();
         MessageCapture messages;
         const QString requested = QStringLiteral("Нет\\Такого.TXT");
         QByteArray stream = "left over";
-        LoadPackFile(stream, requested);
+        stream = course.loadReported(requested);
         QCOMPARE(stream, QByteArray());
         QCOMPARE(messages.texts, QStringList{kNotFound + requested});
 
@@ -292,8 +297,8 @@ private slots:
         QVERIFY(!two.load(bytes, QStringLiteral("b.txt")));
         QVERIFY(bytes.isEmpty());
         // The program's archive is as it was.
-        QCOMPARE(ArchiveName(), programFile(QStringLiteral("interface.dat")));
-        QCOMPARE(TPack(QStringLiteral("a.txt")).bytes(), QByteArray("program"));
+        QCOMPARE(course.archiveName(), programFile(QStringLiteral("interface.dat")));
+        QCOMPARE(TPack(course, QStringLiteral("a.txt")).bytes(), QByteArray("program"));
 
         const QString text = other.filePath(QStringLiteral("text.dat"));
         WriteTestFile(text, QByteArray("this is no archive at all"));
@@ -314,9 +319,9 @@ private slots:
         WriteTestFile(name, {});
         WriteTestFile(programFile(QStringLiteral("loose.txt")), "loose");
         MessageCapture messages;
-        QVERIFY(OpenArchive(name));
-        QCOMPARE(ArchiveName(), name);
-        QCOMPARE(ArchiveEntryCount(), 0);
+        QVERIFY(OpenCourseArchive(course, name));
+        QCOMPARE(course.archiveName(), name);
+        QCOMPARE(course.archive().count(), 0);
         QCOMPARE(packBytes(QStringLiteral("LOOSE.txt")), QByteArray("loose"));
         QVERIFY(messages.texts.isEmpty());
 
@@ -376,11 +381,11 @@ private slots:
         WriteTestFile(folder + QStringLiteral("a.txt"), "on disk");
 
         MessageCapture messages;
-        QVERIFY(!OpenArchive(folder + QStringLiteral("interface.dat")));
+        QVERIFY(!OpenCourseArchive(course, folder + QStringLiteral("interface.dat")));
         QCOMPARE(messages.texts, signatureMessage ? QStringList{kBadSignature} : QStringList());
-        QCOMPARE(ArchiveName(), QString());
-        QCOMPARE(ArchiveEntryCount(), 0);
-        QCOMPARE(FindEntry(QStringLiteral("b.txt")), -1);
+        QCOMPARE(course.archiveName(), QString());
+        QCOMPARE(course.archive().count(), 0);
+        QCOMPARE(course.find(QStringLiteral("b.txt")), -1);
         QCOMPARE(packBytes(QStringLiteral("a.txt")), QByteArray("on disk"));
         QCOMPARE(messages.texts.size(), signatureMessage ? 1 : 0);
     }
@@ -475,7 +480,7 @@ private slots:
         qToLittleEndian<qint32>(size, bytes.data() + bytes.size() - 9);
         const QString name = programFile(QStringLiteral("long.dat"));
         WriteTestFile(name, bytes);
-        QVERIFY(OpenArchive(name));
+        QVERIFY(OpenCourseArchive(course, name));
         MessageCapture messages;
         const QByteArray read = packBytes(QStringLiteral("x"));
         if (far) {
@@ -510,7 +515,7 @@ private slots:
         WriteTestFile(programFile(QStringLiteral("disk/b.htm")), "b");
         openFresh({{QStringLiteral("pages\\a.htm"), "a"}});
         MessageCapture messages;
-        QCOMPARE(PackFileExists(name), expected);
+        QCOMPARE(course.exists(name), expected);
         QVERIFY(messages.texts.isEmpty());
     }
 
@@ -521,27 +526,27 @@ private slots:
         WriteTestArchive(first, {{QStringLiteral("a.txt"), "a"}});
         WriteTestArchive(second, {{QStringLiteral("b.txt"), "b"}});
 
-        CloseArchive();
-        QVERIFY(OpenArchive(first));
-        QVERIFY(OpenArchive(first));
-        QCOMPARE(ArchiveName(), first);
-        QCOMPARE(ArchiveEntryCount(), 1);
+        course.close();
+        QVERIFY(OpenCourseArchive(course, first));
+        QVERIFY(OpenCourseArchive(course, first));
+        QCOMPARE(course.archiveName(), first);
+        QCOMPARE(course.archive().count(), 1);
         QCOMPARE(packBytes(QStringLiteral("a.txt")), QByteArray("a"));
 
         // A name that does not exist changes nothing, not even the open archive.
-        QVERIFY(!OpenArchive(programFile(QStringLiteral("missing.dat"))));
-        QCOMPARE(ArchiveName(), first);
-        QCOMPARE(FindEntry(QStringLiteral("a.txt")), 0);
+        QVERIFY(!OpenCourseArchive(course, programFile(QStringLiteral("missing.dat"))));
+        QCOMPARE(course.archiveName(), first);
+        QCOMPARE(course.find(QStringLiteral("a.txt")), 0);
 
-        QVERIFY(OpenArchive(second));
-        QCOMPARE(ArchiveName(), second);
-        QCOMPARE(FindEntry(QStringLiteral("a.txt")), -1);
-        QCOMPARE(FindEntry(QStringLiteral("b.txt")), 0);
+        QVERIFY(OpenCourseArchive(course, second));
+        QCOMPARE(course.archiveName(), second);
+        QCOMPARE(course.find(QStringLiteral("a.txt")), -1);
+        QCOMPARE(course.find(QStringLiteral("b.txt")), 0);
 
-        CloseArchive();
-        QCOMPARE(ArchiveName(), QString());
-        QCOMPARE(ArchiveFolder(), m_program);
-        QCOMPARE(FindEntry(QStringLiteral("b.txt")), -1);
+        course.close();
+        QCOMPARE(course.archiveName(), QString());
+        QCOMPARE(course.folder(), m_program);
+        QCOMPARE(course.find(QStringLiteral("b.txt")), -1);
     }
 
     // ---- the packer tool -----------------------------------------------------------------------
@@ -606,8 +611,8 @@ private slots:
 
         const QString extracted = work.filePath(QStringLiteral("out"));
         QCOMPARE(runTool({QStringLiteral("extract"), archive, extracted}).exitCode, 0);
-        CloseArchive();
-        QVERIFY(OpenArchive(archive));
+        course.close();
+        QVERIFY(OpenCourseArchive(course, archive));
         for (const auto &[path, request, content] : files) {
             result = runTool({QStringLiteral("cat"), archive, request});
             QCOMPARE(result.exitCode, 0);

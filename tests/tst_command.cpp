@@ -2,17 +2,23 @@
 #include <QtTest>
 
 #include "skCommandString.h"
+#include "skForm.h"
 
 namespace {
 
-QStringList dialogFilters;
-QString dialogAnswer;
+// The window's services with a file dialog that answers what the test says.
+class TFakeDialog final : public TFormServices {
+public:
+    QStringList filters;
+    QString answer;
+    QString OpenFileDialog(const QString &filter) override
+    {
+        filters.append(filter);
+        return answer;
+    }
+};
 
-QString fakeDialog(const QString &filter)
-{
-    dialogFilters.append(filter);
-    return dialogAnswer;
-}
+TFakeDialog dialog;
 
 // One parsed command written as "name|paramText|p1,p2|rest" so a table row reads at a glance.
 QString describe(const RCommand &c)
@@ -28,11 +34,9 @@ class TestCommand : public QObject {
 private slots:
     void init()
     {
-        dialogFilters.clear();
-        dialogAnswer.clear();
-        SetOpenFileDialog(fakeDialog);
+        dialog.filters.clear();
+        dialog.answer.clear();
     }
-    void cleanup() { SetOpenFileDialog(nullptr); }
 
     void parsing_data()
     {
@@ -103,12 +107,12 @@ private slots:
     void plainParameters()
     {
         const QStringList params{"view", "Pages\\A.htm"};
-        QCOMPARE(GetParam(params, 0), QString("view"));
-        QCOMPARE(GetParam(params, 1), QString("Pages\\A.htm"));
-        QCOMPARE(GetParam(params, 2), QString());
-        QCOMPARE(GetParam(params, -1), QString());
-        QCOMPARE(GetParam({}, 0), QString());
-        QVERIFY(dialogFilters.isEmpty());
+        QCOMPARE(GetParam(params, 0, dialog), QString("view"));
+        QCOMPARE(GetParam(params, 1, dialog), QString("Pages\\A.htm"));
+        QCOMPARE(GetParam(params, 2, dialog), QString());
+        QCOMPARE(GetParam(params, -1, dialog), QString());
+        QCOMPARE(GetParam({}, 0, dialog), QString());
+        QVERIFY(dialog.filters.isEmpty());
     }
 
     void openFileParameter_data()
@@ -128,22 +132,16 @@ private slots:
         QFETCH(QString, param);
         QFETCH(QString, answer);
         QFETCH(QString, filter);
-        dialogAnswer = answer;
-        QCOMPARE(GetParam({"img", param}, 1), answer);
-        QCOMPARE(dialogFilters, QStringList{filter});
+        dialog.answer = answer;
+        QCOMPARE(GetParam({"img", param}, 1, dialog), answer);
+        QCOMPARE(dialog.filters, QStringList{filter});
     }
 
     void openFileOnlyAsPrefix()
     {
-        QCOMPARE(GetParam({"x open_file(.htm)"}, 0), QString("x open_file(.htm)"));
-        QCOMPARE(GetParam({"open_file"}, 0), QString("open_file"));
-        QVERIFY(dialogFilters.isEmpty());
-    }
-
-    void replacedDialogIsGivenBack()
-    {
-        QVERIFY(SetOpenFileDialog(nullptr) == &fakeDialog);
-        QVERIFY(SetOpenFileDialog(fakeDialog) != &fakeDialog);
+        QCOMPARE(GetParam({"x open_file(.htm)"}, 0, dialog), QString("x open_file(.htm)"));
+        QCOMPARE(GetParam({"open_file"}, 0, dialog), QString("open_file"));
+        QVERIFY(dialog.filters.isEmpty());
     }
 
     void insertValue_data()

@@ -29,8 +29,14 @@
 #include "skTreeViewEx.h"
 #include "skUseStract.h"
 #include "testsupport.h"
+#include "uContentOf.h"
 #include "uGridHtml.h"
 #include "uValues.h"
+
+namespace {
+// The course these tests read.
+TTestCourse course;
+} // namespace
 
 namespace {
 
@@ -308,9 +314,10 @@ private slots:
         const QString archive = m_dir.filePath(QStringLiteral("glyphs.dat"));
         WriteTestArchive(archive, {{QStringLiteral("glyphs\\strip.bmp"), bitmap(strip)},
                                    {QStringLiteral("glyphs\\single.bmp"), bitmap(single)}});
-        QVERIFY(OpenArchive(archive));
+        QVERIFY(OpenCourseArchive(course, archive));
 
         TSkSpeedButton button(nullptr);
+        SetContentOf(&button, &course);
         button.SetKey(m_engine, QStringLiteral("bmp"), QStringLiteral("glyphs\\strip.bmp"));
         QCOMPARE(button.iconSize(), QSize(16, 16));
         const auto colourOf = [&](QIcon::Mode mode, QIcon::State state) {
@@ -331,7 +338,7 @@ private slots:
         button.SetKey(m_engine, QStringLiteral("bmp"), QStringLiteral("glyphs\\missing.bmp"));
         QCOMPARE(messages.texts.size(), 1); // the archive's own message; the glyph stays
         QCOMPARE(button.iconSize(), QSize(20, 12));
-        CloseArchive();
+        course.close();
     }
 
     void splitterResizesItsNeighbour_data()

@@ -21,6 +21,11 @@
 #include "uPaths.h"
 
 namespace {
+// The course these tests read.
+TTestCourse course;
+} // namespace
+
+namespace {
 
 QString describe(const QList<TCourseProblem> &problems)
 {
@@ -230,7 +235,7 @@ void TestCourseCheck::checkLeavesTheProgramsArchiveAlone()
     WriteTestFile(programFolder + QStringLiteral("pages/nowhere.htm"), "<p>loose</p>");
     const QString previousFolder = ProgramFolder();
     SetProgramFolder(programFolder);
-    QVERIFY(OpenArchive(programArchive));
+    QVERIFY(OpenCourseArchive(course, programArchive));
 
     QString text;
     QTextStream out(&text);
@@ -256,10 +261,10 @@ void TestCourseCheck::checkLeavesTheProgramsArchiveAlone()
         QVERIFY2(text.trimmed().endsWith(QStringLiteral(": 30 ошибок в 11 файлах")), qPrintable(text));
 
         // The program's course is as it was, and its messages still reach the program's sink.
-        QCOMPARE(ArchiveName(), programArchive);
+        QCOMPARE(course.archiveName(), programArchive);
         QCOMPARE(ProgramFolder(), programFolder);
-        QCOMPARE(ArchiveEntryCount(), 3);
-        QCOMPARE(TPack(QStringLiteral("test\\missing.xml")).bytes(), QByteArray("<LIST/>"));
+        QCOMPARE(course.archive().count(), 3);
+        QCOMPARE(TPack(course, QStringLiteral("test\\missing.xml")).bytes(), QByteArray("<LIST/>"));
         QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(u'\n')));
         ShowMessage(QStringLiteral("after the check"));
         QCOMPARE(messages.texts, QStringList{QStringLiteral("after the check")});
@@ -268,8 +273,8 @@ void TestCourseCheck::checkLeavesTheProgramsArchiveAlone()
     // The demo course checks clean against the same program course.
     text.clear();
     QCOMPARE(RunCourseCheck(DemoPath(QString()), out), 0);
-    QCOMPARE(ArchiveName(), programArchive);
-    CloseArchive();
+    QCOMPARE(course.archiveName(), programArchive);
+    course.close();
     SetProgramFolder(previousFolder);
 }
 

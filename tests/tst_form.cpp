@@ -27,9 +27,15 @@
 #include "skUseStract.h"
 #include "descriptionfixture.h"
 #include "testsupport.h"
+#include "uContentOf.h"
 #include "uPaths.h"
 #include "uPicture.h"
 #include "uTextCodec.h"
+
+namespace {
+// The course these tests read.
+TTestCourse course;
+} // namespace
 
 namespace {
 
@@ -651,12 +657,13 @@ private slots:
         Fixture f;
         const QString archive = f.dir.filePath("interface.dat");
         WriteTestArchive(archive, {{"skins\\packed.qss", "TSkPanel { background: #445566; }\n"}}, true);
-        QVERIFY(OpenArchive(archive));
+        QVERIFY(OpenCourseArchive(course, archive));
+        SetContentOf(f.form.get(), &course);
         TSkStract *e = f.load("struct_main.txt", "[frm]\ntype=form\nwidth=200\nheight=100\nskin=skins\\packed.qss\n"
                                                  "[p]\ntype=panel\nalign=client\n");
         f.show();
         QCOMPARE(pixelOf(e->Get<TSkPanel>("p"), QPoint(10, 10)), QColor("#445566"));
-        CloseArchive();
+        course.close();
     }
 };
 

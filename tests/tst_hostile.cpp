@@ -31,6 +31,11 @@
 #include "uWebEngine.h"
 
 namespace {
+// The course these tests read.
+TTestCourse content;
+} // namespace
+
+namespace {
 
 constexpr int engineTimeout = 60000; // the browser engine's first start is slow on a busy machine
 
@@ -206,7 +211,7 @@ void TestHostileCourse::pagesReachNoAddressOutside()
     QVERIFY(view);
     view->widget()->resize(640, 480);
     window.show();
-    view->load(ContentUrl(QStringLiteral("pages\\net.htm")));
+    view->load(ServedScheme().ContentUrl(QStringLiteral("pages\\net.htm")));
     // The course's own picture is shown, so the page did load what it may. (A page whose outside
     // loads hang on the listener would never finish loading: the picture is what is waited for.)
     int ownWidth = -1;
@@ -273,18 +278,19 @@ void TestHostileCourse::nothingOutsideTheCourseIsServed_data()
 {
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<QByteArray>("served"); // empty: refused
-    QTest::newRow("own file") << ContentUrl(QStringLiteral("pages\\own.txt")) << QByteArray("own text");
-    QTest::newRow("link inside the course") << ContentUrl(QStringLiteral("pages\\alias.txt")) << QByteArray("own text");
-    QTest::newRow("link to a file outside") << ContentUrl(QStringLiteral("pages\\link.txt")) << QByteArray();
-    QTest::newRow("linked folder") << ContentUrl(QStringLiteral("pages\\linked\\inner.txt")) << QByteArray();
-    QTest::newRow("page linked to the system") << ContentUrl(QStringLiteral("passwd.htm")) << QByteArray();
+    QTest::newRow("own file") << ServedScheme().ContentUrl(QStringLiteral("pages\\own.txt")) << QByteArray("own text");
+    QTest::newRow("link inside the course") << ServedScheme().ContentUrl(QStringLiteral("pages\\alias.txt")) << QByteArray("own text");
+    QTest::newRow("link to a file outside") << ServedScheme().ContentUrl(QStringLiteral("pages\\link.txt")) << QByteArray();
+    QTest::newRow("linked folder") << ServedScheme().ContentUrl(QStringLiteral("pages\\linked\\inner.txt")) << QByteArray();
+    QTest::newRow("page linked to the system") << ServedScheme().ContentUrl(QStringLiteral("passwd.htm")) << QByteArray();
     QTest::newRow("case twin of the course folder")
         << QUrl(QStringLiteral("tutor://disk") + QDir::cleanPath(m_root.filePath(QStringLiteral("COURSE/case.txt"))))
         << QByteArray();
     // Named by the program (an absolute name the course gives), the twin's file is that file, not
     // the course's file of the same name.
-    QTest::newRow("case twin named by the program")
-        << ContentUrl(m_root.filePath(QStringLiteral("COURSE/named.txt"))) << QByteArray("named by the program");
+    const QString named = m_root.filePath(QStringLiteral("COURSE/named.txt"));
+    ServedScheme().Allow(named);
+    QTest::newRow("case twin named by the program") << ServedScheme().ContentUrl(named) << QByteArray("named by the program");
     QTest::newRow("climbing out") << QUrl(QStringLiteral("tutor://course/..%2f..%2foutside/secret.txt")) << QByteArray();
 }
 
@@ -292,7 +298,7 @@ void TestHostileCourse::nothingOutsideTheCourseIsServed()
 {
     QFETCH(QUrl, url);
     QFETCH(QByteArray, served);
-    const TContentReply reply = ServeContent(url);
+    const TContentReply reply = ServedScheme().Serve(url);
     QCOMPARE(reply.found, !served.isEmpty());
     if (reply.found)
         QCOMPARE(reply.bytes, served);
@@ -307,8 +313,8 @@ void TestHostileCourse::workingFolderNeverStandsInForTheCourse()
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(working.path()));
     MessageCapture messages;
-    const QByteArray bytes = TPack(QStringLiteral("pages\\lesson1.htm")).bytes();
-    const bool served = ServeContent(ContentUrl(QStringLiteral("pages\\lesson1.htm"))).found;
+    const QByteArray bytes = TPack(content, QStringLiteral("pages\\lesson1.htm")).bytes();
+    const bool served = ServedScheme().Serve(ServedScheme().ContentUrl(QStringLiteral("pages\\lesson1.htm"))).found;
     QDir::setCurrent(previous);
     QCOMPARE(bytes, QByteArray());
     QVERIFY(!served);

@@ -25,12 +25,20 @@
 #include "skTreeView.h"
 #include "skTreeViewEx.h"
 #include "skUseStract.h"
+#include "servedcourse.h"
 #include "testsupport.h"
+#include "uContentOf.h"
 #include "uHtmlViewer.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
 #include "uSettings.h"
 #include "uTextCodec.h"
+
+namespace {
+// The course these tests read, and the pages of it the views are served.
+TTestCourse course;
+TServedCourse served(course);
+} // namespace
 
 namespace {
 
@@ -208,12 +216,13 @@ void TestHtml::initTestCase()
                       page(QStringLiteral("H%1").arg(i), link(QStringLiteral("next"), QStringLiteral("h%1.htm").arg(i + 1)))});
     const QString archive = QDir(m_dir.path()).filePath(QStringLiteral("interface.dat"));
     WriteTestArchive(archive, files);
-    QVERIFY(OpenArchive(archive));
+    QVERIFY(OpenCourseArchive(course, archive));
     // Documents and the description lie loose on disk.
     WriteTestFile(QDir(m_dir.path()).filePath(QStringLiteral("pages/task.doc")), QByteArrayLiteral("doc"));
     WriteTestFile(QDir(m_dir.path()).filePath(QStringLiteral("struct_main.txt")), EncodeText(description));
 
     m_form = std::make_unique<TfrmFORM>();
+    SetContentOf(m_form.get(), &course);
     m_engine = std::make_unique<TSkStract>(m_form.get(), QStringLiteral("struct_main.txt"));
     m_engine->LoadDescription();
     m_engine->OnCommand = [this](const TActionRequest &action) { m_host << action.Action; };
@@ -231,7 +240,7 @@ void TestHtml::cleanupTestCase()
 {
     m_engine.reset();
     m_form.reset();
-    CloseArchive();
+    course.close();
 }
 
 void TestHtml::init()

@@ -16,12 +16,19 @@
 #include <type_traits>
 
 #include "gPack.h"
+#include "servedcourse.h"
 #include "testsupport.h"
 #include "uHtmlViewer.h"
 #include "uTestBuild.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
 #include "uTextCodec.h"
+
+namespace {
+// The course these tests read, and the pages of it the views are served.
+TTestCourse course;
+TServedCourse served(course);
+} // namespace
 
 namespace {
 
@@ -163,7 +170,7 @@ void TestHtmlViewer::initTestCase()
                       page1251(QStringLiteral("<html><head><title>H%1</title></head><body>%1</body></html>").arg(i))});
     const QString archive = QDir(m_dir.path()).filePath(QStringLiteral("interface.dat"));
     WriteTestArchive(archive, files);
-    QVERIFY(OpenArchive(archive));
+    QVERIFY(OpenCourseArchive(course, archive));
 
     // Loose files on disk are served when the archive lacks them.
     WriteTestFile(QDir(m_dir.path()).filePath(QStringLiteral("pages/utf.htm")),
@@ -183,7 +190,7 @@ void TestHtmlViewer::initTestCase()
 void TestHtmlViewer::cleanupTestCase()
 {
     m_viewer.reset();
-    CloseArchive();
+    course.close();
 }
 
 void TestHtmlViewer::contentNames_data()
@@ -211,7 +218,7 @@ void TestHtmlViewer::contentNames()
     QFETCH(QString, name);
     QFETCH(QString, url);
     QFETCH(QString, back);
-    const QUrl made = ContentUrl(name);
+    const QUrl made = ServedScheme().ContentUrl(name);
     QCOMPARE(QString::fromLatin1(made.toEncoded()), url);
     QCOMPARE(ContentName(QUrl::fromEncoded(url.toLatin1())), back);
     QCOMPARE(ContentName(QUrl(QStringLiteral("https://course/pages/a.htm"))), QString());
@@ -415,9 +422,10 @@ void TestHtmlViewer::pagesReadNothingOutsideTheCourse()
     QCOMPARE(width(QStringLiteral("disk")), 0);
 
     // Once the program itself shows the picture, it is served.
+    ServedScheme().Allow(secret);
     QVERIFY(loaded(*m_viewer, [&] {
         m_viewer->LoadFromString(QStringLiteral("<html><body><img id=\"disk\" src=\"%1\"></body></html>")
-                                     .arg(QString::fromLatin1(ContentUrl(secret).toEncoded())));
+                                     .arg(QString::fromLatin1(ServedScheme().ContentUrl(secret).toEncoded())));
     }));
     QTRY_COMPARE_WITH_TIMEOUT(width(QStringLiteral("disk")), 9, loadTimeout);
 }

@@ -18,6 +18,11 @@
 #include "uTextCodec.h"
 
 namespace {
+// The course these tests read.
+TTestCourse course;
+} // namespace
+
+namespace {
 QByteArray fileBytes(const QString &name)
 {
     QFile file(name);
@@ -108,13 +113,13 @@ void TestJournal::appendInOrderAndClear()
 {
     const QString templateText = DecodeText(fileBytes(FixturePath("tutor/content/Journal.htm")));
     QVERIFY(!JournalExists(m_dir));
-    QVERIFY(AppendJournal(m_dir, row(1)));
+    QVERIFY(AppendJournal(course, m_dir, row(1)));
     QVERIFY(JournalExists(m_dir));
     // Every line is written with CR LF, the last one included.
     QCOMPARE(DecodeText(fileBytes(JournalFileName(m_dir))), InsertJournalRow(templateText, row(1)) + "\r\n");
 
-    QVERIFY(AppendJournal(m_dir, row(2)));
-    QVERIFY(AppendJournal(m_dir, row(3)));
+    QVERIFY(AppendJournal(course, m_dir, row(2)));
+    QVERIFY(AppendJournal(course, m_dir, row(3)));
     const QString text = DecodeText(fileBytes(JournalFileName(m_dir)));
     const qsizetype first = text.indexOf("<td>1/10</td>");
     const qsizetype second = text.indexOf("<td>2/10</td>");
@@ -126,14 +131,14 @@ void TestJournal::appendInOrderAndClear()
     QVERIFY(fileBytes(JournalFileName(m_dir)).contains(EncodeText("Оценка")));
     QVERIFY(text.contains("</tr>\r\n"));
 
-    QVERIFY(ResetJournal(m_dir));
+    QVERIFY(ResetJournal(course, m_dir));
     QCOMPARE(fileBytes(JournalFileName(m_dir)), fileBytes(FixturePath("tutor/content/Journal.htm")) + "\r\n");
 }
 
 void TestJournal::journalWithoutMarkerUnchanged()
 {
     WriteTestFile(JournalFileName(m_dir), "<html>no marker</html>\r\n");
-    QVERIFY(AppendJournal(m_dir, row(1)));
+    QVERIFY(AppendJournal(course, m_dir, row(1)));
     QCOMPARE(fileBytes(JournalFileName(m_dir)), QByteArray("<html>no marker</html>\r\n"));
 }
 
@@ -147,7 +152,7 @@ void TestJournal::pageShownRewritesFirstArrow()
     QVERIFY(page.contains("img src=\"" + ProgramFolder() + "Content\\img\\arrow-read.gif\"></a>"));
     QVERIFY(page.contains("<insert>"));
 
-    QVERIFY(AppendJournal(m_dir, row(5)));
+    QVERIFY(AppendJournal(course, m_dir, row(5)));
     QVERIFY(JournalPageLines(m_dir, lines));
     QVERIFY(lines.join("\n").contains("<td>5/10</td>"));
 }
@@ -158,12 +163,12 @@ void TestJournal::missingTemplate()
     SetProgramFolder(empty.path());
     MessageCapture messages;
     // No journal is made from a missing template: it would have no marker for later rows.
-    QVERIFY(!AppendJournal(m_dir, row(1)));
+    QVERIFY(!AppendJournal(course, m_dir, row(1)));
     QVERIFY(!JournalExists(m_dir));
     QCOMPARE(messages.texts, QStringList{"Не найден файл \r\ncontent\\Journal.htm"});
 
     WriteTestFile(JournalFileName(m_dir), "kept<insert>");
-    QVERIFY(!ResetJournal(m_dir));
+    QVERIFY(!ResetJournal(course, m_dir));
     QCOMPARE(fileBytes(JournalFileName(m_dir)), QByteArray("kept<insert>"));
     QFile::remove(JournalFileName(m_dir));
 
@@ -181,7 +186,7 @@ void TestJournal::utf8TemplateStaysUtf8()
     QTemporaryDir folder;
     SetProgramFolder(folder.path());
     WriteTestFile(folder.filePath("content/Journal.htm"), "\xEF\xBB\xBF<p>Журнал</p><insert>");
-    QVERIFY(AppendJournal(m_dir, row(2)));
+    QVERIFY(AppendJournal(course, m_dir, row(2)));
     const QByteArray bytes = fileBytes(JournalFileName(m_dir));
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF<p>Журнал</p>"));
     QVERIFY(DecodeText(bytes).contains("<td>2/10</td>"));
@@ -191,7 +196,7 @@ void TestJournal::unwritableFolder()
 {
     // A file where the journal's folder should be.
     WriteTestFile(JournalFolder(m_dir).chopped(1), "in the way");
-    const TOutcome appended = AppendJournal(m_dir, row(1));
+    const TOutcome appended = AppendJournal(course, m_dir, row(1));
     QVERIFY(!appended);
     QVERIFY(appended.Message.contains(JournalFileName(m_dir)));
 }
@@ -199,12 +204,12 @@ void TestJournal::unwritableFolder()
 void TestJournal::concurrentAppendsLoseNoRow()
 {
     // The journal is there first: the archive's template is read by one thread only.
-    QVERIFY(AppendJournal(m_dir, row(0)));
+    QVERIFY(AppendJournal(course, m_dir, row(0)));
     constexpr int kRows = 25;
     std::atomic<int> failures = 0;
     auto writer = [&](int base) {
         for (int i = 0; i < kRows; ++i)
-            if (!AppendJournal(m_dir, JournalRow(base + i, 1000, "4", "03.03.2008", "00:01:00")))
+            if (!AppendJournal(course, m_dir, JournalRow(base + i, 1000, "4", "03.03.2008", "00:01:00")))
                 ++failures;
     };
     std::unique_ptr<QThread> first(QThread::create(writer, 100));
@@ -224,11 +229,11 @@ void TestJournal::concurrentAppendsLoseNoRow()
 
 void TestJournal::heldLockLeavesJournal()
 {
-    QVERIFY(AppendJournal(m_dir, row(1)));
+    QVERIFY(AppendJournal(course, m_dir, row(1)));
     const QByteArray before = fileBytes(JournalFileName(m_dir));
     QLockFile other(JournalFileName(m_dir) + ".lock");
     QVERIFY(other.tryLock(0));
-    const TOutcome appended = AppendJournal(m_dir, row(2));
+    const TOutcome appended = AppendJournal(course, m_dir, row(2));
     QVERIFY(!appended);
     QCOMPARE(fileBytes(JournalFileName(m_dir)), before);
     QVERIFY(appended.Message.contains("Журнал занят"));
@@ -240,11 +245,11 @@ void TestJournal::journalIsReplacedWhole()
     // A browser showing the journal while a row goes in must read the old page or the new one,
     // never a page cut off mid-write: the new journal is a new file moved into place, so a
     // reader that opened the old one still reads all of it.
-    QVERIFY(AppendJournal(m_dir, row(1)));
+    QVERIFY(AppendJournal(course, m_dir, row(1)));
     const QByteArray before = fileBytes(JournalFileName(m_dir));
     QFile reader(JournalFileName(m_dir));
     QVERIFY(reader.open(QIODevice::ReadOnly));
-    QVERIFY(AppendJournal(m_dir, row(2)));
+    QVERIFY(AppendJournal(course, m_dir, row(2)));
     QCOMPARE(reader.readAll(), before);
     const QString after = DecodeText(fileBytes(JournalFileName(m_dir)));
     QVERIFY(after.contains("<td>1/10</td>") && after.contains("<td>2/10</td>"));
@@ -285,7 +290,7 @@ void TestJournal::linkInPlaceOfTheJournalIsReplaced()
     QVERIFY(JournalPageLines(m_dir, lines));
     QVERIFY(!lines.join("\n").contains("someone else's file"));
 
-    QVERIFY(AppendJournal(m_dir, row(4)));
+    QVERIFY(AppendJournal(course, m_dir, row(4)));
     QCOMPARE(fileBytes(target), QByteArray("someone else's file <insert>\r\n"));
     QVERIFY(!QFileInfo(JournalFileName(m_dir)).isSymLink());
     const QString text = DecodeText(fileBytes(JournalFileName(m_dir)));

@@ -18,6 +18,11 @@
 #include "uTextCodec.h"
 
 namespace {
+// The course these tests read.
+TTestCourse course;
+} // namespace
+
+namespace {
 const QString kNotFound = QStringLiteral("Не найден файл \r\n");
 
 QImage solidImage(const QColor &color, int width = 16, int height = 12)
@@ -148,12 +153,12 @@ void TestLoaders::initTestCase()
     WriteTestFile(m_dir.filePath(QStringLiteral("Loose.txt")), EncodeText(QStringLiteral("[Окно]\r\nТекст = с диска")));
     WriteTestFile(m_dir.filePath(QStringLiteral("Disk.JPG")), m_jpeg);
     WriteTestFile(m_dir.filePath(QStringLiteral("Pictures/Scan2.BMP")), m_bitmap);
-    QVERIFY(OpenArchive(archive));
+    QVERIFY(OpenCourseArchive(course, archive));
 }
 
 void TestLoaders::cleanupTestCase()
 {
-    CloseArchive();
+    course.close();
     SetProgramFolder(QString());
 }
 
@@ -222,11 +227,11 @@ void TestLoaders::iniEncodings()
 void TestLoaders::iniFromArchiveAndDisk()
 {
     MessageCapture messages;
-    const TPakIniFile fromArchive(QStringLiteral("Struct_Main.TXT"));
+    const TPakIniFile fromArchive(course, QStringLiteral("Struct_Main.TXT"));
     QCOMPARE(fromArchive.ReadString("btn", "caption"), QStringLiteral("Hello"));
     QCOMPARE(fromArchive.SectionLine("panel"), 12);
 
-    const TPakIniFile fromDisk(QStringLiteral("loose.txt"));
+    const TPakIniFile fromDisk(course, QStringLiteral("loose.txt"));
     QCOMPARE(fromDisk.ReadString("окно", "текст"), QStringLiteral("с диска"));
     QCOMPARE(messages.texts, QStringList());
 }
@@ -234,23 +239,23 @@ void TestLoaders::iniFromArchiveAndDisk()
 void TestLoaders::textAndList()
 {
     MessageCapture messages;
-    QCOMPARE(LoadText(QStringLiteral("two.txt")), QStringLiteral("one\r\ntwo\r\n"));
-    QCOMPARE(LoadList(QStringLiteral("sub\\list.txt")), QStringList({"a", "б", "", "c"}));
-    QCOMPARE(LoadList(QStringLiteral("SUB\\List.txt")), QStringList({"a", "б", "", "c"}));
-    QCOMPARE(LoadText(QStringLiteral("LOOSE.TXT")), QStringLiteral("[Окно]\r\nТекст = с диска\r\n"));
-    QCOMPARE(LoadText(m_dir.filePath(QStringLiteral("Loose.txt"))), QStringLiteral("[Окно]\r\nТекст = с диска\r\n"));
+    QCOMPARE(LoadText(course, QStringLiteral("two.txt")), QStringLiteral("one\r\ntwo\r\n"));
+    QCOMPARE(LoadList(course, QStringLiteral("sub\\list.txt")), QStringList({"a", "б", "", "c"}));
+    QCOMPARE(LoadList(course, QStringLiteral("SUB\\List.txt")), QStringList({"a", "б", "", "c"}));
+    QCOMPARE(LoadText(course, QStringLiteral("LOOSE.TXT")), QStringLiteral("[Окно]\r\nТекст = с диска\r\n"));
+    QCOMPARE(LoadText(course, m_dir.filePath(QStringLiteral("Loose.txt"))), QStringLiteral("[Окно]\r\nТекст = с диска\r\n"));
     QCOMPARE(messages.texts, QStringList());
 }
 
 void TestLoaders::missingFiles()
 {
     MessageCapture messages;
-    const TPakIniFile ini(QStringLiteral("Missing.txt"));
+    const TPakIniFile ini(course, QStringLiteral("Missing.txt"));
     QVERIFY(ini.ReadSections().isEmpty());
-    QVERIFY(LoadList(QStringLiteral("missing_list.txt")).isEmpty());
-    QVERIFY(LoadText(QStringLiteral("missing_text.txt")).isEmpty());
-    QVERIFY(LoadPicture(QStringLiteral("missing.BMP")).isNull());
-    QVERIFY_THROWS_EXCEPTION(EPictureError, LoadPicture(QStringLiteral("missing.jpg")));
+    QVERIFY(LoadList(course, QStringLiteral("missing_list.txt")).isEmpty());
+    QVERIFY(LoadText(course, QStringLiteral("missing_text.txt")).isEmpty());
+    QVERIFY(LoadPicture(course, QStringLiteral("missing.BMP")).isNull());
+    QVERIFY_THROWS_EXCEPTION(EPictureError, LoadPicture(course, QStringLiteral("missing.jpg")));
     QCOMPARE(messages.texts, QStringList({kNotFound + "Missing.txt", kNotFound + "missing_list.txt",
                                           kNotFound + "missing_text.txt", kNotFound + "missing.BMP",
                                           kNotFound + "missing.jpg"}));
@@ -259,26 +264,26 @@ void TestLoaders::missingFiles()
 void TestLoaders::pictures()
 {
     MessageCapture messages;
-    const QImage photo = LoadPicture(QStringLiteral("photo.JPG"));
+    const QImage photo = LoadPicture(course, QStringLiteral("photo.JPG"));
     QCOMPARE(photo.size(), QSize(16, 12));
     QVERIFY2(near(photo.pixelColor(8, 6), QColor(200, 30, 60)), qPrintable(photo.pixelColor(8, 6).name()));
 
-    const QImage fromDisk = LoadPicture(QStringLiteral("disk.jpg"));
+    const QImage fromDisk = LoadPicture(course, QStringLiteral("disk.jpg"));
     QCOMPARE(fromDisk.size(), QSize(16, 12));
 
-    const QImage scan = LoadPicture(QStringLiteral("scan.BMP"));
+    const QImage scan = LoadPicture(course, QStringLiteral("scan.BMP"));
     QCOMPARE(scan.convertToFormat(QImage::Format_RGB32), patternImage());
-    const QImage scanFromDisk = LoadPicture(QStringLiteral("pictures\\scan2.bmp"));
+    const QImage scanFromDisk = LoadPicture(course, QStringLiteral("pictures\\scan2.bmp"));
     QCOMPARE(scanFromDisk.convertToFormat(QImage::Format_RGB32), patternImage());
 
-    QVERIFY(LoadPicture(QStringLiteral("empty.bmp")).isNull());
+    QVERIFY(LoadPicture(course, QStringLiteral("empty.bmp")).isNull());
     QCOMPARE(messages.texts, QStringList());
 }
 
 void TestLoaders::pictureErrors()
 {
     try {
-        LoadPicture(QStringLiteral("fake.bmp"));
+        LoadPicture(course, QStringLiteral("fake.bmp"));
         QFAIL("no error for a file that is no bitmap");
     } catch (const EPictureError &error) {
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Invalid bitmap"));
@@ -286,7 +291,7 @@ void TestLoaders::pictureErrors()
     // "BM" alone does not make a bitmap.
     QVERIFY_THROWS_EXCEPTION(EPictureError, DecodeBitmap("BM and then garbage"));
     try {
-        LoadPicture(QStringLiteral("png.jpg"));
+        LoadPicture(course, QStringLiteral("png.jpg"));
         QFAIL("no error for a PNG named .jpg");
     } catch (const EPictureError &error) {
         QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("JPEG error")), error.what());

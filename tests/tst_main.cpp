@@ -39,6 +39,11 @@
 #include "uTextCodec.h"
 
 namespace {
+// The course these tests read.
+TTestCourse course;
+} // namespace
+
+namespace {
 
 void copyTree(const QString &from, const QString &to)
 {
@@ -204,7 +209,7 @@ std::unique_ptr<TfrmMain> TestMain::makeMain(const QStringList &optionOverrides,
         options.write(EncodeText(lines.join(QStringLiteral("\n"))));
     options.close();
 
-    auto main = std::make_unique<TfrmMain>(QString());
+    auto main = std::make_unique<TfrmMain>(course, QString());
     m_main = main.get();
     if (!show)
         return main;

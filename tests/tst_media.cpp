@@ -9,9 +9,15 @@
 #include "aviwriter.h"
 #include "gPack.h"
 #include "testsupport.h"
+#include "uContentOf.h"
 #include "uMediaPlayer.h"
 #include "uPaths.h"
 #include "wavwriter.h"
+
+namespace {
+// The course these tests read.
+TTestCourse course;
+} // namespace
 
 namespace {
 const QString kTone = QStringLiteral("snd\\tone.wav");
@@ -36,6 +42,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    QObject m_courseWindow; // what the players belong to: the course's window
 };
 
 void TestMedia::initTestCase()
@@ -51,19 +58,20 @@ void TestMedia::initTestCase()
         {QStringLiteral("snd\\noise.wav"), QByteArray("RIFF\x10\x00\x00\x00WAVEjunk", 16) + QByteArray(3000, '\x5a')},
         {QStringLiteral("snd\\empty.wav"), QByteArray()},
     });
-    QVERIFY(OpenArchive(archive));
+    QVERIFY(OpenCourseArchive(course, archive));
+    SetContentOf(&m_courseWindow, &course);
     qInfo() << "sound device:" << TMediaPlayer::SoundDeviceAvailable();
 }
 
 void TestMedia::cleanupTestCase()
 {
-    CloseArchive();
+    course.close();
 }
 
 // This machine has no sound device; the tone still plays in real time to its end.
 void TestMedia::playsToTheEnd()
 {
-    TMediaPlayer player;
+    TMediaPlayer player(&m_courseWindow);
     QSignalSpy ended(&player, &TMediaPlayer::mediaEnded);
     QSignalSpy errors(&player, &TMediaPlayer::errorOccurred);
     QVERIFY2(player.Open(kTone), qPrintable(player.ErrorText()));
@@ -91,7 +99,7 @@ void TestMedia::playsToTheEnd()
 
 void TestMedia::pauseTwiceResumes()
 {
-    TMediaPlayer player;
+    TMediaPlayer player(&m_courseWindow);
     QVERIFY(player.Open(kTone));
     player.Play();
     QTRY_VERIFY_WITH_TIMEOUT(player.Position() > 0, 3000);
@@ -102,7 +110,7 @@ void TestMedia::pauseTwiceResumes()
     const qint64 held = player.Position();
     // While another player plays the whole tone, the paused one stays where it was.
     {
-        TMediaPlayer other;
+        TMediaPlayer other(&m_courseWindow);
         QVERIFY(other.Open(kTone));
         QSignalSpy otherEnded(&other, &TMediaPlayer::mediaEnded);
         other.Play();
@@ -118,7 +126,7 @@ void TestMedia::pauseTwiceResumes()
 
 void TestMedia::stopAndSeek()
 {
-    TMediaPlayer player;
+    TMediaPlayer player(&m_courseWindow);
     QVERIFY(player.Open(kTone));
     player.Play();
     QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 100, 3000);
@@ -147,7 +155,7 @@ void TestMedia::stopAndSeek()
 
 void TestMedia::nothingLoaded()
 {
-    TMediaPlayer player;
+    TMediaPlayer player(&m_courseWindow);
     QSignalSpy positions(&player, &TMediaPlayer::positionChanged);
     QSignalSpy errors(&player, &TMediaPlayer::errorOccurred);
     player.Stop();
@@ -183,7 +191,7 @@ void TestMedia::unplayableFile()
     QFETCH(QString, name);
     QFETCH(bool, missing);
     MessageCapture messages;
-    TMediaPlayer player;
+    TMediaPlayer player(&m_courseWindow);
     // A sound long enough that it is still playing however slowly the bad file is refused.
     const QString longTone = QStringLiteral("snd\\long.wav");
     QVERIFY(player.Open(longTone));
@@ -217,7 +225,7 @@ void TestMedia::videoFillsTheDisplay()
     QWidget surface;
     surface.resize(200, 150);
     surface.show();
-    TMediaPlayer player;
+    TMediaPlayer player(&m_courseWindow);
     player.SetDisplay(&surface);
     QCOMPARE(player.Display(), &surface);
     QWidget *video = player.VideoWidget();
@@ -256,7 +264,7 @@ void TestMedia::videoFillsTheDisplay()
 // The display belongs to the window; it may go before the player does.
 void TestMedia::displayGoneWhilePlaying()
 {
-    TMediaPlayer player;
+    TMediaPlayer player(&m_courseWindow);
     auto *surface = new QWidget;
     surface->resize(100, 80);
     surface->show();
@@ -299,7 +307,7 @@ void TestMedia::otherBackendWithoutSoundDevice()
 // Run alone by the child above; harmless in the ordinary run.
 void TestMedia::openAndPlayBriefly()
 {
-    TMediaPlayer player;
+    TMediaPlayer player(&m_courseWindow);
     QVERIFY2(player.Open(kTone), qPrintable(player.ErrorText()));
     player.Play();
     QTest::qWait(300);

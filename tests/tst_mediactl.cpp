@@ -21,13 +21,21 @@
 #include "skTrackBar.h"
 #include "skUseStract.h"
 #include "swfwriter.h"
+#include "servedcourse.h"
 #include "testsupport.h"
+#include "uContentOf.h"
 #include "uFlashPlayer.h"
 #include "uMediaPlayer.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
 #include "uTextCodec.h"
 #include "wavwriter.h"
+
+namespace {
+// The course these tests read, and the pages of it the views are served.
+TTestCourse course;
+TServedCourse served(course);
+} // namespace
 
 namespace {
 
@@ -136,12 +144,13 @@ void TestMediaControls::initTestCase()
         {QStringLiteral("flash\\six.swf"), MakeSwfMovie(frames, 0xcc3333, 200, 150, 12)},
         {QStringLiteral("flash\\note.txt"), QByteArrayLiteral("the course's own text")},
     });
-    QVERIFY(OpenArchive(archive));
+    QVERIFY(OpenCourseArchive(course, archive));
     WriteTestFile(m_dir.filePath(QStringLiteral("anim.gif")), fixture(QStringLiteral("media/anim3.gif")));
     WriteTestFile(m_dir.filePath(QStringLiteral("struct_main.txt")), EncodeText(description));
 
     MessageCapture messages;
     m_form = std::make_unique<TfrmFORM>();
+    SetContentOf(m_form.get(), &course);
     m_engine = std::make_unique<TSkStract>(m_form.get(), QStringLiteral("struct_main.txt"));
     m_engine->LoadDescription();
     QCOMPARE(messages.texts, QStringList());
@@ -162,7 +171,7 @@ void TestMediaControls::cleanupTestCase()
 {
     m_engine.reset();
     m_form.reset();
-    CloseArchive();
+    course.close();
 }
 
 void TestMediaControls::init()

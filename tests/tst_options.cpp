@@ -12,11 +12,16 @@
 #include "uRandom.h"
 #include "uTextCodec.h"
 
+namespace {
+// The course these tests read.
+TTestCourse course;
+} // namespace
+
 class TestOptions : public QObject {
     Q_OBJECT
 private slots:
     void init() { SetProgramFolder(QStringLiteral("/opt/tutor/")); }
-    void cleanup() { CloseArchive(); SetProgramFolder({}); }
+    void cleanup() { course.close(); SetProgramFolder({}); }
 
     void listOptions_data();
     void listOptions();
@@ -161,9 +166,9 @@ void TestOptions::readThroughArchive()
     WriteTestArchive(dir.filePath("interface.dat"), {{"options.txt", text}});
     // A loose options.txt beside the archive loses against the archive's own.
     WriteTestFile(dir.filePath("options.txt"), "timer=99\r\n");
-    QVERIFY(OpenArchive(ProgramPath("interface.dat")));
+    QVERIFY(OpenCourseArchive(course, ProgramPath("interface.dat")));
 
-    const TTutorOptions options = ReadOptions();
+    const TTutorOptions options = ReadOptions(course);
     QCOMPARE(options.Options.dir_test, QString("тесты\\"));
     QCOMPARE(options.TimerMinutes, 20);
     QCOMPARE(options.Tests.Size(), 2);
@@ -176,7 +181,7 @@ void TestOptions::missingOptionsFile()
     QTemporaryDir dir;
     SetProgramFolder(dir.path());
     MessageCapture messages;
-    const TTutorOptions options = ReadOptions();
+    const TTutorOptions options = ReadOptions(course);
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts.first().startsWith(QStringLiteral("Не найден файл")));
     QCOMPARE(options.Tests.Size(), 0);

@@ -12,10 +12,12 @@
 #include "skImage.h"
 #include "skListImg.h"
 #include "skUseStract.h"
+#include "servedcourse.h"
 #include "testsupport.h"
 #include "StretchPicture.h"
 #include "appwindowsrecorder.h"
 #include "gPack.h"
+#include "uContentOf.h"
 #include "uHtmlViewer.h"
 #include "uPaths.h"
 #include "uSettings.h"
@@ -23,6 +25,12 @@
 #include "uSchemeHandler.h"
 #include "uTextCodec.h"
 #include "uViewPic.h"
+
+namespace {
+// The course these tests read, and the pages of it the views are served.
+TTestCourse course;
+TServedCourse served(course);
+} // namespace
 
 namespace {
 
@@ -223,7 +231,7 @@ private slots:
         qputenv("PATH", QFile::encodeName(tools));
         qputenv("XDG_CURRENT_DESKTOP", desktop);
         MessageCapture messages;
-        const bool installed = InstallWallpaper(QStringLiteral("pics\\big.jpg"), QStringLiteral("wallp.bmp"));
+        const bool installed = InstallWallpaper(course, QStringLiteral("pics\\big.jpg"), QStringLiteral("wallp.bmp"));
         qputenv("PATH", path);
         qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
         QVERIFY(!installed);
@@ -269,8 +277,8 @@ private slots:
         Fixture f;
         MessageCapture messages;
         WriteTestFile(f.dir.filePath(QStringLiteral("pics/big.cap")), EncodeText(QStringLiteral("Большая картина\r\nвторая строка")));
-        QCOMPARE(TfrmViewPic::PictureCaption(ProgramFolder() + QStringLiteral("pics\\big.jpg")), QStringLiteral("Большая картина"));
-        QCOMPARE(TfrmViewPic::PictureCaption(ProgramFolder() + QStringLiteral("pics\\none.jpg")), QString());
+        QCOMPARE(TfrmViewPic::PictureCaption(course, ProgramFolder() + QStringLiteral("pics\\big.jpg")), QStringLiteral("Большая картина"));
+        QCOMPARE(TfrmViewPic::PictureCaption(course, ProgramFolder() + QStringLiteral("pics\\none.jpg")), QString());
 
         // Without its description the window still knows its picture and its caption.
         TfrmViewPic window;
@@ -500,8 +508,9 @@ private slots:
         WriteTestArchive(dir.filePath(QStringLiteral("interface.dat")),
                          {{QStringLiteral("strip.txt"), QByteArrayLiteral("pics\\t1.jpg=pics\\p1.jpg;a")},
                           {QStringLiteral("pics\\t1.jpg"), CompressJpeg(thumb, 90)}});
-        QVERIFY(OpenArchive(dir.filePath(QStringLiteral("interface.dat"))));
+        QVERIFY(OpenCourseArchive(course, dir.filePath(QStringLiteral("interface.dat"))));
         QWidget page;
+        SetContentOf(&page, &course);
         page.resize(300, 80);
         auto *strip = new TSkListImg(&page);
         strip->resize(300, 80);
@@ -509,7 +518,7 @@ private slots:
         page.show();
         QTRY_VERIFY_WITH_TIMEOUT(!strip->View->IsLoading(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(strip->View->RunScriptNow(QStringLiteral("document.images[0].naturalWidth")).toInt(), 40, 20000);
-        CloseArchive();
+        course.close();
     }
 };
 

@@ -141,6 +141,7 @@ private:
         auto preview = std::make_unique<TfrmPreviewForm>(nullptr, m_viewer.get(), cancelled);
         if (cancelledOut)
             *cancelledOut = cancelled;
+        preview->SetServices(&m_printing);
         preview->show();
         if (!QTest::qWaitForWindowExposed(preview.get()))
             return nullptr;
@@ -154,12 +155,29 @@ private:
         preview.PreviewCommand(help);
     }
 
+    // The services of the windows under test: print jobs go where a test says, by the route it says.
+    class TPrinting final : public TFormServices {
+    public:
+        std::function<TPrintResult(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &event,
+                                   const TPrinterTarget &target)>
+            job;
+        TPrintRoute route = TPrintRoute::Automatic;
+        TPrintRoute PrintRoute() override { return route; }
+        TPrintResult PrintPageList(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &event,
+                                   const TPrinterTarget &target) override
+        {
+            return job ? job(recorder, pages, copies, event, target)
+                       : TFormServices::PrintPageList(recorder, pages, copies, event, target);
+        }
+    };
+    TPrinting m_printing;
+
     // Print jobs recorded instead of sent, each still printed to a file so its pages are real.
     QList<TJob> m_jobs;
     void recordJobs()
     {
         m_jobs.clear();
-        TPrnStatusForm::PrintJob = [this](TPageRecorder &recorder, const QList<int> &pages, int copies,
+        m_printing.job = [this](TPageRecorder &recorder, const QList<int> &pages, int copies,
                                           const TPageEvent &event, const TPrinterTarget &) {
             m_jobs.append({pages, {}});
             const TPageEvent logged = [this, event](int page, bool &stop) {
@@ -220,7 +238,8 @@ void TestPreview::initTestCase()
 
 void TestPreview::cleanup()
 {
-    TPrnStatusForm::PrintJob = {};
+    m_printing.job = {};
+    m_printing.route = TPrintRoute::Automatic;
     SetPrintScale(*m_viewer, 1.0);
 }
 
@@ -698,7 +717,7 @@ void TestPreview::cancelStopsTheJob()
     recordJobs();
     QStringList statusTexts;
     // The user presses Cancel while the first odd page goes out: the pages after it do not.
-    TPrnStatusForm::PrintJob = [this, &statusTexts](TPageRecorder &recorder, const QList<int> &pages, int copies,
+    m_printing.job = [this, &statusTexts](TPageRecorder &recorder, const QList<int> &pages, int copies,
                                                     const TPageEvent &event, const TPrinterTarget &) {
         m_jobs.append({pages, {}});
         auto *status = qobject_cast<TPrnStatusForm *>(QApplication::activeModalWidget());
@@ -751,7 +770,7 @@ void TestPreview::failedJobWaitsForTheUser()
     TPageRecorder recorder(m_viewer.get());
     QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
     // The printer goes away during the job.
-    TPrnStatusForm::PrintJob = [](TPageRecorder &, const QList<int> &, int, const TPageEvent &event, const TPrinterTarget &) {
+    m_printing.job = [](TPageRecorder &, const QList<int> &, int, const TPageEvent &event, const TPrinterTarget &) {
         bool stop = false;
         event(0, stop);
         event(1, stop);
@@ -773,7 +792,9 @@ void TestPreview::failedJobWaitsForTheUser()
         });
     });
     poll.start(10);
-    TPrnStatusForm status;
+    TSkForm owner;
+    owner.SetServices(&m_printing);
+    TPrnStatusForm status(&owner);
     QVERIFY(status.RunPrint(&recorder, 1, AllPages));
     QCOMPARE(shownAtFailure, HasDefaultPrinter() ? QStringLiteral("Ошибка печати") : QStringLiteral("Принтер не доступен"));
     QVERIFY(stillOpen);
@@ -810,6 +831,7 @@ void TestPreview::missingObjectsAreSkipped()
         bool cancelled = true;
         TfrmPreviewForm preview(nullptr, m_viewer.get(), cancelled);
         QVERIFY(!cancelled);
+        preview.SetServices(&m_printing);
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         for (const QString &word : everyCommand)
@@ -827,6 +849,7 @@ void TestPreview::missingObjectsAreSkipped()
     MessageCapture messages;
     bool cancelled = true;
     TfrmPreviewForm preview(nullptr, m_viewer.get(), cancelled);
+    preview.SetServices(&m_printing);
     QVERIFY(!preview.PageBox1);
     for (const QString &word : everyCommand)
         command(preview, word);
@@ -962,8 +985,9 @@ void TestPreview::printsToRealQueue()
     QVERIFY2(toPage2 < toPage1, qPrintable(QStringLiteral("%1 to page 2, %2 to page 1").arg(toPage2).arg(toPage1)));
     QFile::remove(printed);
 
-    SetPrintRoute(TPrintRoute::Pictures);
-    const auto automatic = qScopeGuard([] { SetPrintRoute(TPrintRoute::Automatic); });
+    preview.SetServices(&m_printing);
+    m_printing.route = TPrintRoute::Pictures;
+    const auto automatic = qScopeGuard([this] { m_printing.route = TPrintRoute::Automatic; });
     before = pdfFilesIn(pdfOutputFolders());
     jobsBefore = finishedJobs();
     preview.PrintOddPages();
@@ -973,7 +997,7 @@ void TestPreview::printsToRealQueue()
     QCOMPARE(pdfFilesIn(pdfOutputFolders()) - before, QSet<QString>{printed});
     QTRY_COMPARE_WITH_TIMEOUT(finishedJobs(), jobsBefore + 1, 30000);
     QFile::remove(printed);
-    SetPrintRoute(TPrintRoute::Automatic);
+    m_printing.route = TPrintRoute::Automatic;
 
     // Grids print through a page of their own in a hidden view, shown in the preview.
     TSkGrid grid(nullptr);

@@ -435,10 +435,9 @@ void TestPrinting::vectorJobKeepsTextAndHeader()
     QCOMPARE(recorder.LayoutNow(loadTimeout), TPageRecorder::Done);
     const QString file = QDir(m_dir.path()).filePath(QStringLiteral("vector.pdf"));
     QFile::remove(file);
-    SetPrintRoute(TPrintRoute(route));
     TEventLog log;
-    const TPrintResult result = PrintPageList(recorder, pages, 1, log.event(), {QString(), file, QStringLiteral("vector")});
-    SetPrintRoute(TPrintRoute::Automatic);
+    const TPrintResult result =
+        PrintPageList(recorder, pages, 1, log.event(), {QString(), file, QStringLiteral("vector")}, TPrintRoute(route));
     QCOMPARE(result, TPrintResult::Printed);
 
     QList<int> printed;

@@ -11,6 +11,11 @@
 #include "uTestBuild.h"
 
 namespace {
+// The course these tests read.
+TTestCourse course;
+} // namespace
+
+namespace {
 TDate markOptions()
 {
     TDate options;
@@ -383,7 +388,7 @@ void TestScoring::wholeTestChecked()
     const TTutorOptions options = ReadOptionsFromLines(
         {"dir_test=test\\", "count_test=5;2", "file_test=test\\testA_cp1251.xml;test\\testB_utf8.xml"});
     TRandom random(17);
-    TBuiltTest built = AssembleTest(options.Options, options.Tests, 0, random);
+    TBuiltTest built = AssembleTest(course, options.Options, options.Tests, 0, random);
     SetProgramFolder({});
     QList<THtmlControl> controls = controlsOf(built.QuestionPage.GetText());
     QCOMPARE(controls.size(), 5 * 4 + 2);

@@ -17,6 +17,11 @@
 #include "uTextCodec.h"
 
 namespace {
+// The course these tests read.
+TTestCourse content;
+} // namespace
+
+namespace {
 
 QByteArray page1251(const QString &title, const QString &body)
 {
@@ -61,7 +66,7 @@ QStringList names(const QList<TSearchHit> &hits)
 void startOn(const QString &folder)
 {
     SetProgramFolder(folder);
-    OpenArchive(ProgramPath(QStringLiteral("interface.dat")));
+    OpenCourseArchive(content, ProgramPath(QStringLiteral("interface.dat")));
 }
 
 int runPacker(const QStringList &args)
@@ -118,7 +123,7 @@ void TestSearch::initTestCase()
 void TestSearch::init()
 {
     m_messages = new MessageCapture;
-    CloseArchive();
+    content.close();
     startOn(m_course.path());
     QDir(m_cache.path()).removeRecursively();
 }
@@ -127,7 +132,7 @@ void TestSearch::cleanup()
 {
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(u'\n')));
     delete m_messages;
-    CloseArchive();
+    content.close();
 }
 
 void TestSearch::pageText_data()
@@ -187,7 +192,7 @@ void TestSearch::queries()
 {
     QFETCH(QString, query);
     QFETCH(QStringList, found);
-    TCourseSearch search(QStringLiteral("test\\"));
+    TCourseSearch search(content, QStringLiteral("test\\"));
     QVERIFY2(search.Open({}), qPrintable(search.ErrorString()));
     QStringList hits = names(search.Search(query, 20));
     hits.sort();
@@ -196,7 +201,7 @@ void TestSearch::queries()
 
 void TestSearch::titlesRankAboveText()
 {
-    TCourseSearch search(QStringLiteral("test\\"));
+    TCourseSearch search(content, QStringLiteral("test\\"));
     QVERIFY(search.Open({}));
     const QList<TSearchHit> hits = search.Search(QStringLiteral("дробь"), 20);
     QCOMPARE(names(hits), QStringList({QStringLiteral("pages\\fractions.htm"), QStringLiteral("pages\\review.htm")}));
@@ -205,7 +210,7 @@ void TestSearch::titlesRankAboveText()
 
 void TestSearch::snippetsMarkTheWordsFound()
 {
-    TCourseSearch search(QStringLiteral("test\\"));
+    TCourseSearch search(content, QStringLiteral("test\\"));
     QVERIFY(search.Open({}));
     const QList<TSearchHit> hits = search.Search(QStringLiteral("натур"), 20);
     QCOMPARE(hits.size(), 1);
@@ -257,28 +262,28 @@ void TestSearch::pagesOfTheCourse()
     const QString archive = m_course.filePath(QStringLiteral("interface.dat"));
     WriteTestArchive(archive, {{QStringLiteral("pages\\packed.htm"), page1251(QStringLiteral("В архиве"), QStringLiteral("x"))},
                                {QStringLiteral("pages\\equation.htm"), page1251(QStringLiteral("Задачи"), QStringLiteral("y"))}});
-    QVERIFY(OpenArchive(archive));
-    QCOMPARE(SearchablePages(QStringLiteral("test\\")),
+    QVERIFY(OpenCourseArchive(content, archive));
+    QCOMPARE(SearchablePages(content, QStringLiteral("test\\")),
              QStringList({QStringLiteral("pages\\equation.htm"), QStringLiteral("pages\\field.htm"), QStringLiteral("pages\\forest.htm"),
                           QStringLiteral("pages\\fractions.htm"), QStringLiteral("pages\\packed.htm"), QStringLiteral("pages\\review.htm")}));
-    CloseArchive();
+    content.close();
     QFile::remove(archive);
 }
 
 void TestSearch::builtOnceThenReused()
 {
     QList<int> progress;
-    TCourseSearch first(QStringLiteral("test\\"));
+    TCourseSearch first(content, QStringLiteral("test\\"));
     QVERIFY(first.Open([&progress](int percent) { progress << percent; }));
     QCOMPARE(first.From(), TCourseSearch::Source::Built);
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), 100);
     QVERIFY(std::is_sorted(progress.begin(), progress.end()));
-    QVERIFY(QFileInfo(TCourseSearch::CacheFolder()).isDir());
-    QVERIFY(TCourseSearch::CacheFolder().startsWith(m_cache.path()));
+    QVERIFY(QFileInfo(TCourseSearch::CacheFolder(content)).isDir());
+    QVERIFY(TCourseSearch::CacheFolder(content).startsWith(m_cache.path()));
 
     progress.clear();
-    TCourseSearch second(QStringLiteral("test\\"));
+    TCourseSearch second(content, QStringLiteral("test\\"));
     QVERIFY(second.Open([&progress](int percent) { progress << percent; }));
     QCOMPARE(second.From(), TCourseSearch::Source::Cache);
     QVERIFY(progress.isEmpty());
@@ -291,7 +296,7 @@ void TestSearch::rebuiltWhenAPageChanges()
     writeCourse(course.path());
     startOn(course.path());
     {
-        TCourseSearch search(QStringLiteral("test\\"));
+        TCourseSearch search(content, QStringLiteral("test\\"));
         QVERIFY(search.Open({}));
         QCOMPARE(search.From(), TCourseSearch::Source::Built);
     }
@@ -302,12 +307,12 @@ void TestSearch::rebuiltWhenAPageChanges()
     file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
     file.close();
 
-    TCourseSearch again(QStringLiteral("test\\"));
+    TCourseSearch again(content, QStringLiteral("test\\"));
     QVERIFY(again.Open({}));
     QCOMPARE(again.From(), TCourseSearch::Source::Built);
     QCOMPARE(names(again.Search(QStringLiteral("процентах"), 5)), QStringList{QStringLiteral("pages\\fractions.htm")});
     // The cache holds one index per course, however often it was built.
-    QCOMPARE(QDir(QFileInfo(TCourseSearch::CacheFolder()).absolutePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    QCOMPARE(QDir(QFileInfo(TCourseSearch::CacheFolder(content)).absolutePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
 void TestSearch::builtInTheBackground()
@@ -315,16 +320,16 @@ void TestSearch::builtInTheBackground()
     // Built on its own thread, the index is the one a search in front of the pupil would build,
     // and the next run of the program finds it in the cache.
     {
-        TCourseSearch search(QStringLiteral("test\\"));
+        TCourseSearch search(content, QStringLiteral("test\\"));
         search.StartInBackground();
         QVERIFY2(search.WaitReady(60000), qPrintable(search.ErrorString()));
         QVERIFY(!search.Building());
         QCOMPARE(search.From(), TCourseSearch::Source::Built);
         QCOMPARE(names(search.Search(QStringLiteral("уравнение"), 5)), QStringList{QStringLiteral("pages\\equation.htm")});
         QCOMPARE(names(search.SearchSoFar(QStringLiteral("уравнение"), 5)), QStringList{QStringLiteral("pages\\equation.htm")});
-        QVERIFY(!QFileInfo::exists(TCourseSearch::CacheFolder() + QStringLiteral(".new")));
+        QVERIFY(!QFileInfo::exists(TCourseSearch::CacheFolder(content) + QStringLiteral(".new")));
     }
-    TCourseSearch again(QStringLiteral("test\\"));
+    TCourseSearch again(content, QStringLiteral("test\\"));
     again.StartInBackground();
     QVERIFY(again.WaitReady(60000));
     QCOMPARE(again.From(), TCourseSearch::Source::Cache);
@@ -335,10 +340,10 @@ void TestSearch::builtInTheBackground()
         WriteTestFile(big.filePath(QStringLiteral("pages/p%1.htm").arg(i)), page1251(QStringLiteral("Урок %1").arg(i), QStringLiteral("дроби")));
     startOn(big.path());
     {
-        TCourseSearch stopped(QStringLiteral("test\\"));
+        TCourseSearch stopped(content, QStringLiteral("test\\"));
         stopped.StartInBackground();
     }
-    QVERIFY(!QFileInfo::exists(TCourseSearch::CacheFolder() + QStringLiteral(".new")));
+    QVERIFY(!QFileInfo::exists(TCourseSearch::CacheFolder(content) + QStringLiteral(".new")));
 }
 
 void TestSearch::pagesSoFarFoundDuringABuild()
@@ -394,10 +399,10 @@ void TestSearch::archiveIndexReadInPlace()
     QCOMPARE(runPacker(args), 0);
 
     SetProgramFolder(packed.path());
-    QVERIFY(OpenArchive(archive));
+    QVERIFY(OpenCourseArchive(content, archive));
     const bool indexed = indexOption != QLatin1String("--no-index");
-    QCOMPARE(FindEntry(QString::fromLatin1(kSearchIndexEntry)) >= 0, indexed);
-    TCourseSearch search(QStringLiteral("test\\"));
+    QCOMPARE(content.find(QString::fromLatin1(kSearchIndexEntry)) >= 0, indexed);
+    TCourseSearch search(content, QStringLiteral("test\\"));
     bool built = false;
     QVERIFY2(search.Open([&built](int) { built = true; }), qPrintable(search.ErrorString()));
     QCOMPARE(built, !indexed);
@@ -412,8 +417,8 @@ void TestSearch::archiveIndexReadInPlace()
     hedgehog.sort();
     QCOMPARE(hedgehog, QStringList({QStringLiteral("pages\\field.htm"), QStringLiteral("pages\\forest.htm")}));
     // Read in place: nothing was built; only a scrambled index needs its plain copy in the cache.
-    QCOMPARE(QFileInfo(TCourseSearch::CacheFolder()).exists(), false);
-    const QDir cacheRoot(QFileInfo(TCourseSearch::CacheFolder()).absolutePath());
+    QCOMPARE(QFileInfo(TCourseSearch::CacheFolder(content)).exists(), false);
+    const QDir cacheRoot(QFileInfo(TCourseSearch::CacheFolder(content)).absolutePath());
     QCOMPARE(cacheRoot.entryList(QDir::Files).size(), scrambled ? 1 : 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include "testsupport.h"
 #include "uCountdown.h"
+#include "uCourseContent.h"
 #include "uCourseHash.h"
 #include "uExamSession.h"
 #include "uPaths.h"
@@ -71,7 +72,8 @@ private slots:
 
 void TestSession::stateFollowsTheTest()
 {
-    TExamSession session;
+    TCourseContent content;
+    TExamSession session(content);
     QCOMPARE(session.State(), TState::None);
     session.SetShown(); // nothing open: nothing to show
     QCOMPARE(session.State(), TState::None);
@@ -104,7 +106,8 @@ void TestSession::stateFollowsTheTest()
 
 void TestSession::keptAnswersSurviveAPageThatDidNotAnswer()
 {
-    TExamSession session;
+    TCourseContent content;
+    TExamSession session(content);
     session.Open();
     session.SetBlankAnswers(blankPage());
     QCOMPARE(session.KeptAnswers().size(), 3);
@@ -117,7 +120,8 @@ void TestSession::keptAnswersSurviveAPageThatDidNotAnswer()
 
 void TestSession::whatNeedsTheAnswersWaitsForThem()
 {
-    TExamSession session;
+    TCourseContent content;
+    TExamSession session(content);
     session.Open();
     session.SetTest(twoQuestions(), 0);
     session.SetBlankAnswers(blankPage());
@@ -171,7 +175,8 @@ void TestSession::answered()
 {
     QFETCH(int, change);
     QFETCH(bool, answered);
-    TExamSession session;
+    TCourseContent content;
+    TExamSession session(content);
     session.Open();
     session.SetBlankAnswers(blankPage());
     QList<THtmlControl> now = blankPage();
@@ -192,7 +197,8 @@ void TestSession::checkGivesJournalRowAndAttempt()
     QVERIFY(folder.isValid());
     WriteTestFile(folder.filePath("options.txt"), "count_test=2\r\n");
     SetProgramFolder(folder.path());
-    TExamSession session;
+    TCourseContent content;
+    TExamSession session(content);
     session.SetCourse(course(0));
     session.SetRecordAttempts(true);
     session.SetPupil({QStringLiteral("ivanov"), QStringLiteral("Иванов Пётр"), QStringLiteral("7Б"),
@@ -237,7 +243,8 @@ void TestSession::checkGivesJournalRowAndAttempt()
 
 void TestSession::attemptOnlyWhenRecorded()
 {
-    TExamSession session;
+    TCourseContent content;
+    TExamSession session(content);
     session.Open();
     session.SetTest(twoQuestions(), 0);
     const TSessionResult result = session.Check(blankPage());
@@ -248,7 +255,8 @@ void TestSession::attemptOnlyWhenRecorded()
 
 void TestSession::countdownExpiresAtZero()
 {
-    TExamSession session;
+    TCourseContent content;
+    TExamSession session(content);
     session.SetCourse(course(1));
     auto *clock = new TManualClock;
     session.SetClock(clock);
@@ -287,7 +295,8 @@ void TestSession::countdownExpiresAtZero()
 
 void TestSession::withoutTimeLimitTheTimeUsedCounts()
 {
-    TExamSession session;
+    TCourseContent content;
+    TExamSession session(content);
     auto *clock = new TManualClock;
     session.SetClock(clock);
     QSignalSpy ticks(&session, &TExamSession::countdownTick);
@@ -309,13 +318,14 @@ void TestSession::courseHashNamesTheEdition()
     WriteTestFile(folder.filePath("options.txt"), "count_test=1\r\nfile_test=test\\a.xml\r\n");
     WriteTestFile(folder.filePath("test/a.xml"), "<LISTDATA/>");
     SetProgramFolder(folder.path());
+    const TCourseContent content;
     const TArrayInt tests = ReadOptionsFromLines({"count_test=1", "file_test=test\\a.xml"}).Tests;
     QCOMPARE(tests.Size(), 1);
-    const QString first = CourseHash(tests);
+    const QString first = CourseHash(content, tests);
     QCOMPARE(first.size(), 64);
-    QCOMPARE(CourseHash(tests), first);
+    QCOMPARE(CourseHash(content, tests), first);
     WriteTestFile(folder.filePath("test/a.xml"), "<LISTDATA><Variant1/></LISTDATA>");
-    const QString changed = CourseHash(tests);
+    const QString changed = CourseHash(content, tests);
     SetProgramFolder({});
     QVERIFY(changed != first);
 }

@@ -12,6 +12,11 @@
 #include "uXmlDocument.h"
 
 namespace {
+// The course these tests read.
+TTestCourse course;
+} // namespace
+
+namespace {
 const QString kTestA = QStringLiteral("test\\testA_cp1251.xml"); // 8 questions: Variant1 5, VARIANT2 2, variant3 1
 const QString kTestB = QStringLiteral("test\\testB_utf8.xml");   // 2 free-answer questions
 
@@ -39,7 +44,7 @@ TTutorOptions optionsFor(const QStringList &lines)
 TBuiltTest assemble(const TTutorOptions &options, int variant = 0, quint32 seed = 1)
 {
     TRandom random(seed);
-    return AssembleTest(options.Options, options.Tests, variant, random);
+    return AssembleTest(course, options.Options, options.Tests, variant, random);
 }
 } // namespace
 
@@ -329,7 +334,7 @@ void TestTestBuild::sameSeedSamePage()
     QCOMPARE(first.ReportPage.GetText(), second.ReportPage.GetText());
     int calls = 0;
     TRandom random(3);
-    AssembleTest(options.Options, options.Tests, 0, random, [&calls] { ++calls; });
+    AssembleTest(course, options.Options, options.Tests, 0, random, [&calls] { ++calls; });
     QCOMPARE(calls, 2);
 }
 

@@ -140,13 +140,12 @@ std::optional<Arguments> parseArguments(const QStringList &args, const QStringLi
     return result;
 }
 
-// Opens the archive through the program's own archive object, which says of a damaged file what
-// is wrong and where.
-int openArchiveForReading(const QString &archive)
+// Opens the archive through the program's own archive class, which says of a damaged file what is
+// wrong and where.
+int openArchiveForReading(const QString &archive, TArchive &opened)
 {
     if (!QFileInfo(archive).isFile())
         return fail(archive, QStringLiteral("нет такого файла"));
-    TArchive &opened = TArchive::Program();
     if (!opened.open(QFileInfo(archive).absoluteFilePath()))
         return fail(archive, opened.errorString());
     return kExitOk;
@@ -390,14 +389,25 @@ int createArchive(const Arguments &args)
 
 // ---- list, cat ---------------------------------------------------------------------------------
 
+// The entry's bytes; a damaged entry is said and reads as empty.
+QByteArray readEntry(const TArchive &opened, int index)
+{
+    QString error;
+    const QByteArray bytes = opened.read(index, &error);
+    if (!error.isEmpty())
+        ShowMessage(error, MessageKind::Error);
+    return bytes;
+}
+
 int listArchive(const Arguments &args)
 {
     if (args.positional.size() != 1)
         return usage(QStringLiteral("команде list нужен ARCHIVE"));
-    if (const int rc = openArchiveForReading(args.positional[0]); rc != kExitOk)
+    TArchive opened;
+    if (const int rc = openArchiveForReading(args.positional[0], opened); rc != kExitOk)
         return rc;
-    for (int i = 0; i < ArchiveEntryCount(); ++i) {
-        const TData &entry = ArchiveEntry(i);
+    for (int i = 0; i < opened.count(); ++i) {
+        const TData &entry = opened.entry(i);
         QString line = QStringLiteral("%1\t%2\t%3").arg(DecodeText(entry.name)).arg(entry.size)
                            .arg(entry.scrambled == 1 ? QStringLiteral("scrambled") : QStringLiteral("plain"));
         if (args.longListing)
@@ -413,13 +423,13 @@ int catEntry(const Arguments &args)
         return usage(QStringLiteral("команде cat нужны ARCHIVE и NAME"));
     const QString archive = args.positional[0];
     const QString name = args.positional[1];
-    if (const int rc = openArchiveForReading(archive); rc != kExitOk)
+    TArchive opened;
+    if (const int rc = openArchiveForReading(archive, opened); rc != kExitOk)
         return rc;
-    const int index = FindEntry(name);
+    const int index = opened.find(name);
     if (index < 0)
         return fail(archive, QStringLiteral("нет записи %1").arg(name));
-    QByteArray bytes;
-    ReadEntry(bytes, index);
+    const QByteArray bytes = readEntry(opened, index);
 #ifdef Q_OS_WIN
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
@@ -471,16 +481,17 @@ int extractArchive(const Arguments &args)
         return usage(QStringLiteral("команде extract нужны ARCHIVE и DIR"));
     const QString archive = args.positional[0];
     const QString target = args.positional[1];
-    if (const int rc = openArchiveForReading(archive); rc != kExitOk)
+    TArchive opened;
+    if (const int rc = openArchiveForReading(archive, opened); rc != kExitOk)
         return rc;
 
     QHash<QByteArray, int> last;
-    for (int i = 0; i < ArchiveEntryCount(); ++i)
-        last.insert(ArchiveEntry(i).name.toByteArray(), i);
+    for (int i = 0; i < opened.count(); ++i)
+        last.insert(opened.entry(i).name.toByteArray(), i);
     // Every name is checked before anything is written, so a refused archive leaves DIR untouched.
     QList<QPair<int, QString>> plan;
-    for (int i = 0; i < ArchiveEntryCount(); ++i) {
-        const TData &entry = ArchiveEntry(i);
+    for (int i = 0; i < opened.count(); ++i) {
+        const TData &entry = opened.entry(i);
         if (last.value(entry.name.toByteArray()) != i)
             continue;
         const std::optional<QString> relative = safeRelativePath(DecodeText(entry.name));
@@ -495,7 +506,7 @@ int extractArchive(const Arguments &args)
     for (const auto &[index, relative] : plan)
         if (!folderStaysInside(target, relative))
             return fail(archive, QStringLiteral("запись %1 не извлекается: её папка ведёт за пределы %2")
-                                     .arg(DecodeText(ArchiveEntry(index).name), target));
+                                     .arg(DecodeText(opened.entry(index).name), target));
 
     if (!QDir().mkpath(target))
         return fail(target, QStringLiteral("не удаётся создать папку"));
@@ -503,7 +514,7 @@ int extractArchive(const Arguments &args)
     const qint64 archiveSize = QFileInfo(archive).size();
     QStringList damaged;
     for (const auto &[index, relative] : plan) {
-        const TData &entry = ArchiveEntry(index);
+        const TData &entry = opened.entry(index);
         const QString entryName = DecodeText(entry.name);
         // An entry that reaches past the end of the archive would come out cut short: it is named
         // instead of being written as if it were whole.
@@ -519,8 +530,7 @@ int extractArchive(const Arguments &args)
             return fail(archive, QStringLiteral("запись %1 не извлекается: её папка ведёт за пределы %2").arg(entryName, target));
         if (info.isSymLink())
             QFile::remove(path);
-        QByteArray bytes;
-        ReadEntry(bytes, index);
+        const QByteArray bytes = readEntry(opened, index);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
             return fail(path, QStringLiteral("не удаётся записать запись %1: %2").arg(entryName, out.errorString()));

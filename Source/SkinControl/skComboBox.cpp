@@ -1,5 +1,6 @@
 #include "skComboBox.h"
 
+#include "uContentOf.h"
 #include "uValues.h"
 
 #include <QKeyEvent>
@@ -51,7 +52,7 @@ QString TSkComboBox::EventCommand() const
 
 void TSkComboBox::LoadItems(const QString &fileName)
 {
-    const QStringList lines = LoadList(fileName);
+    const QStringList lines = LoadList(ContentOf(this), fileName);
     if (lines.isEmpty())
         return;
     const QSignalBlocker blocker(this);

@@ -1,28 +1,15 @@
 #include "skCommandString.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFileDialog>
+#include "skForm.h"
 
 namespace {
 
 const QString openFilePrefix = QStringLiteral("open_file(");
 const QString placeholder = QStringLiteral("insert");
 
-QString showOpenFileDialog(const QString &filter)
-{
-    // Descriptions list several patterns the Windows way ("*.htm;*.html"); Qt separates them by blanks.
-    QString qtFilter = filter;
-    qtFilter.replace(QLatin1Char(';'), QLatin1Char(' '));
-    const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), qtFilter);
-    return name.isEmpty() ? QString() : QDir::toNativeSeparators(name);
-}
-
-TOpenFileDialog openFileDialog = showOpenFileDialog;
-
 } // namespace
 
-QString GetParam(const QStringList &params, int index)
+QString GetParam(const QStringList &params, int index, TFormServices &services)
 {
     if (index < 0 || index >= params.size())
         return QString();
@@ -34,7 +21,7 @@ QString GetParam(const QStringList &params, int index)
     const int start = openFilePrefix.size();
     const int close = lower.indexOf(QLatin1Char(')'), start);
     const QString pattern = close < 0 ? lower.mid(start) : lower.mid(start, close - start);
-    return openFileDialog(QLatin1Char('*') + pattern);
+    return services.OpenFileDialog(QLatin1Char('*') + pattern);
 }
 
 QString InsertValue(const QString &templ, const QString &value, bool appendIfAbsent)
@@ -55,13 +42,6 @@ QString TypedValue(const QString &text)
     while (value.contains(QLatin1String("//")))
         value.replace(QLatin1String("//"), QLatin1String("/"));
     return value;
-}
-
-TOpenFileDialog SetOpenFileDialog(TOpenFileDialog dialog)
-{
-    const TOpenFileDialog previous = openFileDialog;
-    openFileDialog = dialog ? dialog : showOpenFileDialog;
-    return previous;
 }
 
 TActionRequest CommandRequest(const QString &command, QObject *sender)

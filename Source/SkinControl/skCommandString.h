@@ -9,6 +9,7 @@
 #include "skCommandSyntax.h"
 
 class QObject;
+class TFormServices;
 
 struct TActionRequest {
     QString Action;
@@ -22,8 +23,9 @@ struct TActionRequest {
 // engine's executor: zero geometry and the sender.
 TActionRequest CommandRequest(const QString &command, QObject *sender);
 
-// Parameter Index, or empty; an "open_file(pattern)" parameter asks the user for a file instead.
-QString GetParam(const QStringList &params, int index);
+// Parameter Index, or empty; an "open_file(pattern)" parameter asks the user for a file instead,
+// through the file dialog of the services given.
+QString GetParam(const QStringList &params, int index, TFormServices &services);
 // Every "insert" of the template replaced by the value; when none was there and appendIfAbsent,
 // the value is appended after a '*'.
 QString InsertValue(const QString &templ, const QString &value, bool appendIfAbsent);
@@ -31,7 +33,3 @@ QString InsertValue(const QString &templ, const QString &value, bool appendIfAbs
 // and a "//" another command, so they become a blank and a single '/'.
 QString TypedValue(const QString &text);
 
-// The file dialog behind open_file(...); tests replace it. Returns the chosen full name or empty.
-// Setting a null dialog brings the platform's own back; the previous one is returned.
-using TOpenFileDialog = QString (*)(const QString &filter);
-TOpenFileDialog SetOpenFileDialog(TOpenFileDialog dialog);

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "gPack.h"
 #include "skControlUtil.h"
 #include "skLayout.h"
+#include "uContentOf.h"
+#include "uCourseContent.h"
 #include "uMessages.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
@@ -158,9 +159,9 @@ void TSkDiagram::LoadFile(const QString &fileName)
     QByteArray bytes;
     const QString onDisk = IsAbsoluteName(fileName) ? fileName : ProgramPath(fileName);
     if (!ReadDiskFile(onDisk, bytes) && !ReadDiskFile(fileName, bytes)) {
-        if (!PackFileExists(fileName))
+        if (!ContentOf(this).exists(fileName))
             throw std::runtime_error(QStringLiteral("Не удается открыть файл \"%1\"").arg(fileName).toLocal8Bit().toStdString());
-        bytes = TPack(fileName).bytes();
+        bytes = TPack(ContentOf(this), fileName).bytes();
     }
     LoadFromList(SplitLines(DecodeText(bytes)));
 }

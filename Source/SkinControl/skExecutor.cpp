@@ -40,7 +40,9 @@ void TSkStract::ExecuteAction(const TActionRequest &incoming)
             throw EConvertError(QStringLiteral("команды вызывают друг друга без конца"));
         for (int i = 0; i < parsed.Count(); ++i) {
             const RCommand &command = parsed.Items.at(i);
-            TCommandCall call{command, GetParam(command.Params, 0), GetParam(command.Params, 1), origin};
+            TFormServices &services = ServicesOf(m_form);
+            TCommandCall call{command, GetParam(command.Params, 0, services), GetParam(command.Params, 1, services),
+                              origin};
             const auto handler = table.constFind(command.Name);
             if (handler != table.constEnd()) {
                 handler.value()(*this, call);

@@ -1,11 +1,12 @@
 #include "skFlash.h"
 
+#include "uContentOf.h"
+#include "uCourseContent.h"
 #include "uValues.h"
 
 #include <QLabel>
 #include <QRegularExpression>
 
-#include "gPack.h"
 #include "skContext.h"
 #include "skTrackBar.h"
 #include "uDriveKind.h"
@@ -57,7 +58,7 @@ void TSkFlash::LoadMovie(const QString &fileName)
     if (fileName.isEmpty())
         return;
     // Movies are read through the archive like pages, so one packed with the course counts.
-    if (!PackFileExists(ProgramPath(fileName))) {
+    if (!ContentOf(this).exists(ProgramPath(fileName))) {
         ShowMessage(QStringLiteral("Не найден файл ") + fileName);
         return;
     }

@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -24,6 +26,8 @@
 #include "skHotKey.h"
 #include "skPopMenu.h"
 #include "uPaths.h"
+#include "uHtmlViewer.h" // the page recorder of uPrinter.h reads its viewer inline
+#include "uPrinter.h"
 #include "uShell.h"
 
 namespace {
@@ -151,6 +155,35 @@ void TFormServices::Exit(int code)
 TDriveKind TFormServices::ProgramDriveKind()
 {
     return ::ProgramDriveKind();
+}
+
+QString TFormServices::OpenFileDialog(const QString &filter)
+{
+    // Descriptions list several patterns the Windows way ("*.htm;*.html"); Qt separates them by blanks.
+    QString qtFilter = filter;
+    qtFilter.replace(QLatin1Char(';'), QLatin1Char(' '));
+    const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), qtFilter);
+    return name.isEmpty() ? QString() : QDir::toNativeSeparators(name);
+}
+
+TPrintRoute TFormServices::PrintRoute()
+{
+    return TPrintRoute::Automatic;
+}
+
+TPrintResult TFormServices::PrintPageList(TPageRecorder &recorder, const QList<int> &pages, int copies,
+                                          const std::function<void(int page, bool &stop)> &pageEvent,
+                                          const TPrinterTarget &target)
+{
+    return ::PrintPageList(recorder, pages, copies, pageEvent, target, PrintRoute());
+}
+
+TFormServices &ServicesOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (const auto *form = qobject_cast<const TSkForm *>(w); form && form->OwnServices())
+            return *form->OwnServices();
+    return TFormServices::System();
 }
 
 namespace {

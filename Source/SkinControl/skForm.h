@@ -15,14 +15,19 @@
 
 class QMenu;
 class QSizeGrip;
+class TPageRecorder;
+struct TPrinterTarget;
+enum class TPrintResult;
+enum class TPrintRoute;
 class QStackedWidget;
 class QToolButton;
 class TSkPopMenu;
 class TSkHotKey;
 
-// What the window's own keys reach outside the program: restarting it, opening a description in
-// the associated editor, asking which drive the program runs from. System() is the operating
-// system's; a window's owner may give it others (tests give recorders).
+// What a window reaches outside the program: restarting it, opening a description in the
+// associated editor, asking which drive the program runs from, asking the user for a file,
+// printing. System() is the operating system's; a window's owner may give it others (tests give
+// recorders), and the windows it opens use them too.
 class TFormServices {
 public:
     virtual ~TFormServices() = default;
@@ -30,8 +35,19 @@ public:
     virtual bool ShellOpen(const QString &file, const QString &verb);
     virtual void Exit(int code);
     virtual TDriveKind ProgramDriveKind();
+    // The file dialog behind a command's open_file(...): the full name chosen, empty when none.
+    virtual QString OpenFileDialog(const QString &filter);
+    // How print jobs go out, and one job: the pages listed of the recorder.
+    virtual TPrintRoute PrintRoute();
+    virtual TPrintResult PrintPageList(TPageRecorder &recorder, const QList<int> &pages, int copies,
+                                       const std::function<void(int page, bool &stop)> &pageEvent,
+                                       const TPrinterTarget &target);
     static TFormServices &System();
 };
+
+// The services of the nearest window up the owner chain that was given some; the system's when
+// none was.
+TFormServices &ServicesOf(const QWidget *widget);
 
 // Every way out of the whole program (a bare form_close in any window, the main window closed by
 // the window manager, the end of the desktop session) asks the guard first, so that the pupil's
@@ -104,9 +120,10 @@ public:
     int Tag = 0;
     void CloseWithResult(int result);
 
-    // The services the window's own keys use; the system's unless set. The window does not own them.
+    // The services the window's own keys use; its owner's unless set. The window does not own them.
     void SetServices(TFormServices *services) { m_services = services; }
-    TFormServices &Services() const { return m_services ? *m_services : TFormServices::System(); }
+    TFormServices &Services() const { return ServicesOf(this); }
+    TFormServices *OwnServices() const { return m_services; }
 
 signals:
     void maximizeRequested(); // before the window state changes

@@ -1,10 +1,11 @@
 #include "skGif.h"
 
+#include "uContentOf.h"
+#include "uCourseContent.h"
 #include "uValues.h"
 
 #include <QMovie>
 
-#include "gPack.h"
 
 TSkGif::TSkGif(QWidget *parent)
     : QLabel(parent)
@@ -34,7 +35,7 @@ void TSkGif::LoadGif(const QString &fileName)
     setMovie(nullptr);
     m_movie.reset();
     m_buffer.close();
-    m_buffer.setData(TPack(fileName).bytes());
+    m_buffer.setData(TPack(ContentOf(this), fileName).bytes());
     m_buffer.open(QIODevice::ReadOnly);
     m_movie = std::make_unique<QMovie>(&m_buffer, QByteArray());
     setMovie(m_movie.get());

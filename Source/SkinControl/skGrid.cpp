@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 
 #include "skControlUtil.h"
+#include "uContentOf.h"
 #include "uGridHtml.h"
 #include "uMessages.h"
 #include "uValues.h"
@@ -211,7 +212,7 @@ void TSkGrid::SetCell(int row, int column, const QString &text)
 void TSkGrid::LoadData(const QString &fileName)
 {
     TGridHtml data;
-    data.LoadFromPack(fileName);
+    data.LoadFromPack(ContentOf(this), fileName);
     if (data.RowCount == 0 || data.ColCount == 0)
         return;
     setRowCount(data.RowCount);

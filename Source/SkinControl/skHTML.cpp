@@ -5,13 +5,13 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-#include "gPack.h"
 #include "skContext.h"
 #include "skControlUtil.h"
 #include "skLabel.h"
 #include "skPopMenu.h"
 #include "skTreeView.h"
 #include "skTreeViewEx.h"
+#include "uCourseContent.h"
 #include "uHtmlViewer.h"
 #include "uPaths.h"
 #include "uSchemeHandler.h"
@@ -137,7 +137,7 @@ void TSkHtml::SyncTree(const QString &pageName)
         return;
     // Names in commands are relative to the program folder, names in links to the page shown.
     QString name = ResolvePath(page, ProgramFolder());
-    if (!PackFileExists(name))
+    if (!ServedScheme().Content().exists(name))
         name = ResolvePath(page, Viewer()->BaseFolder());
     name = programRelative(name);
     if (LinkedTreeEx) {
@@ -251,7 +251,9 @@ QString TSkHtml::ShowPicture(const QString &basePage, const QString &picture, bo
     const QString fit = fitToView ? QStringLiteral(" style=\"max-width:calc(100vw - 16px);max-height:calc(100vh - 16px)\"")
                                   : QString();
     // Pictures reach the view only through the page scheme, whatever folder they lie in.
-    LoadLines({QStringLiteral("<img src=\"") + QString::fromLatin1(ContentUrl(resolved).toEncoded()) + QLatin1Char('"')
+    TPageScheme &scheme = ServedScheme();
+    scheme.Allow(resolved);
+    LoadLines({QStringLiteral("<img src=\"") + QString::fromLatin1(scheme.ContentUrl(resolved).toEncoded()) + QLatin1Char('"')
                + fit + QLatin1Char('>')});
     return resolved;
 }

@@ -1,5 +1,6 @@
 #include "skHtmlGrid.h"
 
+#include "uContentOf.h"
 #include "uHtmlViewer.h"
 #include "uValues.h"
 
@@ -43,7 +44,7 @@ void TSkHtmlGrid::SetAutoBuild(bool on)
 
 void TSkHtmlGrid::LoadData(const QString &fileName)
 {
-    GridHtml.LoadFromPack(fileName);
+    GridHtml.LoadFromPack(ContentOf(this), fileName);
     Build();
 }
 

@@ -12,6 +12,8 @@
 #include "skContext.h"
 #include "skLayout.h"
 #include "skPopMenu.h"
+#include "uContentOf.h"
+#include "uCourseContent.h"
 #include "uFolders.h"
 #include "uMessages.h"
 #include "uPaths.h"
@@ -20,19 +22,19 @@
 #include "uValues.h"
 #include "uWallpaper.h"
 
-QImage LoadPictureOrSay(const QString &fileName)
+QImage LoadPictureOrSay(const TCourseContent &content, const QString &fileName)
 {
     try {
-        return LoadPicture(fileName);
+        return LoadPicture(content, fileName);
     } catch (const EPictureError &error) {
         ShowMessage(fileName + QStringLiteral("\r\n") + QString::fromLocal8Bit(error.what()), MessageKind::Error);
         return QImage();
     }
 }
 
-bool InstallWallpaper(const QString &pictureFile, const QString &bitmapName)
+bool InstallWallpaper(const TCourseContent &content, const QString &pictureFile, const QString &bitmapName)
 {
-    const QImage picture = LoadPictureOrSay(pictureFile);
+    const QImage picture = LoadPictureOrSay(content, pictureFile);
     if (picture.isNull())
         return false;
 #ifdef Q_OS_WIN
@@ -178,7 +180,7 @@ void TSkImage::SetPicture(const QString &fileName)
     if (fileName.isEmpty() || fileName == FileName)
         return;
     FileName = fileName;
-    QImage picture = LoadPictureOrSay(fileName);
+    QImage picture = LoadPictureOrSay(ContentOf(this), fileName);
     OrigWidth = picture.width();
     OrigHeight = picture.height();
     if (FitBitmap(picture, true))
@@ -222,7 +224,7 @@ void TSkImage::resizeEvent(QResizeEvent *event)
     Busy = true;
     centreInParent();
     if (!FileName.isEmpty() && NeedsRescale()) {
-        QImage picture = LoadPictureOrSay(FileName);
+        QImage picture = LoadPictureOrSay(ContentOf(this), FileName);
         if (FitBitmap(picture, true))
             showPicture(picture);
         // The refit changed the size while this handler was busy: centre the new size too.
@@ -266,7 +268,7 @@ void TSkImage::SaveAsJpeg()
 
 bool TSkImage::SaveJpegTo(const QString &target)
 {
-    const QImage picture = LoadPictureOrSay(FileName);
+    const QImage picture = LoadPictureOrSay(ContentOf(this), FileName);
     if (picture.isNull())
         return false;
     const QByteArray jpeg = CompressJpeg(picture, 90);
@@ -281,7 +283,7 @@ bool TSkImage::SaveJpegTo(const QString &target)
 void TSkImage::SetAsWallpaper()
 {
     if (!FileName.isEmpty())
-        InstallWallpaper(FileName, QStringLiteral("wallp.bmp"));
+        InstallWallpaper(ContentOf(this), FileName, QStringLiteral("wallp.bmp"));
 }
 
 QStringList TSkImage::PrintPage() const

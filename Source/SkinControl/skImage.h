@@ -10,13 +10,14 @@
 
 #include "skObject.h"
 
+class TCourseContent;
 class TSkPopMenu;
 
 // The picture file as a bitmap; a null image after a message when it cannot be read.
-QImage LoadPictureOrSay(const QString &fileName);
+QImage LoadPictureOrSay(const TCourseContent &content, const QString &fileName);
 // Writes the picture as the bitmap file of that name in the folder for wallpapers and makes it
 // the desktop wallpaper, not tiled; says what failed, including a desktop that cannot be set.
-bool InstallWallpaper(const QString &pictureFile, const QString &bitmapName);
+bool InstallWallpaper(const TCourseContent &content, const QString &pictureFile, const QString &bitmapName);
 // Where a dialog that saves a picture opens: the folder the pupil saved into last, else the
 // user's pictures folder (made when missing), never the program's own folder.
 QString PictureSaveFolder();

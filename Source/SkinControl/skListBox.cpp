@@ -1,5 +1,6 @@
 #include "skListBox.h"
 
+#include "uContentOf.h"
 #include "uValues.h"
 
 #include <QHelpEvent>
@@ -43,7 +44,7 @@ QString TSkListBox::EventCommand() const
 
 void TSkListBox::LoadItems(const QString &fileName)
 {
-    const QStringList lines = LoadList(fileName);
+    const QStringList lines = LoadList(ContentOf(this), fileName);
     if (lines.isEmpty())
         return;
     const QString separator = QStringLiteral("#;#");

@@ -9,6 +9,7 @@
 #include "skContext.h"
 #include "skControlUtil.h"
 #include "skCursors.h"
+#include "uContentOf.h"
 #include "uHtmlViewer.h"
 #include "uIniFiles.h"
 #include "uPaths.h"
@@ -84,7 +85,7 @@ void TSkListImg::linkButton(TSkButton *button)
 
 void TSkListImg::LoadFile(const QString &fileName)
 {
-    Thumbs = LoadList(fileName);
+    Thumbs = LoadList(ContentOf(this), fileName);
     PrepareItems();
     BuildPage();
 }

@@ -7,12 +7,13 @@
 #include <memory>
 #include <optional>
 
-#include "gPack.h"
 #include "skCommandString.h"
 #include "skObject.h"
 #include "skForm.h"
 #include "skLabel.h"
 #include "skUseStract.h"
+#include "uContentOf.h"
+#include "uCourseContent.h"
 #include "uValues.h"
 
 namespace {
@@ -69,9 +70,17 @@ TSkLabel *loadDescribedWindow(TSkStract &engine)
     return label;
 }
 
-bool showDescribedWindow(const QString &text)
+// The message window, reading the course's files.
+std::unique_ptr<TfrmFORM> messageWindow(QWidget *owner, const TCourseContent &content)
 {
-    auto window = std::make_unique<TfrmFORM>(messageOwner());
+    auto window = std::make_unique<TfrmFORM>(owner);
+    SetContentOf(window.get(), &content);
+    return window;
+}
+
+bool showDescribedWindow(QWidget *owner, const TCourseContent &content, const QString &text)
+{
+    auto window = messageWindow(owner, content);
     TSkStract engine(window.get(), messageDescription);
     TSkLabel *label = loadDescribedWindow(engine);
     if (!label)
@@ -93,9 +102,9 @@ bool showDescribedWindow(const QString &text)
 }
 
 // Only the yes button's own code counts as "yes": closing the window any other way keeps the data.
-std::optional<bool> askDescribedWindow(const QString &text)
+std::optional<bool> askDescribedWindow(QWidget *owner, const TCourseContent &content, const QString &text)
 {
-    auto window = std::make_unique<TfrmFORM>(messageOwner());
+    auto window = messageWindow(owner, content);
     TSkStract engine(window.get(), messageDescription);
     TSkLabel *label = loadDescribedWindow(engine);
     QWidget *yes = label ? describedButton(engine, yesButton) : nullptr;
@@ -156,21 +165,25 @@ void showMessageBox(const QString &text, const QFont *font, MessageKind kind)
 
 } // namespace
 
-void ShowMessageWindow(const QString &text, const QFont *font, MessageKind kind)
+void ShowMessageWindow(const QString &text, const QFont *font, MessageKind kind, const TCourseContent *content)
 {
     QString message = text;
     message.replace(QStringLiteral("#13#10"), QStringLiteral("\r\n"), Qt::CaseInsensitive);
-    if (PackFileExists(messageDescription) && showDescribedWindow(message))
+    QWidget *owner = messageOwner();
+    const TCourseContent &course = content ? *content : ContentOf(owner);
+    if (course.exists(messageDescription) && showDescribedWindow(owner, course, message))
         return;
     showMessageBox(message, font, kind);
 }
 
-bool AskMessageWindow(const QString &text)
+bool AskMessageWindow(const QString &text, const TCourseContent *content)
 {
     QString message = text;
     message.replace(QStringLiteral("#13#10"), QStringLiteral("\r\n"), Qt::CaseInsensitive);
-    if (PackFileExists(messageDescription))
-        if (const std::optional<bool> answer = askDescribedWindow(message))
+    QWidget *owner = messageOwner();
+    const TCourseContent &course = content ? *content : ContentOf(owner);
+    if (course.exists(messageDescription))
+        if (const std::optional<bool> answer = askDescribedWindow(owner, course, message))
             return *answer;
     return askMessageBox(message);
 }

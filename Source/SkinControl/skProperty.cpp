@@ -20,6 +20,7 @@
 #include "skParentPanel.h"
 #include "skSkin.h"
 #include "skStractPrivate.h"
+#include "uContentOf.h"
 #include "uIniFiles.h"
 #include "uPaths.h"
 
@@ -263,7 +264,7 @@ const TKeyTable &TSkStract::FormKeys()
                 form.SetHelpButton(true);
                 form.HelpAction = text;
             }),
-        Set("const", [](Form &form, const QString &text) { form.Constants = LoadList(text); }),
+        Set("const", [](Form &form, const QString &text) { form.Constants = LoadList(ContentOf(&form), text); }),
         Set("save_pos", [](Form &, bool on, TSkStract &engine) { engine.SavePos = on; }),
         Set("min_width",
             [](Form &form, int n) {

@@ -4,7 +4,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
-#include "gPack.h"
+#include "uContentOf.h"
+#include "uCourseContent.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
 
@@ -28,9 +29,12 @@ QString TSkSkin::FindSkin(const QString &path) const
 
 bool ApplySkinFile(QWidget *widget, const QString &path)
 {
-    if (!widget || path.isEmpty() || !PackFileExists(path))
+    if (!widget || path.isEmpty())
         return false;
-    const TPack pack(path);
+    const TCourseContent &content = ContentOf(widget);
+    if (!content.exists(path))
+        return false;
+    const TPack pack(content, path);
     SetOwnStyle(widget, "skin", DecodeText(pack.bytes()));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "skSpeedButton.h"
 
+#include "uContentOf.h"
 #include "uValues.h"
 
 #include <QBitmap>
@@ -138,7 +139,7 @@ void TSkSpeedButton::LoadGlyph(const QString &fileName)
     if (fileName.isEmpty())
         return;
     try {
-        const QImage picture = LoadPicture(fileName);
+        const QImage picture = LoadPicture(ContentOf(this), fileName);
         if (picture.isNull())
             return;
         setIcon(glyphIcon(picture));

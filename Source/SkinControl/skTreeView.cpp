@@ -1,5 +1,6 @@
 #include "skTreeView.h"
 
+#include "uContentOf.h"
 #include "uValues.h"
 
 #include <QKeyEvent>
@@ -138,7 +139,7 @@ void TSkTree::LoadTree(const QString &fileName)
     GreyNodes.clear();
     HistoryIndex = 0;
     FileName = fileName;
-    const QStringList lines = LoadList(fileName);
+    const QStringList lines = LoadList(ContentOf(this), fileName);
     setUpdatesEnabled(false);
     for (const TTreeFileItem &v : FillTreeFromLines(this, lines)) {
         v.Item->setData(0, recordRole, int(NodeRecords.size()));

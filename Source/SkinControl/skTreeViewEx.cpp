@@ -1,5 +1,6 @@
 #include "skTreeViewEx.h"
 
+#include "uContentOf.h"
 #include "uValues.h"
 
 #include <QHelpEvent>
@@ -128,7 +129,7 @@ void TSkTreeEx::LoadTree(const QString &fileName)
     ItemRecords.clear();
     m_byValue.clear();
     m_open.clear();
-    const QList<TTreeFileItem> valued = FillTreeFromLines(this, LoadList(fileName));
+    const QList<TTreeFileItem> valued = FillTreeFromLines(this, LoadList(ContentOf(this), fileName));
     for (const TTreeFileItem &v : valued) {
         v.Item->setData(0, recordRole, int(ItemRecords.size()));
         ItemRecords.append({v.Value, v.Item, false});

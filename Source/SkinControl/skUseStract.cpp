@@ -12,6 +12,7 @@
 #include "skLayout.h"
 #include "skSkin.h"
 #include "skStractPrivate.h"
+#include "uContentOf.h"
 #include "uMessages.h"
 
 namespace {
@@ -151,7 +152,7 @@ void TSkStract::SetDescription(std::shared_ptr<const TDescription> model)
 
 void TSkStract::LoadDescription()
 {
-    d->model = TDescription::Read(d->fileName);
+    d->model = TDescription::Read(ContentOf(m_form), d->fileName);
     if (d->model->sections.isEmpty()) {
         ShowMessage(QStringLiteral("Нету данных в ") + d->fileName + QStringLiteral(". Это безусловно End..."));
         return;

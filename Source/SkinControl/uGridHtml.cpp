@@ -1,5 +1,6 @@
 #include "uGridHtml.h"
 
+#include "uCourseContent.h"
 #include "uIniFiles.h"
 #include "uMessages.h"
 
@@ -88,9 +89,9 @@ void TGridHtml::LoadFromList(const QStringList &lines)
     }
 }
 
-void TGridHtml::LoadFromPack(const QString &fileName)
+void TGridHtml::LoadFromPack(const TCourseContent &content, const QString &fileName)
 {
-    LoadFromList(LoadList(fileName));
+    LoadFromList(LoadList(content, fileName));
 }
 
 QString TGridHtml::TableTag() const

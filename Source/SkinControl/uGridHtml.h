@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "skTypeTable.h"
+class TCourseContent;
 
 class TGridHtml {
 public:
@@ -32,7 +33,7 @@ public:
     void FitRow(int count, QStringList &row);
     // First line "rows#cols", then one line per cell, row by row; too few lines change nothing.
     void LoadFromList(const QStringList &lines);
-    void LoadFromPack(const QString &fileName);
+    void LoadFromPack(const TCourseContent &content, const QString &fileName);
     QString TableTag() const;
     const QStringList &BuildHtml();
 

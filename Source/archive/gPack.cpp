@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include "gPackUtils.h"
-#include "uMessages.h"
 #include "uPaths.h"
 #include "uTextCodec.h"
 
@@ -138,86 +137,4 @@ bool TArchive::exists(const QString &fileName) const
     if (IsAbsoluteName(fileName))
         return DiskFileExists(fileName) || find(StripArchiveFolder(fileName, folder())) != -1;
     return find(fileName) != -1 || DiskFileExists(PathIn(rootFolder(), fileName));
-}
-
-TArchive &TArchive::Program()
-{
-    static TArchive archive;
-    return archive;
-}
-
-bool OpenArchive(const QString &fileName)
-{
-    TArchive &archive = TArchive::Program();
-    if (archive.open(fileName))
-        return true;
-    if (archive.error() == DirectoryError::Signature)
-        ShowMessage(QStringLiteral("Неверная сигнатура архива"), MessageKind::Error);
-    return false;
-}
-
-void CloseArchive()
-{
-    TArchive::Program().close();
-}
-
-int FindEntry(const QString &name)
-{
-    return TArchive::Program().find(name);
-}
-
-void ReadEntry(QByteArray &stream, int index)
-{
-    const TArchive &archive = TArchive::Program();
-    if (index < 0 || index >= archive.count())
-        return;
-    QString error;
-    stream = archive.read(index, &error);
-    if (!error.isEmpty())
-        ShowMessage(error, MessageKind::Error);
-}
-
-void LoadPackFile(QByteArray &stream, const QString &fileName)
-{
-    QString error;
-    if (!TArchive::Program().load(stream, fileName, &error) && !fileName.isEmpty())
-        ShowMessage(QStringLiteral("Не найден файл \r\n") + fileName, MessageKind::Error);
-    else if (!error.isEmpty())
-        ShowMessage(error, MessageKind::Error);
-}
-
-bool PackFileExists(const QString &fileName)
-{
-    return TArchive::Program().exists(fileName);
-}
-
-QString PackDiskName(const QString &fileName)
-{
-    return TArchive::Program().diskName(fileName);
-}
-
-QString ArchiveFolder()
-{
-    return TArchive::Program().folder();
-}
-
-QString ArchiveName()
-{
-    return TArchive::Program().fileName();
-}
-
-int ArchiveEntryCount()
-{
-    return TArchive::Program().count();
-}
-
-const TData &ArchiveEntry(int index)
-{
-    return TArchive::Program().entry(index);
-}
-
-TPack::TPack(const QString &fileName)
-{
-    LoadPackFile(buffer(), fileName);
-    open(QIODevice::ReadOnly);
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The resource archive and the lookup every reader of the program shares: the archive first, then
-// the disk relative to the archive's folder, then the message "Не найден файл".
-#include <QBuffer>
+// The resource archive and the lookup a course's readers share: the archive first, then the disk
+// relative to the archive's folder.
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
@@ -14,7 +13,7 @@
 
 // One resource archive: it owns its file, its directory and its index, and tells its caller what
 // went wrong through errorString(); showing an error is the caller's business. Any number may be
-// open at once; Program() is the one the program's readers go through.
+// open at once; a course's readers reach theirs through its TCourseContent.
 class TArchive {
 public:
     TArchive() = default;
@@ -55,8 +54,6 @@ public:
     // The disk file load() reads for a name the archive does not hold; empty when there is none.
     QString diskName(const QString &fileName) const;
 
-    static TArchive &Program();
-
 private:
     void closeFile();
     std::unique_ptr<QFile> m_file;
@@ -68,27 +65,4 @@ private:
     std::optional<QString> m_root;
     QString m_errorString;
     DirectoryError m_error = DirectoryError::None;
-};
-
-// The program's archive, for the readers: the same as the calls on TArchive::Program(), with the
-// messages the program shows.
-bool OpenArchive(const QString &fileName); // shows "Неверная сигнатура архива" for a foreign file
-void CloseArchive();
-int FindEntry(const QString &name);
-void ReadEntry(QByteArray &stream, int index);
-void LoadPackFile(QByteArray &stream, const QString &fileName); // shows "Не найден файл"
-bool PackFileExists(const QString &fileName);
-// The disk file LoadPackFile reads for a name the archive does not hold; empty when there is none.
-QString PackDiskName(const QString &fileName);
-
-QString ArchiveFolder();
-QString ArchiveName();
-int ArchiveEntryCount();
-const TData &ArchiveEntry(int index);
-
-// A whole file in memory, taken from the program's archive or the disk; the caller owns it.
-class TPack : public QBuffer {
-public:
-    explicit TPack(const QString &fileName);
-    const QByteArray &bytes() const { return data(); }
 };

@@ -1,12 +1,11 @@
 #include "uIniFiles.h"
 
-#include "gPack.h"
+#include "uCourseContent.h"
 #include "uTextCodec.h"
 
-void TPakIniFile::LoadFromPackFile(const QString &fileName)
+void TPakIniFile::LoadFromPackFile(const TCourseContent &content, const QString &fileName)
 {
-    TPack pack(fileName);
-    LoadFromPack(pack.bytes());
+    LoadFromPack(content.loadReported(fileName));
 }
 
 void TPakIniFile::LoadFromPack(const QByteArray &bytes)
@@ -115,13 +114,12 @@ int TPakIniFile::SectionLine(const QString &section) const
     return found ? found->fileLine : 0;
 }
 
-QStringList LoadList(const QString &fileName)
+QStringList LoadList(const TCourseContent &content, const QString &fileName)
 {
-    TPack pack(fileName);
-    return SplitLines(DecodeText(pack.bytes()));
+    return SplitLines(DecodeText(content.loadReported(fileName)));
 }
 
-QString LoadText(const QString &fileName)
+QString LoadText(const TCourseContent &content, const QString &fileName)
 {
-    return JoinLines(LoadList(fileName));
+    return JoinLines(LoadList(content, fileName));
 }

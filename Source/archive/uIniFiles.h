@@ -1,17 +1,19 @@
 #pragma once
 // The in-memory INI file every description file is read into, and the text loaders, all fed
-// through the resource archive. Nothing is cached: every call reads the file anew.
+// through a course's content. Nothing is cached: every call reads the file anew.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+class TCourseContent;
+
 class TPakIniFile {
 public:
     TPakIniFile() = default;
-    explicit TPakIniFile(const QString &fileName) { LoadFromPackFile(fileName); }
+    TPakIniFile(const TCourseContent &content, const QString &fileName) { LoadFromPackFile(content, fileName); }
 
-    void LoadFromPackFile(const QString &fileName);
+    void LoadFromPackFile(const TCourseContent &content, const QString &fileName);
     void LoadFromPack(const QByteArray &bytes);
     void SetLines(const QStringList &lines); // replaces the whole content
 
@@ -36,5 +38,5 @@ private:
     QHash<QString, int> m_index; // lower-case section name -> its first section
 };
 
-QStringList LoadList(const QString &fileName);
-QString LoadText(const QString &fileName);
+QStringList LoadList(const TCourseContent &content, const QString &fileName);
+QString LoadText(const TCourseContent &content, const QString &fileName);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "skTypeKeys.h"
+#include "uCourseContent.h"
 #include "uIniFiles.h"
 
 QString TDescriptionSection::value(const QString &key) const
@@ -51,9 +52,9 @@ QStringList TDescriptionSection::valueLines() const
     return lines;
 }
 
-std::shared_ptr<const TDescription> TDescription::Read(const QString &fileName)
+std::shared_ptr<const TDescription> TDescription::Read(const TCourseContent &content, const QString &fileName)
 {
-    return FromIni(fileName, TPakIniFile(fileName));
+    return FromIni(fileName, TPakIniFile(content, fileName));
 }
 
 std::shared_ptr<const TDescription> TDescription::FromLines(const QString &fileName, const QStringList &lines)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+class TCourseContent;
 class TPakIniFile;
 
 struct TDescriptionKey {
@@ -47,7 +48,7 @@ struct TCreationStep {
 class TDescription {
 public:
     // Reads the file through the archive; a missing file gives a model without sections.
-    static std::shared_ptr<const TDescription> Read(const QString &fileName);
+    static std::shared_ptr<const TDescription> Read(const TCourseContent &content, const QString &fileName);
     static std::shared_ptr<const TDescription> FromIni(const QString &fileName, const TPakIniFile &ini);
     static std::shared_ptr<const TDescription> FromLines(const QString &fileName, const QStringList &lines);
 

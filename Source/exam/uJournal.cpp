@@ -7,7 +7,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 
-#include "gPack.h"
+#include "uCourseContent.h"
 #include "uFolders.h"
 #include "uIniFiles.h"
 #include "uOutcome.h"
@@ -48,10 +48,9 @@ bool readJournal(const QString &fileName, TJournalText &text)
 
 // The archive reports a missing template; an empty journal without its marker would then swallow
 // every later row, so nothing is written from it.
-bool templateText(TJournalText &text)
+bool templateText(const TCourseContent &content, TJournalText &text)
 {
-    QByteArray bytes;
-    LoadPackFile(bytes, kTemplate);
+    const QByteArray bytes = content.loadReported(kTemplate);
     if (bytes.isEmpty())
         return false;
     text.utf8 = bytes.startsWith(kUtf8Bom);
@@ -153,25 +152,25 @@ bool JournalExists(const QString &dirJournal)
     return QFile::exists(JournalFileName(dirJournal));
 }
 
-TOutcome AppendJournal(const QString &dirJournal, const QString &row)
+TOutcome AppendJournal(const TCourseContent &content, const QString &dirJournal, const QString &row)
 {
     const TJournalLock lock(dirJournal);
     if (!lock.locked())
         return lock.outcome();
     TJournalText text;
-    if (!readJournal(JournalFileName(dirJournal), text) && !templateText(text))
+    if (!readJournal(JournalFileName(dirJournal), text) && !templateText(content, text))
         return TOutcome::Failed();
     text.lines = SplitLines(InsertJournalRow(JoinLines(text.lines), row));
     return writeJournal(dirJournal, text);
 }
 
-TOutcome ResetJournal(const QString &dirJournal)
+TOutcome ResetJournal(const TCourseContent &content, const QString &dirJournal)
 {
     const TJournalLock lock(dirJournal);
     if (!lock.locked())
         return lock.outcome();
     TJournalText text;
-    if (!templateText(text))
+    if (!templateText(content, text))
         return TOutcome::Failed();
     return writeJournal(dirJournal, text);
 }

@@ -8,6 +8,8 @@
 
 #include "uOutcome.h"
 
+class TCourseContent;
+
 // The row of one check, followed by CR LF and the marker, so the marker survives the insertion.
 QString JournalRow(int rightCount, qint64 questionTotal, const QString &mark, const QString &date,
                    const QString &timeUsed);
@@ -26,12 +28,12 @@ bool JournalExists(const QString &dirJournal);
 
 // Adds the row to the journal, starting from the template content\Journal.htm when there is no
 // journal yet. Fails with its message when the file cannot be written or another program keeps
-// the journal locked for seconds, and without one (the archive names the file) when there is no
+// the journal locked for seconds, and without one (the content reports the file) when there is no
 // template. The old journal then stays whole.
-TOutcome AppendJournal(const QString &dirJournal, const QString &row);
+TOutcome AppendJournal(const TCourseContent &content, const QString &dirJournal, const QString &row);
 // Puts the template in place of the journal (the file side of clear_diary); without a template
 // the journal stays as it was.
-TOutcome ResetJournal(const QString &dirJournal);
+TOutcome ResetJournal(const TCourseContent &content, const QString &dirJournal);
 // The lines to show: the journal, or the template from the program folder's disk when there is no
 // journal yet; the template's arrow picture is pointed into the program folder. Fails with its
 // message when neither can be read.

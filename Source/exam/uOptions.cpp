@@ -1,5 +1,6 @@
 #include "uOptions.h"
 
+#include "uCourseContent.h"
 #include "uIniFiles.h"
 #include "uPaths.h"
 
@@ -27,9 +28,9 @@ void convertOption(const QString &fileName, const QStringList &lines, const QStr
 }
 } // namespace
 
-TTutorOptions ReadOptions(const QString &fileName)
+TTutorOptions ReadOptions(const TCourseContent &content, const QString &fileName)
 {
-    return ReadOptionsFromLines(LoadList(fileName), fileName);
+    return ReadOptionsFromLines(LoadList(content, fileName), fileName);
 }
 
 TTutorOptions ReadOptionsFromLines(const QStringList &lines, const QString &fileName)

@@ -7,6 +7,8 @@
 #include "uArrayInt.h"
 #include "uValues.h"
 
+class TCourseContent;
+
 struct TDate {
     QString dir_info;
     QString dir_test;    // relative to the program folder, ends in '\'
@@ -39,5 +41,5 @@ QString OptionValue(const QStringList &lines, const QString &key);
 
 // Reads the file through the archive. A list or colour value that does not convert throws
 // EConvertError naming the file and the key, as the window's creation cannot go on with it.
-TTutorOptions ReadOptions(const QString &fileName = QStringLiteral("options.txt"));
+TTutorOptions ReadOptions(const TCourseContent &content, const QString &fileName = QStringLiteral("options.txt"));
 TTutorOptions ReadOptionsFromLines(const QStringList &lines, const QString &fileName = QStringLiteral("options.txt"));

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "gPack.h"
+#include "uCourseContent.h"
 #include "uArrayInt.h"
 #include "uIniFiles.h"
 #include "uOptions.h"
@@ -54,9 +54,9 @@ QList<TXmlNode> unusedQuestions(const TXmlNode &variant, const QList<TXmlNode> &
 
 // The report page may open and close with pieces of its own (the result, no test instructions);
 // without them it shares the test page's.
-QString ReportFrame(const QString &folder, const QString &name, const QString &testPiece)
+QString ReportFrame(const TCourseContent &content, const QString &folder, const QString &name, const QString &testPiece)
 {
-    return PackFileExists(folder + name) ? LoadText(folder + name) : testPiece;
+    return content.exists(folder + name) ? LoadText(content, folder + name) : testPiece;
 }
 } // namespace
 
@@ -129,18 +129,19 @@ QChar PartLetter(const QString &fileName)
     return letter == u'A' || letter == u'B' || letter == u'C' ? letter : QChar();
 }
 
-TXmlNode LoadTestFile(const QString &fileName, TXmlDocument &document, int entryNo, TOutcome &outcome)
+TXmlNode LoadTestFile(const TCourseContent &content, const QString &fileName, TXmlDocument &document, int entryNo,
+                      TOutcome &outcome)
 {
     outcome = {};
     if (fileName.isEmpty()) {
         outcome = TOutcome::Failed(QStringLiteral("Не указан файл теста № %1").arg(entryNo));
         return {};
     }
-    if (!PackFileExists(fileName)) {
+    if (!content.exists(fileName)) {
         outcome = TOutcome::Failed(QStringLiteral("Не найден файл \r\n") + fileName);
         return {};
     }
-    TPack pack(fileName);
+    TPack pack(content, fileName);
     if (!document.Load(pack.bytes())) {
         outcome = TOutcome::Failed(
             QStringLiteral("Не удаётся прочитать файл теста \r\n%1\r\n%2").arg(fileName, document.ErrorText()));
@@ -152,15 +153,15 @@ TXmlNode LoadTestFile(const QString &fileName, TXmlDocument &document, int entry
     return listData;
 }
 
-TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int variant, TRandom &random,
-                        const std::function<void()> &progress)
+TBuiltTest AssembleTest(const TCourseContent &content, const TDate &options, const TArrayInt &tests, int variant,
+                        TRandom &random, const std::function<void()> &progress)
 {
     TBuiltTest built;
     const QString &folder = options.dir_test;
     // One read serves both pages: a missing header is then reported once.
-    const QString header = LoadText(folder + QStringLiteral("header.htm"));
+    const QString header = LoadText(content, folder + QStringLiteral("header.htm"));
     built.QuestionPage.Add(header);
-    built.ReportPage.Add(ReportFrame(folder, QStringLiteral("rep_header.htm"), header));
+    built.ReportPage.Add(ReportFrame(content, folder, QStringLiteral("rep_header.htm"), header));
 
     // The templates stay from one file to the next; a file without questions loads none.
     QString questionTemplate;
@@ -171,7 +172,7 @@ TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int varian
             progress();
         TXmlDocument document;
         TOutcome loaded;
-        const TXmlNode listData = LoadTestFile(tests.FileNameAt(entry), document, entry + 1, loaded);
+        const TXmlNode listData = LoadTestFile(content, tests.FileNameAt(entry), document, entry + 1, loaded);
         if (!loaded.Ok)
             built.Messages.append(loaded);
         if (!listData)
@@ -184,10 +185,10 @@ TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int varian
         QString questionTitle, reportTitle;
         if (!questions.isEmpty()) {
             if (tests.NeedTitleAt(entry))
-                questionTitle = LoadText(folder + built.Templates.Title);
-            questionTemplate = LoadText(folder + built.Templates.Template);
-            reportTitle = LoadText(folder + built.Templates.RepTitle);
-            reportTemplate = LoadText(folder + built.Templates.RepBody);
+                questionTitle = LoadText(content, folder + built.Templates.Title);
+            questionTemplate = LoadText(content, folder + built.Templates.Template);
+            reportTitle = LoadText(content, folder + built.Templates.RepTitle);
+            reportTemplate = LoadText(content, folder + built.Templates.RepBody);
         }
 
         const int count = int(questions.size());
@@ -230,9 +231,9 @@ TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int varian
             built.ReportPage.Add(reportTitle);
     }
 
-    const QString footer = LoadText(folder + QStringLiteral("footer.htm"));
+    const QString footer = LoadText(content, folder + QStringLiteral("footer.htm"));
     built.QuestionPage.Add(footer);
-    built.ReportPage.Add(ReportFrame(folder, QStringLiteral("rep_footer.htm"), footer));
+    built.ReportPage.Add(ReportFrame(content, folder, QStringLiteral("rep_footer.htm"), footer));
     built.CountA = partCounters[0];
     built.CountB = partCounters[1];
     return built;

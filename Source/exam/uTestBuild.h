@@ -11,6 +11,8 @@
 #include "uOutcome.h"
 #include "uQuestion.h"
 
+class TCourseContent;
+
 class TArrayInt;
 class TRandom;
 class TXmlDocument;
@@ -65,14 +67,15 @@ QString QuestionKey(const QString &fileName, const TXmlNode &listData, const TXm
 // 'A', 'B' or 'C' from the fifth character of the file name without its folder; else a null char.
 QChar PartLetter(const QString &fileName);
 
-// Loads a test file through the archive and finds its LISTDATA. A file that is missing, unreadable
+// Loads a test file of the course and finds its LISTDATA. A file that is missing, unreadable
 // or without LISTDATA gives a null node and a failed outcome whose message names it.
-TXmlNode LoadTestFile(const QString &fileName, TXmlDocument &document, int entryNo, TOutcome &outcome);
+TXmlNode LoadTestFile(const TCourseContent &content, const QString &fileName, TXmlDocument &document, int entryNo,
+                      TOutcome &outcome);
 
 // variant 1..9 takes that variant of every test file; 0 draws at random. `progress` runs before
 // every entry. The page text to show is QuestionPage.GetText(), with TestBaseFolder as its base.
-TBuiltTest AssembleTest(const TDate &options, const TArrayInt &tests, int variant, TRandom &random,
-                        const std::function<void()> &progress = {});
+TBuiltTest AssembleTest(const TCourseContent &content, const TDate &options, const TArrayInt &tests, int variant,
+                        TRandom &random, const std::function<void()> &progress = {});
 
 // The folder relative names of the test and report pages resolve against.
 QString TestBaseFolder(const TDate &options);

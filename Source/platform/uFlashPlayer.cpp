@@ -241,7 +241,7 @@ TFlashPlayer::~TFlashPlayer()
 void TFlashPlayer::releasePage()
 {
     if (!m_pageUrl.isEmpty())
-        ReleaseGeneratedPage(m_pageUrl);
+        ServedScheme().ReleaseGeneratedPage(m_pageUrl);
     m_pageUrl.clear();
 }
 
@@ -258,9 +258,12 @@ void TFlashPlayer::Load(const QString &fileName)
     ++m_bridge->run;
     const QString path = ProgramPath(fileName);
     const QByteArray nonce = NewScriptNonce();
-    m_pageUrl = RegisterGeneratedPage(moviePage(ContentUrl(path), m_bridge->run, m_wantPlaying, nonce),
-                                      QByteArrayLiteral("text/html;charset=utf-8"), ExtractFolder(path),
-                                      MoviePagePolicy(nonce));
+    TPageScheme &scheme = ServedScheme();
+    // The movie page names the movie; a movie outside the course is then served to it.
+    scheme.Allow(path);
+    m_pageUrl = scheme.RegisterGeneratedPage(moviePage(scheme.ContentUrl(path), m_bridge->run, m_wantPlaying, nonce),
+                                             QByteArrayLiteral("text/html;charset=utf-8"), ExtractFolder(path),
+                                             MoviePagePolicy(nonce));
     if (m_web)
         m_web->load(m_pageUrl);
 }

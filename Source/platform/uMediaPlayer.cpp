@@ -13,7 +13,8 @@
 #include <QVideoSink>
 #include <QWidget>
 
-#include "gPack.h"
+#include "uContentOf.h"
+#include "uCourseContent.h"
 #include "uPaths.h"
 
 namespace {
@@ -115,9 +116,10 @@ std::unique_ptr<TMediaPlayer::Medium> TMediaPlayer::load(const QString &fileName
 {
     auto medium = std::make_unique<Medium>();
     medium->fileName = fileName;
-    medium->data = std::make_unique<TPack>(fileName);
-    if (medium->data->bytes().isEmpty() && !PackFileExists(fileName)) {
-        // The archive has shown "Не найден файл" already, as it does for every reader.
+    const TCourseContent &content = ContentOf(this);
+    medium->data = std::make_unique<TPack>(content, fileName);
+    if (medium->data->bytes().isEmpty() && !content.exists(fileName)) {
+        // The content has reported "Не найден файл" already, as it does for every reader.
         m_error = QStringLiteral("Не найден файл \r\n") + fileName;
         return nullptr;
     }

@@ -7,7 +7,7 @@
 
 #include <jpeglib.h>
 
-#include "gPack.h"
+#include "uCourseContent.h"
 #include "uPaths.h"
 
 namespace {
@@ -127,9 +127,9 @@ bool compressJpeg(const QImage &image, int quality, JpegOutput *output, JpegErro
 }
 } // namespace
 
-QImage LoadPicture(const QString &fileName)
+QImage LoadPicture(const TCourseContent &content, const QString &fileName)
 {
-    TPack pack(fileName);
+    TPack pack(content, fileName);
     if (ExtractFileExt(fileName).toLower() == QLatin1String(".bmp")) {
         // A missing or empty bitmap file gives an empty picture, as the platform's bitmap does.
         if (pack.bytes().isEmpty())

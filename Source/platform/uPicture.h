@@ -7,12 +7,14 @@
 #include <stdexcept>
 
 // The platform's picture errors: an invalid bitmap, or a stream libjpeg cannot decode.
+class TCourseContent;
+
 class EPictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-QImage LoadPicture(const QString &fileName);
+QImage LoadPicture(const TCourseContent &content, const QString &fileName);
 QImage DecodeJpeg(const QByteArray &bytes);       // throws EPictureError
 QImage DecodeBitmap(const QByteArray &bytes);     // throws EPictureError unless it starts with "BM"
 // Empty for a null image; otherwise the JPEG bytes at the quality (0..100).

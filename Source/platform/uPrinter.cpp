@@ -93,8 +93,6 @@ std::optional<TPageRangeChoice> AskPageRange(QWidget *parent, int fromPage, int 
 
 namespace {
 
-TPrintRoute printRoute = TPrintRoute::Automatic;
-
 QString jobTitle(const TPageRecorder &recorder, const TPrinterTarget &target)
 {
     if (!target.documentName.isEmpty() || !recorder.Viewer())
@@ -221,23 +219,18 @@ TPrintResult printPictures(TPageRecorder &recorder, const QList<int> &pages, int
 
 } // namespace
 
-void SetPrintRoute(TPrintRoute route)
-{
-    printRoute = route;
-}
-
 TPrintResult PrintPages(TPageRecorder &recorder, int fromPage, int toPage, int copies, const TPageEvent &pageEvent,
-                        const TPrinterTarget &target)
+                        const TPrinterTarget &target, TPrintRoute route)
 {
     QList<int> pages;
     // AllPages stands for "to the end"; the document is not longer than that.
     for (int page = std::max(1, fromPage); page <= std::min(toPage, AllPages); ++page)
         pages << page;
-    return PrintPageList(recorder, pages, copies, pageEvent, target);
+    return PrintPageList(recorder, pages, copies, pageEvent, target, route);
 }
 
 TPrintResult PrintPageList(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &pageEvent,
-                           const TPrinterTarget &target)
+                           const TPrinterTarget &target, TPrintRoute route)
 {
     if (!recorder.IsLaidOut() && recorder.LayoutNow() != TPageRecorder::Done)
         return TPrintResult::Failed;
@@ -255,8 +248,8 @@ TPrintResult PrintPageList(TPageRecorder &recorder, const QList<int> &pages, int
         return TPrintResult::NoPages;
 
     QString queue;
-    bool vector = printRoute == TPrintRoute::Vector;
-    if (printRoute == TPrintRoute::Automatic) {
+    bool vector = route == TPrintRoute::Vector;
+    if (route == TPrintRoute::Automatic) {
         if (target.outputFile.isEmpty()) {
             const QPrinterInfo info = target.printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
                                                                    : QPrinterInfo::printerInfo(target.printerName);

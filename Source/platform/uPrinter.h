@@ -41,17 +41,15 @@ std::optional<TPageRangeChoice> AskPageRange(QWidget *parent, int fromPage, int 
 // Where the pages of a document go as PDF when there is no print queue.
 QString PdfFileFor(const QString &documentName);
 
+// How a job goes out; Automatic chooses the recorded pages wherever the target takes PDF.
+enum class TPrintRoute { Automatic, Vector, Pictures };
+
 // Prints pages fromPage to toPage (1-based; AllPages or anything past the end: to the end) of the
 // recorder, laying the document out first when it has not been. pageEvent runs with 0 first and
 // then before each page; once it sets stop, the job ends there: a printer that can withdraw the
 // job does, otherwise the pages before that one come out, as from a spooler.
 TPrintResult PrintPages(TPageRecorder &recorder, int fromPage, int toPage, int copies, const TPageEvent &pageEvent,
-                        const TPrinterTarget &target = {});
+                        const TPrinterTarget &target = {}, TPrintRoute route = TPrintRoute::Automatic);
 // The same for the pages listed (1-based, in the order given, pages past the end left out), as one job.
 TPrintResult PrintPageList(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &pageEvent,
-                           const TPrinterTarget &target = {});
-
-// How a job goes out; Automatic chooses the recorded pages wherever the target takes PDF.
-enum class TPrintRoute { Automatic, Vector, Pictures };
-// For the print benchmark and tests that compare the two ways.
-void SetPrintRoute(TPrintRoute route);
+                           const TPrinterTarget &target = {}, TPrintRoute route = TPrintRoute::Automatic);

@@ -777,7 +777,7 @@ void PrintHtml(THtmlViewer *viewer)
                 return;
             const int from = choice->pageRange ? choice->fromPage : 1;
             const int to = choice->pageRange ? choice->toPage : AllPages;
-            RunPrintJob(*recorder, PagesOfRange(*recorder, from, to), choice->copies, {}, choice->target);
+            ServicesOf(shown).PrintPageList(*recorder, PagesOfRange(*recorder, from, to), choice->copies, {}, choice->target);
         } catch (...) {
         }
     }, Qt::SingleShotConnection);

@@ -10,18 +10,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "skForm.h"
 #include "skLabel.h"
 #include "uPageRecorder.h"
 
-TPrnStatusForm::TPrintJob TPrnStatusForm::PrintJob;
-
-TPrintResult RunPrintJob(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &event,
-                         const TPrinterTarget &target)
-{
-    if (TPrnStatusForm::PrintJob)
-        return TPrnStatusForm::PrintJob(recorder, pages, copies, event, target);
-    return PrintPageList(recorder, pages, copies, event, target);
-}
 
 QList<int> PagesOfRange(TPageRecorder &recorder, int fromPage, int toPage)
 {
@@ -135,7 +127,8 @@ void TPrnStatusForm::runJob(TJob job)
         return;
     }
     const TPageEvent event = [this](int page, bool &stop) { PageEvent(page, stop); };
-    const TPrintResult result = RunPrintJob(*MFPrinter, Pages, Copies, event, Target);
+    // The job goes where the services of the window this one belongs to send it.
+    const TPrintResult result = ServicesOf(this).PrintPageList(*MFPrinter, Pages, Copies, event, Target);
     endJob(job, result == TPrintResult::Failed);
 }
 

@@ -42,10 +42,6 @@ public:
     TSkLabel *StatusLabel = nullptr;
     QPushButton *CancelButton = nullptr;
 
-    // Where print jobs go; tests put a recorder of jobs in place. Empty: PrintPageList.
-    using TPrintJob = std::function<TPrintResult(TPageRecorder &recorder, const QList<int> &pages, int copies,
-                                                 const TPageEvent &event, const TPrinterTarget &target)>;
-    static TPrintJob PrintJob;
     // How long one layout may take before it counts as failed.
     static constexpr int LayoutTimeoutMs = 120000;
 
@@ -65,9 +61,6 @@ private:
     bool m_running = false;
 };
 
-// One print job of the pages listed, through TPrnStatusForm::PrintJob when a test has put one in place.
-TPrintResult RunPrintJob(TPageRecorder &recorder, const QList<int> &pages, int copies, const TPageEvent &event,
-                         const TPrinterTarget &target);
 // The pages fromPage to toPage (AllPages: to the end) of the document, laid out first when it has
 // not been; empty when it cannot be.
 QList<int> PagesOfRange(TPageRecorder &recorder, int fromPage, int toPage);

@@ -11,7 +11,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "gPack.h"
+#include "uCourseContent.h"
 #include "gPackFormat.h"
 #include "uPageText.h"
 #include "uPaths.h"
@@ -87,7 +87,7 @@ QList<TCoursePage> coursePages(const TArchive &archive, const QString &excluded)
     return pages.values();
 }
 
-QString archiveDiskName(const TArchive &archive = TArchive::Program())
+QString archiveDiskName(const TArchive &archive)
 {
     return archive.fileName().isEmpty() ? QString() : DiskName(archive.fileName());
 }
@@ -111,9 +111,9 @@ QByteArray courseStamp(const TArchive &course, const QList<TCoursePage> &pages, 
 }
 
 // The course's place: the folder its files are read from and the archive it has.
-QString courseKey()
+QString courseKey(const TArchive &course)
 {
-    const QString place = QDir(ArchiveFolder()).canonicalPath() + u'|' + archiveDiskName();
+    const QString place = QDir(course.folder()).canonicalPath() + u'|' + archiveDiskName(course);
     return QString::fromLatin1(QCryptographicHash::hash(place.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
 }
 
@@ -135,10 +135,10 @@ bool IsSearchablePage(const QString &name, const QString &excludedFolder)
     return !QString(name).replace(u'/', u'\\').startsWith(folder, Qt::CaseInsensitive);
 }
 
-QStringList SearchablePages(const QString &excludedFolder)
+QStringList SearchablePages(const TCourseContent &content, const QString &excludedFolder)
 {
     QStringList names;
-    for (const TCoursePage &page : coursePages(TArchive::Program(), excludedFolder))
+    for (const TCoursePage &page : coursePages(content.archive(), excludedFolder))
         names.append(page.name);
     return names;
 }
@@ -208,11 +208,15 @@ struct TCourseSearch::TBackground {
     }
 };
 
-TCourseSearch::TCourseSearch(const QString &excludedFolder) : m_excluded(excludedFolder) {}
-
-QString TCourseSearch::CacheFolder()
+TCourseSearch::TCourseSearch(const TCourseContent &content, const QString &excludedFolder)
+    : m_content(content), m_excluded(excludedFolder)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/search/") + courseKey();
+}
+
+QString TCourseSearch::CacheFolder(const TCourseContent &content)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/search/")
+        + courseKey(content.archive());
 }
 
 bool TCourseSearch::Open(const TIndexProgress &progress)
@@ -228,11 +232,11 @@ bool TCourseSearch::Open(const TIndexProgress &progress)
 
 bool TCourseSearch::openFromArchive()
 {
-    const int entry = FindEntry(QString::fromLatin1(kSearchIndexEntry));
+    const int entry = m_content.find(QString::fromLatin1(kSearchIndexEntry));
     if (entry < 0)
         return false;
-    const TData &data = ArchiveEntry(entry);
-    const QString archive = archiveDiskName();
+    const TData &data = m_content.archive().entry(entry);
+    const QString archive = archiveDiskName(m_content.archive());
     if (!data.scrambled) {
         m_index = TSearchIndex::OpenEmbedded(archive, data.offset, &m_error);
         m_source = Source::Archive;
@@ -241,14 +245,17 @@ bool TCourseSearch::openFromArchive()
     // The engine reads its file in place, which a scrambled entry does not allow: the plain bytes
     // go to the cache once for this state of the archive.
     const QFileInfo info(archive);
-    const QString copy = CacheFolder() + QStringLiteral("-archive-%1-%2.idx").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    const QString copy = CacheFolder(m_content) + QStringLiteral("-archive-%1-%2.idx").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
     if (!QFileInfo::exists(copy)) {
         // Copies made from earlier states of the archive are of no further use.
-        const QFileInfo key(CacheFolder());
+        const QFileInfo key(CacheFolder(m_content));
         for (const QFileInfo &old : QDir(key.absolutePath()).entryInfoList({key.fileName() + QStringLiteral("-archive-*.idx")}, QDir::Files))
             QFile::remove(old.absoluteFilePath());
         QByteArray bytes;
-        ReadEntry(bytes, entry);
+        if (!m_content.read(entry, bytes)) {
+            m_error = m_content.errorString();
+            return false;
+        }
         QDir().mkpath(QFileInfo(copy).absolutePath());
         QSaveFile out(copy);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
@@ -306,8 +313,8 @@ TCourseSearch::Source openOrBuild(const TArchive &course, const QString &exclude
 
 bool TCourseSearch::openFromCache(const TIndexProgress &progress)
 {
-    const QString folder = CacheFolder();
-    m_source = openOrBuild(TArchive::Program(), m_excluded, folder, progress, nullptr, m_error);
+    const QString folder = CacheFolder(m_content);
+    m_source = openOrBuild(m_content.archive(), m_excluded, folder, progress, nullptr, m_error);
     if (m_source == Source::None)
         return false;
     m_index = TSearchIndex::Open(folder, &m_error);
@@ -325,19 +332,19 @@ bool TCourseSearch::StartInBackground()
         return false;
     m_backgroundTried = true;
     m_error.clear();
-    if (openFromArchive() || FindEntry(QString::fromLatin1(kSearchIndexEntry)) >= 0)
+    if (openFromArchive() || m_content.find(QString::fromLatin1(kSearchIndexEntry)) >= 0)
         return false; // the archive's own index, ready or not readable: nothing to build
     auto job = std::make_unique<TBackground>();
-    job->folder = CacheFolder();
+    job->folder = CacheFolder(m_content);
     TBackground *state = job.get();
-    const QString archiveName = ArchiveName();
-    const QString root = TArchive::Program().rootFolder();
+    const QString archiveName = m_content.archiveName();
+    const QString root = m_content.rootFolder();
     const QString excluded = m_excluded;
     job->thread = std::thread([state, archiveName, root, excluded] {
         // Below every other thread of the program, so that pages and the interface never wait
         // for it; unlike an idle class, it still moves on when the machine is never idle.
         setLowestThreadPriority();
-        TArchive course; // the program's archive object belongs to the interface thread
+        TArchive course; // the course's own archive object belongs to the interface thread
         course.setRootFolder(root);
         if (!archiveName.isEmpty() && !course.open(archiveName))
             state->error = course.errorString();

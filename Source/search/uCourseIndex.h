@@ -12,6 +12,8 @@
 
 #include "uSearchEngine.h"
 
+class TCourseContent;
+
 // The archive entry that holds an index made by the packer.
 inline constexpr char kSearchIndexEntry[] = "search.idx";
 
@@ -25,7 +27,7 @@ bool IsSearchablePage(const QString &name, const QString &excludedFolder);
 // Every HTML page of the course, archive entries and loose files alike, by the name the program
 // asks for ('\' between folders); pages under excludedFolder (the test templates) are left out, and
 // so are folders below that hold a course of their own. Sorted, each name once.
-QStringList SearchablePages(const QString &excludedFolder);
+QStringList SearchablePages(const TCourseContent &content, const QString &excludedFolder);
 
 // Builds an index of the pages into an empty folder; read gives a page's bytes. What is built is
 // committed every few hundred pages, so an index opened on the folder meanwhile finds the pages
@@ -38,7 +40,8 @@ class TCourseSearch {
 public:
     enum class Source { None, Archive, ArchiveCopy, Cache, Built };
 
-    explicit TCourseSearch(const QString &excludedFolder);
+    // Searches the course of the content given, which outlives it.
+    TCourseSearch(const TCourseContent &content, const QString &excludedFolder);
     ~TCourseSearch();
 
     // Finds or builds the index; progress is called only when it has to be built. A build
@@ -62,7 +65,7 @@ public:
     QList<TSearchHit> Search(const QString &query, int limit, QString *error = nullptr) const;
 
     // The folder of the user's cache that holds this course's index.
-    static QString CacheFolder();
+    static QString CacheFolder(const TCourseContent &content);
 
 private:
     struct TBackground;
@@ -70,6 +73,7 @@ private:
     bool openFromCache(const TIndexProgress &progress);
     void adoptBackground();
 
+    const TCourseContent &m_content;
     QString m_excluded;
     std::unique_ptr<TSearchIndex> m_index;
     Source m_source = Source::None;

@@ -3,23 +3,19 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-#include "gPack.h"
+#include "uCourseContent.h"
 #include "uArrayInt.h"
 
-QString CourseHash(const TArrayInt &tests)
+QString CourseHash(const TCourseContent &content, const TArrayInt &tests)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    QFile archive(ArchiveName());
-    if (!ArchiveName().isEmpty() && archive.open(QIODevice::ReadOnly)) {
+    QFile archive(content.archiveName());
+    if (!content.archiveName().isEmpty() && archive.open(QIODevice::ReadOnly)) {
         hash.addData(&archive);
         return QString::fromLatin1(hash.result().toHex());
     }
-    QByteArray bytes;
-    LoadPackFile(bytes, QStringLiteral("options.txt"));
-    hash.addData(bytes);
-    for (int i = 0; i < tests.Size(); ++i) {
-        LoadPackFile(bytes, tests.FileNameAt(i));
-        hash.addData(bytes);
-    }
+    hash.addData(content.loadReported(QStringLiteral("options.txt")));
+    for (int i = 0; i < tests.Size(); ++i)
+        hash.addData(content.loadReported(tests.FileNameAt(i)));
     return QString::fromLatin1(hash.result().toHex());
 }

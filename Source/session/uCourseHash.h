@@ -3,7 +3,8 @@
 #include <QString>
 
 class TArrayInt;
+class TCourseContent;
 
 // SHA-256 of the archive's bytes, hexadecimal; loose files are named by the options and the test
 // files they list, the files a result depends on.
-QString CourseHash(const TArrayInt &tests);
+QString CourseHash(const TCourseContent &content, const TArrayInt &tests);

@@ -4,13 +4,13 @@
 #include <QSysInfo>
 #include <utility>
 
-#include "gPack.h"
+#include "uCourseContent.h"
 #include "uAttemptRecord.h"
 #include "uCountdown.h"
 #include "uCourseHash.h"
 #include "uJournal.h"
 
-TExamSession::TExamSession(QObject *parent) : QObject(parent)
+TExamSession::TExamSession(const TCourseContent &content, QObject *parent) : QObject(parent), m_content(content)
 {
     SetClock(new TTimerClock);
 }
@@ -150,8 +150,8 @@ TAttempt TExamSession::attemptOf(const TCheckResult &result, int secondsUsed) co
     attempt.Login = m_pupil.Login;
     attempt.FullName = m_pupil.Name;
     attempt.ClassName = m_pupil.ClassName;
-    attempt.CourseArchive = ArchiveName().isEmpty() ? ArchiveFolder() : ArchiveName();
-    attempt.CourseHash = CourseHash(m_course.Tests);
+    attempt.CourseArchive = m_content.archiveName().isEmpty() ? m_content.folder() : m_content.archiveName();
+    attempt.CourseHash = CourseHash(m_content, m_course.Tests);
     attempt.Tests = AttemptTests(m_course.Tests);
     attempt.Variant = m_variant;
     attempt.Finished = QDateTime::currentDateTimeUtc();

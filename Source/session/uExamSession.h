@@ -15,6 +15,7 @@
 #include "uTestBuild.h"
 
 class TCountdownClock;
+class TCourseContent;
 
 // Who sits the tests: the account's names, or what the pupil gave where computers share a login;
 // and the school of the lab, as its results setting names it.
@@ -41,7 +42,8 @@ public:
     // with its answers kept). Shown: its page is on screen. Checked: judged, nothing left to judge.
     enum class TState { None, Open, Shown, Checked };
 
-    explicit TExamSession(QObject *parent = nullptr);
+    // The course's content names the attempt's course and gives its edition; it outlives the session.
+    explicit TExamSession(const TCourseContent &content, QObject *parent = nullptr);
     ~TExamSession() override;
 
     // The course's exam settings, read once from its options.
@@ -125,6 +127,7 @@ private:
     void tick();
     TAttempt attemptOf(const TCheckResult &result, int secondsUsed) const;
 
+    const TCourseContent &m_content;
     TTutorOptions m_course;
     TState m_state = TState::None;
     int m_chosenVariant = 0;

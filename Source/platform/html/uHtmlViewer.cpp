@@ -17,7 +17,7 @@
 #include <memory>
 #include <utility>
 
-#include "gPack.h"
+#include "uCourseContent.h"
 #include "uHtmlPage.h"
 #include "uHtmlScripts.h"
 #include "uMessages.h"
@@ -33,11 +33,11 @@ const QString noSelectScriptName = QStringLiteral("tutor-noselect");
 
 // The <title> a page file holds, as the history names it before the page has loaded (and if its
 // load is overtaken by another, when it never reports one).
-QString fileTitle(const QString &file)
+QString fileTitle(const TCourseContent &content, const QString &file)
 {
-    if (!PackFileExists(file))
+    if (!content.exists(file))
         return {};
-    const QByteArray bytes = TPack(file).bytes().left(64 * 1024);
+    const QByteArray bytes = TPack(content, file).bytes().left(64 * 1024);
     QStringDecoder decoder(HtmlCharset(bytes).constData());
     const QString text = decoder.isValid() ? decoder.decode(bytes) : DecodeText(bytes);
     static const QRegularExpression title(QStringLiteral("<title[^>]*>(.*?)</title>"),
@@ -230,7 +230,7 @@ THtmlViewer::~THtmlViewer()
     m_destroying = true;
     delete m_web;
     if (!m_generatedUrl.isEmpty())
-        ReleaseGeneratedPage(m_generatedUrl);
+        ServedScheme().ReleaseGeneratedPage(m_generatedUrl);
 }
 
 bool THtmlViewer::LoadFromFile(const QString &fileName)
@@ -267,7 +267,9 @@ bool THtmlViewer::LoadFromFile(const QString &fileName)
         pushHistory(resolved);
     m_currentFile = resolved;
     m_baseFolder.clear();
-    QUrl url = ContentUrl(resolved);
+    // The program named the file: outside the course, it and the pictures beside it are served.
+    ServedScheme().Allow(resolved);
+    QUrl url = ServedScheme().ContentUrl(resolved);
     if (!anchor.isEmpty())
         url.setFragment(anchor, QUrl::DecodedMode);
     navigate(url, anchor.isEmpty() ? keep : std::nullopt);
@@ -320,7 +322,7 @@ void THtmlViewer::SetHistoryIndex(int index)
     if (index < 0 || index >= m_history.size() || (index == m_historyIndex && m_showingHistory))
         return;
     const THistoryEntry target = m_history.at(index);
-    if (!PackFileExists(target.file)) {
+    if (!ServedScheme().Content().exists(target.file)) {
         ShowMessage(QStringLiteral("Не найден файл (HtmlView): ") + target.file, MessageKind::Error);
         return;
     }
@@ -330,7 +332,8 @@ void THtmlViewer::SetHistoryIndex(int index)
     m_showingHistory = true;
     m_currentFile = target.file;
     m_baseFolder.clear();
-    navigate(ContentUrl(target.file), target.position);
+    ServedScheme().Allow(target.file);
+    navigate(ServedScheme().ContentUrl(target.file), target.position);
     emit historyChanged();
 }
 
@@ -639,10 +642,11 @@ bool THtmlViewer::eventFilter(QObject *watched, QEvent *event)
 QString THtmlViewer::resolveExisting(const QString &file) const
 {
     const QString nearPage = ResolvePath(file, BaseFolder());
-    if (PackFileExists(nearPage))
+    const TCourseContent &content = ServedScheme().Content();
+    if (content.exists(nearPage))
         return nearPage;
     const QString inProgram = ResolvePath(file, ProgramFolder());
-    if (PackFileExists(inProgram))
+    if (content.exists(inProgram))
         return inProgram;
     return {};
 }
@@ -655,7 +659,7 @@ void THtmlViewer::pushHistory(const QString &file)
         m_history.erase(m_history.begin(), m_history.begin() + m_historyIndex);
     m_historyIndex = 0;
     if (m_history.isEmpty() || !sameFile(m_history.constFirst().file, file)) {
-        m_history.prepend({file, fileTitle(file), QPoint()});
+        m_history.prepend({file, fileTitle(ServedScheme().Content(), file), QPoint()});
         while (m_history.size() > HistoryMaxCount)
             m_history.removeLast();
     }
@@ -673,7 +677,7 @@ void THtmlViewer::loadGenerated(const QByteArray &bytes, const QByteArray &mimeT
 {
     emit aboutToLeave();
     rememberPosition();
-    const QUrl url = RegisterGeneratedPage(bytes, mimeType, baseFolder);
+    const QUrl url = ServedScheme().RegisterGeneratedPage(bytes, mimeType, baseFolder);
     m_currentFile.clear();
     m_baseFolder = AddBackslash(baseFolder.isEmpty() ? ProgramFolder() : ResolvePath(baseFolder, ProgramFolder()));
     m_showingHistory = false;
@@ -684,7 +688,7 @@ void THtmlViewer::loadGenerated(const QByteArray &bytes, const QByteArray &mimeT
 void THtmlViewer::navigate(const QUrl &url, std::optional<QPoint> scrollTo)
 {
     if (!m_generatedUrl.isEmpty() && m_generatedUrl != url) {
-        ReleaseGeneratedPage(m_generatedUrl);
+        ServedScheme().ReleaseGeneratedPage(m_generatedUrl);
         m_generatedUrl.clear();
     }
     for (std::function<void(bool)> &next : std::exchange(m_afterLoad, {}))

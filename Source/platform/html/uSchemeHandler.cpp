@@ -9,9 +9,10 @@
 #include <QSet>
 #include <QStringDecoder>
 
-#include "gPack.h"
 #include "gPackUtils.h"
+#include "uContentOf.h"
 #include "uContentPolicy.h"
+#include "uCourseContent.h"
 #include "uPaths.h"
 #include "uStartupTrace.h"
 #include "uWebEngine.h"
@@ -23,17 +24,6 @@ constexpr char schemeName[] = "tutor";
 const QString courseHost = QStringLiteral("course");
 const QString diskHost = QStringLiteral("disk");
 const QString playerHost = QStringLiteral("player");
-
-struct TGeneratedPage {
-    QByteArray bytes;
-    QByteArray mimeType;
-};
-
-QHash<QString, TGeneratedPage> &generatedPages()
-{
-    static QHash<QString, TGeneratedPage> pages;
-    return pages;
-}
 
 QString pageKey(const QUrl &url)
 {
@@ -49,9 +39,9 @@ QString slashed(QString name)
 // Where a name leads on the disk once every symbolic link on the way is followed: the file the
 // disk would give for it (names inside the course are matched without regard to case), empty when
 // there is none.
-QString resolvedFile(const QString &name)
+QString resolvedFile(const TCourseContent &content, const QString &name)
 {
-    const QString path = PackDiskName(name);
+    const QString path = content.diskName(name);
     return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
 }
 
@@ -67,82 +57,6 @@ bool insideFolder(const QString &resolved, const QString &resolvedBase)
 {
     return !resolved.isEmpty() && !resolvedBase.isEmpty()
         && resolved.startsWith(resolvedBase.endsWith(u'/') ? resolvedBase : resolvedBase + u'/');
-}
-
-// Files outside the program folder that the program itself named (a page, a picture or a movie it
-// was told to show), and the folders of such pages, whose pictures and style sheets they use. A
-// page may read nothing else of the machine's disk. Kept as resolved paths, so a link in the
-// course cannot make another file one of them.
-struct TNamedDiskFiles {
-    QSet<QString> files;
-    QSet<QString> pageFolders;
-};
-
-TNamedDiskFiles &namedDiskFiles()
-{
-    static TNamedDiskFiles named;
-    return named;
-}
-
-void nameDiskFile(const QString &name)
-{
-    TNamedDiskFiles &named = namedDiskFiles();
-    const QString file = resolvedFile(name);
-    if (file.isEmpty())
-        return;
-    named.files.insert(file);
-    const QString ext = ExtractFileExt(name).toLower();
-    if (ext == QLatin1String(".htm") || ext == QLatin1String(".html"))
-        named.pageFolders.insert(QFileInfo(file).path());
-}
-
-bool diskFileNamed(const QString &resolved)
-{
-    const TNamedDiskFiles &named = namedDiskFiles();
-    if (named.files.contains(resolved))
-        return true;
-    for (const QString &folder : named.pageFolders)
-        if (insideFolder(resolved, folder))
-            return true;
-    return false;
-}
-
-// A name is served from the archive as it stands; from the disk only when the file it leads to,
-// symbolic links followed, lies in the program folder or is one the program named. "..\\" steps
-// that a page writes into a URL, and links that point out of the course, lead nowhere.
-bool contentServed(const QString &name)
-{
-    if (!IsAbsoluteName(name) && FindEntry(name) != -1)
-        return true;
-    if (IsAbsoluteName(name) && FindEntry(StripArchiveFolder(name, ArchiveFolder())) != -1
-        && insideFolder(QDir::cleanPath(slashed(name)), QDir::cleanPath(slashed(ArchiveFolder()))))
-        return true;
-    const QString file = resolvedFile(name);
-    if (file.isEmpty() || !QFileInfo(file).isFile())
-        return false;
-    return insideFolder(file, resolvedFolder(ProgramFolder())) || diskFileNamed(file);
-}
-
-// Generated pages may write full names with the program folder in front once more (the image
-// strip's thumbnails do), which a page in the program folder turns into a course name that
-// repeats the folder. Dropping the repeated folder gives the archive's own name back.
-QString withoutProgramFolder(QString name)
-{
-    QString folder = ProgramFolder();
-    folder.replace(u'/', u'\\');
-    while (!folder.isEmpty() && folder.front() == u'\\')
-        folder.remove(0, 1);
-    if (folder.isEmpty())
-        return name;
-    for (;;) {
-        while (!name.isEmpty() && IsPathDelimiter(name.front()))
-            name.remove(0, 1);
-        QString slashedName = name;
-        slashedName.replace(u'/', u'\\');
-        if (!slashedName.startsWith(folder, Qt::CaseInsensitive))
-            return name;
-        name.remove(0, folder.size());
-    }
 }
 
 // An HTML page with the policy in front of its content; other files as they are.
@@ -169,6 +83,84 @@ TContentReply playerFile(const QUrl &url)
 
 } // namespace
 
+// Files outside the course's folder that the program itself named (a page, a picture or a movie
+// it was told to show), and the folders of such pages, whose pictures and style sheets they use. A
+// page may read nothing else of the machine's disk. Kept as resolved paths, so a link in the
+// course cannot make another file one of them.
+struct TPageScheme::TState {
+    struct TGeneratedPage {
+        QByteArray bytes;
+        QByteArray mimeType;
+    };
+    QHash<QString, TGeneratedPage> generated;
+    QSet<QString> files;
+    QSet<QString> pageFolders;
+
+    bool named(const QString &resolved) const
+    {
+        if (files.contains(resolved))
+            return true;
+        for (const QString &folder : pageFolders)
+            if (insideFolder(resolved, folder))
+                return true;
+        return false;
+    }
+};
+
+TPageScheme::TPageScheme(const TCourseContent &content) : m_content(content), d(std::make_unique<TState>()) {}
+
+TPageScheme::~TPageScheme() = default;
+
+void TPageScheme::Allow(const QString &fileName)
+{
+    const QString file = resolvedFile(m_content, fileName);
+    if (file.isEmpty())
+        return;
+    d->files.insert(file);
+    const QString ext = ExtractFileExt(fileName).toLower();
+    if (ext == QLatin1String(".htm") || ext == QLatin1String(".html"))
+        d->pageFolders.insert(QFileInfo(file).path());
+}
+
+// A name is served from the archive as it stands; from the disk only when the file it leads to,
+// symbolic links followed, lies in the course's folder or is one the program named. "..\\" steps
+// that a page writes into a URL, and links that point out of the course, lead nowhere.
+bool TPageScheme::served(const QString &name) const
+{
+    if (!IsAbsoluteName(name) && m_content.find(name) != -1)
+        return true;
+    const QString archiveFolder = m_content.folder();
+    if (IsAbsoluteName(name) && m_content.find(StripArchiveFolder(name, archiveFolder)) != -1
+        && insideFolder(QDir::cleanPath(slashed(name)), QDir::cleanPath(slashed(archiveFolder))))
+        return true;
+    const QString file = resolvedFile(m_content, name);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    return insideFolder(file, resolvedFolder(m_content.rootFolder())) || d->named(file);
+}
+
+// Generated pages may write full names with the course's folder in front once more (the image
+// strip's thumbnails do), which a page in the course's folder turns into a course name that
+// repeats the folder. Dropping the repeated folder gives the archive's own name back.
+QString TPageScheme::withoutCourseFolder(QString name) const
+{
+    QString folder = m_content.rootFolder();
+    folder.replace(u'/', u'\\');
+    while (!folder.isEmpty() && folder.front() == u'\\')
+        folder.remove(0, 1);
+    if (folder.isEmpty())
+        return name;
+    for (;;) {
+        while (!name.isEmpty() && IsPathDelimiter(name.front()))
+            name.remove(0, 1);
+        QString slashedName = name;
+        slashedName.replace(u'/', u'\\');
+        if (!slashedName.startsWith(folder, Qt::CaseInsensitive))
+            return name;
+        name.remove(0, folder.size());
+    }
+}
+
 void RegisterTutorScheme()
 {
     // The module registers the scheme as it loads; loaded before the application object, it
@@ -176,10 +168,10 @@ void RegisterTutorScheme()
     LoadWebEngine();
 }
 
-TContentReply ServeContent(const QUrl &url)
+TContentReply TPageScheme::Serve(const QUrl &url) const
 {
     TContentReply reply;
-    if (const auto it = generatedPages().constFind(pageKey(url)); it != generatedPages().cend()) {
+    if (const auto it = d->generated.constFind(pageKey(url)); it != d->generated.cend()) {
         reply.found = true;
         reply.mimeType = it->mimeType;
         reply.bytes = it->bytes;
@@ -190,11 +182,11 @@ TContentReply ServeContent(const QUrl &url)
     // Pictures and style sheets that a page lacks fail quietly; only a page load is reported,
     // and that is checked before the view navigates.
     QString name = ContentName(url);
-    if (!name.isEmpty() && !contentServed(name))
-        name = withoutProgramFolder(name);
-    if (name.isEmpty() || !contentServed(name))
+    if (!name.isEmpty() && !served(name))
+        name = withoutCourseFolder(name);
+    if (name.isEmpty() || !served(name))
         return reply;
-    const TPack pack(name);
+    const TPack pack(m_content, name);
     reply.found = true;
     reply.bytes = pack.bytes();
     reply.mimeType = ContentMimeType(name, reply.bytes);
@@ -226,13 +218,13 @@ QUrl PlayerUrl(const QString &fileName)
     return url;
 }
 
-QUrl ContentUrl(const QString &fileName)
+QUrl TPageScheme::ContentUrl(const QString &fileName) const
 {
     QUrl url;
     url.setScheme(QString::fromLatin1(schemeName));
     QString name = fileName;
     if (IsAbsoluteName(name)) {
-        const QString folder = ProgramFolder();
+        const QString folder = m_content.rootFolder();
         // Exactly: a sibling folder whose name differs from the course's only in letter case is
         // another folder, not the course.
         if (slashed(name).startsWith(slashed(folder))) {
@@ -243,7 +235,6 @@ QUrl ContentUrl(const QString &fileName)
                 path.prepend(u'/'); // "C:/x" keeps its drive as the first path segment
             url.setHost(diskHost);
             url.setPath(path, QUrl::DecodedMode);
-            nameDiskFile(name);
             return url;
         }
     }
@@ -299,18 +290,40 @@ QByteArray ContentMimeType(const QString &fileName, const QByteArray &bytes)
     return types.value(ext, QByteArrayLiteral("application/octet-stream"));
 }
 
-QUrl RegisterGeneratedPage(const QByteArray &bytes, const QByteArray &mimeType, const QString &baseFolder,
-                           const QByteArray &contentPolicy)
+QUrl TPageScheme::RegisterGeneratedPage(const QByteArray &bytes, const QByteArray &mimeType, const QString &baseFolder,
+                                        const QByteArray &contentPolicy)
 {
+    // Numbered across every scheme of the program: the browser engine never sees one URL stand for
+    // two pages.
     static int counter = 0;
-    const QString folder = AddBackslash(baseFolder.isEmpty() ? ProgramFolder() : ResolvePath(baseFolder, ProgramFolder()));
+    const QString root = m_content.rootFolder();
+    const QString folder = AddBackslash(baseFolder.isEmpty() ? root : ResolvePath(baseFolder, root));
     const QUrl url = ContentUrl(folder + QStringLiteral("__generated_%1.htm").arg(++counter));
-    generatedPages().insert(pageKey(url), {withPagePolicy(bytes, mimeType, contentPolicy.isEmpty() ? CoursePagePolicy() : contentPolicy),
-                                           mimeType});
+    const QByteArray policy = contentPolicy.isEmpty() ? CoursePagePolicy() : contentPolicy;
+    d->generated.insert(pageKey(url), {withPagePolicy(bytes, mimeType, policy), mimeType});
     return url;
 }
 
-void ReleaseGeneratedPage(const QUrl &url)
+void TPageScheme::ReleaseGeneratedPage(const QUrl &url)
 {
-    generatedPages().remove(pageKey(url));
+    d->generated.remove(pageKey(url));
+}
+
+namespace {
+
+TPageScheme *servedScheme = nullptr;
+
+} // namespace
+
+void SetServedScheme(TPageScheme *scheme)
+{
+    servedScheme = scheme;
+}
+
+TPageScheme &ServedScheme()
+{
+    if (servedScheme)
+        return *servedScheme;
+    static TPageScheme looseScheme(ContentOf(nullptr));
+    return looseScheme;
 }

@@ -171,7 +171,8 @@ TWebView *CreateWebView(QWidget *parent, TWebViewKind kind)
         return nullptr;
     }
     if (!engine.profile) {
-        engine.profile = engine.module->prepare(&ServeContent, engine.software);
+        engine.profile =
+            engine.module->prepare([](const QUrl &url) { return ServedScheme().Serve(url); }, engine.software);
         TraceStartup(QStringLiteral("profile made"));
     }
     return engine.module->createView(engine.profile, parent, kind);
