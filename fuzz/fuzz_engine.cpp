@@ -5,6 +5,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
@@ -127,7 +128,7 @@ QString valueFor(FuzzedDataProvider &in, const TKeyRule &rule)
     case TKeyValue::File:
     case TKeyValue::DiskFile:
         return pick(in, QStringList{QStringLiteral("pic.bmp"), QStringLiteral("list.txt"), QStringLiteral("none.txt"),
-                                    QStringLiteral("..\\list.txt"), QStringLiteral("")});
+                                    QStringLiteral("..\list.txt"), QStringLiteral("")});
     case TKeyValue::FieldList:
         return pick(in, QStringList{QStringLiteral("pic.bmp"), QStringLiteral("pic.bmp*list.txt"),
                                     QStringLiteral("big*skin.qss"), QStringLiteral("pic.bmp*1*2")});
@@ -215,7 +216,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static TCountedMessages counted;
     static const TMessagesInUse inUse(counted);
     static QTemporaryDir folder;
-    folderPath = folder.path();
+    // The course sits one folder down, so that a name climbing out of it ("..\list.txt") is looked
+    // for in a folder of the target's own: in the machine's temporary folder every such lookup
+    // listed its thousands of entries, slowing each input a hundredfold and growing the memory.
+    folderPath = folder.path() + QStringLiteral("/course");
+    QDir().mkpath(folderPath);
     qputenv("XDG_CONFIG_HOME", (folderPath + QStringLiteral("/config")).toLocal8Bit());
     writeFixtureFiles(folderPath);
     SetProgramFolder(folderPath);

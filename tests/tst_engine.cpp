@@ -18,6 +18,7 @@
 #include "skLayout.h"
 #include "skPanel.h"
 #include "skPopMenu.h"
+#include "skScrollBox.h"
 #include "skSpeedButton.h"
 #include "skStractPrivate.h"
 #include "skUseStract.h"
@@ -443,6 +444,26 @@ private slots:
         QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(e->Get<TSkButton>("h")->isHidden());
         QCOMPARE(e->Get<TSkButton>("h")->cursor().shape(), Qt::WaitCursor);
+    }
+
+    // A child far above a scroll box's content, kept in proportion to it, left the content each
+    // time the content was fitted to it and came back the next: the fitting ran inside itself
+    // until the stack was gone. The content now settles, holding what it can.
+    void scrollBoxChildOutOfReach()
+    {
+        Fixture f;
+        f.load("struct_main.txt", "[frm]\ntype=form\nmin_height=1\n[b]\ntype=scroll_box\nanchor=0 0 0 0\n"
+                                  "[e]\ntype=spin_edit\nmaster=b\ntop=-2147483648\nmax=\ntop=\n");
+        auto *box = f.form->findChild<TSkScrollBox *>();
+        QVERIFY(box);
+        f.form->resize(0, 0);
+        f.form->show();
+        for (const QSize &size : {QSize(0, 0), QSize(300, 1), QSize(640, 480), QSize(1, 900)}) {
+            f.form->resize(size);
+            QCoreApplication::processEvents();
+            QVERIFY(box->Content()->width() >= box->viewport()->width());
+            QVERIFY(box->Content()->height() >= box->viewport()->height());
+        }
     }
 
     void skins()

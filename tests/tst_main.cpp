@@ -1003,7 +1003,7 @@ void TestMain::listeningLimit()
     answer(true);
     m_main->MainCommand({QStringLiteral("play*test\\snd\\listen1.wav")});
     QCOMPARE(m_main->SoundCounts.value(QStringLiteral("test\\snd\\listen1.wav")), 1);
-    QVERIFY(sound->Player->IsOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(sound->Player->IsOpen(), 10000);
     QVERIFY(!sound->isVisible());
 
     answer(true);

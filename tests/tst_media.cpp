@@ -22,6 +22,18 @@ TTestCourse course;
 namespace {
 const QString kTone = QStringLiteral("snd\\tone.wav");
 const QString kClip = QStringLiteral("video\\clip.avi");
+
+// Opens the file and waits for the player's answer: true once it is open.
+bool openSettled(TMediaPlayer &player, const QString &name)
+{
+    QSignalSpy opened(&player, &TMediaPlayer::opened);
+    if (!player.Open(name))
+        return false;
+    QDeadlineTimer deadline(10000);
+    while (player.IsOpening() && !deadline.hasExpired())
+        QTest::qWait(5);
+    return opened.count() == 1 && player.IsOpen() && player.FileName() == name;
+}
 } // namespace
 
 class TestMedia : public QObject {
@@ -35,6 +47,9 @@ private slots:
     void nothingLoaded();
     void unplayableFile_data();
     void unplayableFile();
+    void commandsWhileOpening_data();
+    void commandsWhileOpening();
+    void openReplacedOrGivenUp();
     void videoFillsTheDisplay();
     void displayGoneWhilePlaying();
     void otherBackendWithoutSoundDevice();
@@ -74,7 +89,7 @@ void TestMedia::playsToTheEnd()
     TMediaPlayer player(&m_courseWindow);
     QSignalSpy ended(&player, &TMediaPlayer::mediaEnded);
     QSignalSpy errors(&player, &TMediaPlayer::errorOccurred);
-    QVERIFY2(player.Open(kTone), qPrintable(player.ErrorText()));
+    QVERIFY2(openSettled(player, kTone), qPrintable(player.ErrorText()));
     QVERIFY(player.IsOpen());
     QCOMPARE(player.FileName(), kTone);
     QVERIFY(!player.HasVideo());
@@ -100,7 +115,7 @@ void TestMedia::playsToTheEnd()
 void TestMedia::pauseTwiceResumes()
 {
     TMediaPlayer player(&m_courseWindow);
-    QVERIFY(player.Open(kTone));
+    QVERIFY(openSettled(player, kTone));
     player.Play();
     QTRY_VERIFY_WITH_TIMEOUT(player.Position() > 0, 3000);
 
@@ -111,7 +126,7 @@ void TestMedia::pauseTwiceResumes()
     // While another player plays the whole tone, the paused one stays where it was.
     {
         TMediaPlayer other(&m_courseWindow);
-        QVERIFY(other.Open(kTone));
+        QVERIFY(openSettled(other, kTone));
         QSignalSpy otherEnded(&other, &TMediaPlayer::mediaEnded);
         other.Play();
         QVERIFY(otherEnded.wait(30000));
@@ -127,7 +142,7 @@ void TestMedia::pauseTwiceResumes()
 void TestMedia::stopAndSeek()
 {
     TMediaPlayer player(&m_courseWindow);
-    QVERIFY(player.Open(kTone));
+    QVERIFY(openSettled(player, kTone));
     player.Play();
     QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 100, 3000);
     player.Stop();
@@ -194,13 +209,20 @@ void TestMedia::unplayableFile()
     TMediaPlayer player(&m_courseWindow);
     // A sound long enough that it is still playing however slowly the bad file is refused.
     const QString longTone = QStringLiteral("snd\\long.wav");
-    QVERIFY(player.Open(longTone));
+    QVERIFY(openSettled(player, longTone));
     player.Play();
     QTRY_VERIFY_WITH_TIMEOUT(player.Position() > 0, 3000);
     QSignalSpy errors(&player, &TMediaPlayer::errorOccurred);
     QSignalSpy lengths(&player, &TMediaPlayer::lengthChanged);
 
-    QVERIFY(!player.Open(name));
+    // A file the archive has is opened in the background, and the sound before plays on.
+    QCOMPARE(player.Open(name), !missing);
+    if (!missing) {
+        QVERIFY(player.IsOpening());
+        QVERIFY(player.Playing());
+        QVERIFY(errors.wait(10000));
+    }
+    QVERIFY(!player.IsOpening());
     QVERIFY(player.ErrorText().endsWith(QStringLiteral("\r\n") + name));
     if (missing) {
         // The archive has told the user; a second message would repeat it.
@@ -220,6 +242,102 @@ void TestMedia::unplayableFile()
     QCOMPARE(errors.count(), missing ? 0 : 1);
 }
 
+void TestMedia::commandsWhileOpening_data()
+{
+    QTest::addColumn<QString>("commands");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<qint64>("from");
+    QTest::newRow("play") << "play" << "playing" << qint64(0);
+    QTest::newRow("play, pause") << "play pause" << "paused" << qint64(0);
+    QTest::newRow("play, pause twice") << "play pause pause" << "playing" << qint64(0);
+    QTest::newRow("pause alone") << "pause" << "stopped" << qint64(0);
+    QTest::newRow("play, stop") << "play stop" << "stopped" << qint64(0);
+    QTest::newRow("seek, play") << "seek play" << "playing" << qint64(300);
+    QTest::newRow("seek, pause of a play") << "play seek pause" << "paused" << qint64(300);
+    QTest::newRow("seek, stop") << "play seek stop" << "stopped" << qint64(0);
+}
+
+// Commands given while a file opens are kept for it; the sound before plays on until then.
+void TestMedia::commandsWhileOpening()
+{
+    QFETCH(QString, commands);
+    QFETCH(QString, state);
+    QFETCH(qint64, from);
+    TMediaPlayer player(&m_courseWindow);
+    const QString longTone = QStringLiteral("snd\\long.wav");
+    QVERIFY(openSettled(player, longTone));
+    player.Play();
+    QSignalSpy opened(&player, &TMediaPlayer::opened);
+    QSignalSpy errors(&player, &TMediaPlayer::errorOccurred);
+
+    QVERIFY(player.Open(kTone));
+    for (const QString &command : commands.split(u' ')) {
+        if (command == QLatin1String("play"))
+            player.Play();
+        else if (command == QLatin1String("pause"))
+            player.Pause();
+        else if (command == QLatin1String("stop"))
+            player.Stop();
+        else
+            player.Seek(300);
+    }
+    QVERIFY(player.IsOpening());
+    QCOMPARE(player.FileName(), longTone);
+    QVERIFY(player.Playing());
+
+    QVERIFY(opened.wait(10000));
+    QCOMPARE(player.FileName(), kTone);
+    QCOMPARE(player.Playing(), state == QLatin1String("playing"));
+    QCOMPARE(player.Paused(), state == QLatin1String("paused"));
+    if (state == QLatin1String("playing"))
+        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= from + 20, 3000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(player.Position() - from) <= 20, 1000);
+    QCOMPARE(errors.count(), 0);
+}
+
+// A newer file replaces one still opening, a missing one does not; closing or destroying the
+// player gives the opening up.
+void TestMedia::openReplacedOrGivenUp()
+{
+    MessageCapture messages;
+    TMediaPlayer player(&m_courseWindow);
+    QSignalSpy opened(&player, &TMediaPlayer::opened);
+    QSignalSpy errors(&player, &TMediaPlayer::errorOccurred);
+    QVERIFY(player.Open(kClip));
+    player.Play();
+    QVERIFY(player.Open(kTone));
+    QVERIFY(!player.Open(QStringLiteral("snd\\nowhere.wav")));
+    QVERIFY(player.IsOpening());
+    QTRY_VERIFY_WITH_TIMEOUT(!player.IsOpening(), 10000);
+    QCOMPARE(player.FileName(), kTone);
+    QVERIFY(!player.HasVideo());
+    // The play was the clip's.
+    QVERIFY(!player.Playing());
+    QTest::qWait(200);
+    QCOMPARE(opened.count(), 1);
+
+    QVERIFY(player.Open(kClip));
+    player.Play();
+    player.Close();
+    QVERIFY(!player.IsOpen());
+    QVERIFY(!player.IsOpening());
+    QTest::qWait(300);
+    QCOMPARE(opened.count(), 1);
+    QVERIFY(!player.Playing());
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(messages.texts.size(), 1); // the archive's, for the missing file
+
+    for (const QString &name : {kClip, QStringLiteral("snd\\text.mp3")}) {
+        auto *gone = new TMediaPlayer(&m_courseWindow);
+        QVERIFY(gone->Open(name));
+        gone->Play();
+        delete gone;
+    }
+    QTest::qWait(300);
+    QCOMPARE(messages.texts.size(), 1);
+}
+
 void TestMedia::videoFillsTheDisplay()
 {
     QWidget surface;
@@ -233,7 +351,7 @@ void TestMedia::videoFillsTheDisplay()
     QCOMPARE(video->parentWidget(), &surface);
     QVERIFY(!video->isVisible());
 
-    QVERIFY2(player.Open(kClip), qPrintable(player.ErrorText()));
+    QVERIFY2(openSettled(player, kClip), qPrintable(player.ErrorText()));
     QVERIFY(player.HasVideo());
     QVERIFY2(qAbs(player.Length() - 1000) <= 50, qPrintable(QString::number(player.Length())));
     QVERIFY(video->isVisible());
@@ -249,9 +367,9 @@ void TestMedia::videoFillsTheDisplay()
     QTRY_VERIFY_WITH_TIMEOUT(qBlue(centre()) > 200 && qRed(centre()) < 60, 3000);
 
     // A sound leaves the surface to whatever it shows itself.
-    QVERIFY(player.Open(kTone));
+    QVERIFY(openSettled(player, kTone));
     QVERIFY(!video->isVisible());
-    QVERIFY(player.Open(kClip));
+    QVERIFY(openSettled(player, kClip));
     QVERIFY(video->isVisible());
     player.Close();
     QVERIFY(!video->isVisible());
@@ -269,7 +387,7 @@ void TestMedia::displayGoneWhilePlaying()
     surface->resize(100, 80);
     surface->show();
     player.SetDisplay(surface);
-    QVERIFY(player.Open(kClip));
+    QVERIFY(openSettled(player, kClip));
     player.Play();
     QTest::qWait(200);
     delete surface;
@@ -277,7 +395,7 @@ void TestMedia::displayGoneWhilePlaying()
     QVERIFY(!player.VideoWidget());
     QSignalSpy ended(&player, &TMediaPlayer::mediaEnded);
     QVERIFY(ended.wait(5000));
-    QVERIFY(player.Open(kClip));
+    QVERIFY(openSettled(player, kClip));
     player.Close();
 }
 
@@ -308,7 +426,7 @@ void TestMedia::otherBackendWithoutSoundDevice()
 void TestMedia::openAndPlayBriefly()
 {
     TMediaPlayer player(&m_courseWindow);
-    QVERIFY2(player.Open(kTone), qPrintable(player.ErrorText()));
+    QVERIFY2(openSettled(player, kTone), qPrintable(player.ErrorText()));
     player.Play();
     QTest::qWait(300);
     player.Pause();

@@ -85,6 +85,15 @@ bool holdsWhilePageDraws(QWebEnginePage *page, int frames, const std::function<b
     return drawn >= frames && holds();
 }
 
+// Waits for the medium the player is opening: true once it is open.
+bool settled(TMediaPlayer *player)
+{
+    QDeadlineTimer deadline(10000);
+    while (player->IsOpening() && !deadline.hasExpired())
+        QTest::qWait(5);
+    return player->IsOpen() && !player->IsOpening();
+}
+
 } // namespace
 
 class TestMediaControls : public QObject {
@@ -98,6 +107,7 @@ private slots:
     void mediaStopWithNothingLoadedOnlyResetsTheSlider();
     void mediaFileThePlayerRejects();
     void mediaSliderSendsItsPositions();
+    void mediaCommandsWhileOpening();
 
     void gifSameNameReadOnce();
     void gifDragsAMovingWindow();
@@ -187,6 +197,7 @@ void TestMediaControls::mediaPauseTwiceResumesWithTheSliderStill()
     m_engine->ExecuteCommandString(QStringLiteral("media_load*snd*snd\\tone.wav"));
     QCOMPARE(messages.texts, QStringList());
     TMediaPlayer *player = m_media->Player();
+    QVERIFY(settled(player));
     QVERIFY(player->Playing());
     QCOMPARE(m_media->MediaFile, QStringLiteral("snd\\tone.wav"));
     QVERIFY(qAbs(m_bar->maximum() - 3000) <= 50);
@@ -237,10 +248,13 @@ void TestMediaControls::mediaFileThePlayerRejects()
 {
     MessageCapture messages;
     m_engine->ExecuteCommandString(QStringLiteral("media_load*snd*snd\\tone.wav"));
+    QVERIFY(settled(m_media->Player()));
     QVERIFY(m_media->Player()->Playing());
 
     m_engine->ExecuteCommandString(QStringLiteral("media_load*snd*snd\\text.wav"));
-    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(m_media->Player()->IsOpening());
+    QTRY_COMPARE_WITH_TIMEOUT(messages.texts.size(), 1, 10000);
+    QVERIFY(!m_media->Player()->IsOpening());
     QVERIFY2(messages.texts.first().contains(QStringLiteral("text.wav")), qPrintable(messages.texts.first()));
     QCOMPARE(m_media->MediaFile, QStringLiteral("snd\\tone.wav"));
     QVERIFY(m_media->Player()->Playing());
@@ -259,6 +273,7 @@ void TestMediaControls::mediaSliderSendsItsPositions()
 {
     m_engine->ExecuteCommandString(QStringLiteral("media_load*snd*snd\\tone.wav"));
     m_engine->ExecuteCommandString(QStringLiteral("media_pause*snd"));
+    QVERIFY(settled(m_media->Player()));
     m_bar->setValue(1000);
     const QPoint at(m_bar->width() * 3 / 4, m_bar->height() / 2);
     QTest::mousePress(m_bar, Qt::LeftButton, {}, at);
@@ -271,6 +286,38 @@ void TestMediaControls::mediaSliderSendsItsPositions()
     QVERIFY(m_media->TrackTimer.isActive());
     QVERIFY2(qAbs(m_media->Player()->Position() - released) < 300, qPrintable(QString::number(m_media->Player()->Position())));
     m_engine->ExecuteCommandString(QStringLiteral("media_stop*snd"));
+}
+
+// A stop given while the file opens holds it stopped with the slider at rest; a player whose
+// file is still opening can go with its window.
+void TestMediaControls::mediaCommandsWhileOpening()
+{
+    MessageCapture messages;
+    TMediaPlayer *player = m_media->Player();
+    m_engine->ExecuteCommandString(QStringLiteral("media_load*snd*snd\\tone.wav"));
+    m_engine->ExecuteCommandString(QStringLiteral("media_stop*snd"));
+    QVERIFY(settled(player));
+    QCOMPARE(m_media->MediaFile, QStringLiteral("snd\\tone.wav"));
+    QVERIFY(!player->Playing());
+    QVERIFY(!m_media->TrackTimer.isActive());
+    QCOMPARE(m_bar->value(), 0);
+    m_engine->ExecuteCommandString(QStringLiteral("media_play*snd"));
+    QVERIFY(player->Playing());
+    QVERIFY(m_media->TrackTimer.isActive());
+    m_engine->ExecuteCommandString(QStringLiteral("media_stop*snd"));
+
+    for (const QString &name : {QStringLiteral("snd\\tone.wav"), QStringLiteral("snd\\text.wav")}) {
+        auto *form = new TSkForm;
+        SetContentOf(form, &course);
+        auto *media = new TSkMedia(form, form);
+        media->SetTrackBar(new TSkTrackBar(form));
+        media->LoadMedia(name);
+        QVERIFY(media->Player()->IsOpening());
+        media->PlayMedia();
+        delete form;
+    }
+    QTest::qWait(300);
+    QCOMPARE(messages.texts, QStringList());
 }
 
 void TestMediaControls::gifSameNameReadOnce()

@@ -31,6 +31,12 @@ TSkMedia::TSkMedia(QObject *owner, QWidget *display)
         if (TrackBar)
             TrackBar->setMaximum(sliderValue(ms));
     });
+    connect(m_player, &TMediaPlayer::opened, this, [this] {
+        MediaFile = m_opening;
+        // A pause or stop given while the file opened leaves the slider where it is.
+        if (TrackBar && m_player->Playing())
+            TrackTimer.start();
+    });
 }
 
 const TKeyTable &TSkMedia::Keys()
@@ -56,11 +62,8 @@ void TSkMedia::LoadMedia(const QString &fileName)
         return;
     if (!m_player->Open(ProgramPath(fileName)))
         return;
-    MediaFile = fileName;
-    if (TrackBar) {
-        TrackBar->setMaximum(sliderValue(m_player->Length()));
-        TrackTimer.start();
-    }
+    m_opening = fileName;
+    // Carried out by the player once the file is open.
     m_player->Play();
 }
 
@@ -79,8 +82,7 @@ void TSkMedia::PauseMedia()
 void TSkMedia::StopMedia()
 {
     TrackTimer.stop();
-    if (m_player->IsOpen())
-        m_player->Stop();
+    m_player->Stop();
     if (TrackBar)
         TrackBar->setValue(0);
 }

@@ -21,8 +21,8 @@ public:
     static const TKeyTable &Keys();
     const TKeyTable &OwnKeys() const override { return Keys(); }
 
-    // Opens the file and plays it. A file the player cannot open shows the player's reason and
-    // leaves the medium loaded before as it was.
+    // Opens the file and plays it once it is open; MediaFile names it from then on. A file the
+    // player cannot open shows the player's reason and leaves the medium loaded before as it was.
     void LoadMedia(const QString &fileName);
     void PlayMedia();
     // Pauses, or resumes a paused medium; the slider stops following either way.
@@ -49,4 +49,5 @@ private:
     void send(const QString &command);
 
     TMediaPlayer *m_player;
+    QString m_opening;
 };

@@ -4,6 +4,7 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QScopedValueRollback>
 
 #include "skControlUtil.h"
 #include "skLayout.h"
@@ -55,19 +56,31 @@ void TSkScrollBox::resizeEvent(QResizeEvent *event)
     fitContent();
 }
 
-void TSkScrollBox::fitContent()
+QSize TSkScrollBox::contentSize() const
 {
-    QWidget *content = widget();
-    if (!content)
-        return;
     QRect bounds;
-    for (QObject *object : content->children()) {
+    for (QObject *object : widget()->children()) {
         auto *child = qobject_cast<QWidget *>(object);
         if (child && !child->isHidden() && !child->isWindow() && SkLayout::Align(child) == TAlign::None)
             bounds |= child->geometry();
     }
     const QSize room = viewport()->size();
-    const QSize wanted(qMax(room.width(), bounds.right() + 1), qMax(room.height(), bounds.bottom() + 1));
-    if (content->size() != wanted)
+    return QSize(qMax(room.width(), bounds.right() + 1), qMax(room.height(), bounds.bottom() + 1));
+}
+
+void TSkScrollBox::fitContent()
+{
+    QWidget *content = widget();
+    // Resizing the content lays its children out again, and a child kept in proportion to the
+    // content can move out of it once more, or back and forth for ever: the fit is tried a few
+    // times here, never from inside itself.
+    if (!content || m_fitting)
+        return;
+    const QScopedValueRollback fitting(m_fitting, true);
+    for (int pass = 0; pass < kFitPasses; ++pass) {
+        const QSize wanted = contentSize();
+        if (content->size() == wanted)
+            break;
         content->resize(wanted);
+    }
 }

@@ -20,5 +20,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static constexpr int kFitPasses = 4;
+    QSize contentSize() const;
     void fitContent();
+
+    bool m_fitting = false;
 };

@@ -3,7 +3,6 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QEvent>
-#include <QEventLoop>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainter>
@@ -69,6 +68,19 @@ private:
 } // namespace
 
 struct TMediaPlayer::Medium {
+    ~Medium()
+    {
+        if (!player)
+            return;
+        player->stop();
+        player->setVideoOutput(nullptr);
+        // Qt 6.4's GStreamer player tears its decoder down while it is itself half destroyed, and
+        // the decoder's last pad then calls back into it (a crash now and then); a player without
+        // a source has no decoder left to do that.
+        player->setSourceDevice(nullptr);
+    }
+
+    quint64 serial = 0;
     QString fileName;
     std::unique_ptr<TPack> data;
     std::unique_ptr<QAudioOutput> audio;
@@ -85,6 +97,14 @@ bool TMediaPlayer::SoundDeviceAvailable()
 TMediaPlayer::TMediaPlayer(QObject *parent)
     : QObject(parent)
 {
+    m_openTimer.setSingleShot(true);
+    m_openTimer.setInterval(kOpenTimeoutMs);
+    // A backend still loading by then gets the benefit of the doubt; a later failure is
+    // signalled like any error during playback.
+    connect(&m_openTimer, &QTimer::timeout, this, [this] {
+        if (m_pending)
+            settle(m_pending->serial);
+    });
 }
 
 TMediaPlayer::~TMediaPlayer()
@@ -94,77 +114,97 @@ TMediaPlayer::~TMediaPlayer()
 
 bool TMediaPlayer::Open(const QString &fileName)
 {
-    // A second open from inside the wait of the first would pull the medium out from under it.
-    if (fileName.isEmpty() || m_opening)
+    if (fileName.isEmpty())
         return false;
-    m_opening = true;
-    std::unique_ptr<Medium> medium = load(fileName);
-    m_opening = false;
-    if (!medium)
-        return false;
-    Close();
-    m_medium = std::move(medium);
-    m_error.clear();
-    attach(*m_medium);
-    placeVideo();
-    emit lengthChanged(Length());
-    emit positionChanged(0);
-    return true;
-}
-
-std::unique_ptr<TMediaPlayer::Medium> TMediaPlayer::load(const QString &fileName)
-{
     auto medium = std::make_unique<Medium>();
+    medium->serial = ++m_serial;
     medium->fileName = fileName;
     const TCourseContent &content = ContentOf(this);
     medium->data = std::make_unique<TPack>(content, fileName);
     if (medium->data->bytes().isEmpty() && !content.exists(fileName)) {
         // The content has reported "Не найден файл" already, as it does for every reader.
         m_error = QStringLiteral("Не найден файл \r\n") + fileName;
-        return nullptr;
+        return false;
     }
 
+    dropPending();
     medium->player = std::make_unique<QMediaPlayer>();
     QMediaPlayer *player = medium->player.get();
     if (attachAudioOutput()) {
         medium->audio = std::make_unique<QAudioOutput>();
         player->setAudioOutput(medium->audio.get());
     }
+    m_pending = std::move(medium);
+    watchOpening(*m_pending);
+    m_openTimer.start();
+    // The name goes along only for its extension, which some backends read as the format hint.
+    player->setSourceDevice(m_pending->data.get(), QUrl::fromLocalFile(ExtractFileName(fileName)));
+    return true;
+}
 
-    QEventLoop wait;
-    bool settled = false;
-    auto settle = [&] {
-        settled = true;
-        wait.quit();
-    };
-    connect(player, &QMediaPlayer::mediaStatusChanged, &wait, [&](QMediaPlayer::MediaStatus status) {
+void TMediaPlayer::watchOpening(Medium &medium)
+{
+    QMediaPlayer *player = medium.player.get();
+    const quint64 serial = medium.serial;
+    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, serial](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia
             || status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
-            settle();
+            settleLater(serial);
     });
-    connect(player, &QMediaPlayer::errorOccurred, &wait, [&](QMediaPlayer::Error, const QString &text) {
+    connect(player, &QMediaPlayer::errorOccurred, this, [this, &medium](QMediaPlayer::Error, const QString &text) {
         // The first error names the cause; the ones after it only say that the stream broke.
-        if (medium->error.isEmpty())
-            medium->error = text.isEmpty() ? player->errorString() : text;
-        settle();
+        if (medium.error.isEmpty())
+            medium.error = text.isEmpty() ? medium.player->errorString() : text;
+        settleLater(medium.serial);
     });
-    QTimer::singleShot(kOpenTimeoutMs, &wait, settle);
+}
 
-    // The name goes along only for its extension, which some backends read as the format hint.
-    const QUrl hint = QUrl::fromLocalFile(ExtractFileName(fileName));
-    player->setSourceDevice(medium->data.get(), hint);
-    if (!settled)
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
+// The backend reports from inside its own calls; the medium is taken or destroyed only once
+// they have returned.
+void TMediaPlayer::settleLater(quint64 serial)
+{
+    QMetaObject::invokeMethod(this, [this, serial] { settle(serial); }, Qt::QueuedConnection);
+}
 
+void TMediaPlayer::settle(quint64 serial)
+{
+    // A medium given up or settled already.
+    if (!m_pending || m_pending->serial != serial)
+        return;
+    m_openTimer.stop();
+    std::unique_ptr<Medium> medium = std::move(m_pending);
+    QMediaPlayer *player = medium->player.get();
+    disconnect(player, nullptr, this, nullptr);
     if (medium->error.isEmpty() && player->mediaStatus() == QMediaPlayer::InvalidMedia)
         medium->error = player->errorString();
     if (!medium->error.isEmpty() || player->mediaStatus() == QMediaPlayer::InvalidMedia) {
-        fail(medium->error, fileName);
-        return nullptr;
+        const QString reason = medium->error;
+        const QString fileName = medium->fileName;
+        medium.reset();
+        m_queued = {};
+        fail(reason, fileName);
+        return;
     }
-    // A backend still loading after the wait gets the benefit of the doubt; a later failure is
-    // signalled like any error during playback.
-    return medium;
+    closeCurrent();
+    m_medium = std::move(medium);
+    m_error.clear();
+    attach(*m_medium);
+    placeVideo();
+    emit lengthChanged(Length());
+    emit positionChanged(0);
+    runQueued();
+    emit opened();
+}
+
+void TMediaPlayer::runQueued()
+{
+    const Queued queued = std::exchange(m_queued, {});
+    if (queued.seek >= 0)
+        Seek(queued.seek);
+    if (queued.state == Queued::Playing)
+        m_medium->player->play();
+    else if (queued.state == Queued::Paused)
+        m_medium->player->pause();
 }
 
 void TMediaPlayer::fail(const QString &reason, const QString &fileName)
@@ -193,18 +233,28 @@ void TMediaPlayer::attach(Medium &medium)
         player->setVideoSink(m_sink);
 }
 
+void TMediaPlayer::dropPending()
+{
+    m_openTimer.stop();
+    m_queued = {};
+    if (!m_pending)
+        return;
+    std::unique_ptr<Medium> medium = std::move(m_pending);
+    disconnect(medium->player.get(), nullptr, this, nullptr);
+}
+
 void TMediaPlayer::Close()
+{
+    dropPending();
+    closeCurrent();
+}
+
+void TMediaPlayer::closeCurrent()
 {
     if (!m_medium)
         return;
     std::unique_ptr<Medium> medium = std::move(m_medium);
     disconnect(medium->player.get(), nullptr, this, nullptr);
-    medium->player->stop();
-    medium->player->setVideoOutput(nullptr);
-    // Qt 6.4's GStreamer player tears its decoder down while it is itself half destroyed, and the
-    // decoder's last pad then calls back into it (a crash now and then); a player without a
-    // source has no decoder left to do that.
-    medium->player->setSourceDevice(nullptr);
     medium.reset();
     if (m_video)
         static_cast<TVideoView *>(m_video.data())->Clear();
@@ -213,20 +263,30 @@ void TMediaPlayer::Close()
 
 void TMediaPlayer::Play()
 {
-    if (m_medium)
+    if (m_pending)
+        m_queued.state = Queued::Playing;
+    else if (m_medium)
         m_medium->player->play();
 }
 
 void TMediaPlayer::Pause()
 {
-    if (Playing())
+    if (m_pending) {
+        if (m_queued.state != Queued::Stopped)
+            m_queued.state = m_queued.state == Queued::Playing ? Queued::Paused : Queued::Playing;
+    } else if (Playing()) {
         m_medium->player->pause();
-    else if (Paused())
+    } else if (Paused()) {
         m_medium->player->play();
+    }
 }
 
 void TMediaPlayer::Stop()
 {
+    if (m_pending) {
+        m_queued = {};
+        return;
+    }
     if (!m_medium)
         return;
     m_medium->player->stop();
@@ -235,6 +295,10 @@ void TMediaPlayer::Stop()
 
 void TMediaPlayer::Seek(qint64 ms)
 {
+    if (m_pending) {
+        m_queued.seek = qMax<qint64>(0, ms);
+        return;
+    }
     if (!m_medium)
         return;
     const qint64 length = Length();

@@ -1,9 +1,15 @@
 #pragma once
 // TMediaPlayer plays one sound or video file of the course, read through the archive like every
 // other file, and draws video into a display widget of its owner's. Times are in milliseconds.
+//
+// A medium opens in the background: Open returns at once and `opened` or `errorOccurred` follows.
+// Until then the medium before plays on as it was and answers the queries, while Play, Pause,
+// Stop and Seek are kept for the new one and carried out once it is open; a failed open drops
+// them. A newer Open replaces one still under way.
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 class QVideoSink;
@@ -15,10 +21,11 @@ public:
     explicit TMediaPlayer(QObject *parent = nullptr);
     ~TMediaPlayer() override;
 
-    // Replaces the open medium by the file, stopped at its start. A file that cannot be played
-    // leaves the player as it was: false, with the reason in ErrorText(). A missing file has
-    // already been reported by the archive; anything else the player rejects is signalled.
+    // Starts opening the file, to replace the open medium stopped at its start. False at once for
+    // no name or a missing file (the archive has reported it; the reason is in ErrorText()); a
+    // file the player rejects leaves the player as it was and is signalled with its reason.
     bool Open(const QString &fileName);
+    // Closes the open medium and gives up one still opening.
     void Close();
     void Play();
     // Pauses a playing medium and resumes a paused one; a stopped medium stays stopped.
@@ -32,6 +39,7 @@ public:
     bool Playing() const;
     bool Paused() const;
     bool IsOpen() const { return bool(m_medium); }
+    bool IsOpening() const { return bool(m_pending); }
     bool HasVideo() const;
     QString FileName() const;
     QString ErrorText() const { return m_error; }
@@ -45,9 +53,12 @@ public:
     static bool SoundDeviceAvailable();
 
 signals:
+    // The medium asked for last is open, and the commands given meanwhile have been carried out.
+    void opened();
     void positionChanged(qint64 ms);
     void lengthChanged(qint64 ms);
     void mediaEnded();
+    // A file that failed to open, or a medium that broke while playing.
     void errorOccurred(const QString &text);
 
 protected:
@@ -55,16 +66,29 @@ protected:
 
 private:
     struct Medium;
-    std::unique_ptr<Medium> load(const QString &fileName);
+    // What the commands given while a medium opens leave it at.
+    struct Queued {
+        enum State { Stopped, Playing, Paused } state = Stopped;
+        qint64 seek = -1;
+    };
+    void watchOpening(Medium &medium);
+    void settleLater(quint64 serial);
+    void settle(quint64 serial);
+    void dropPending();
+    void closeCurrent();
+    void runQueued();
     void attach(Medium &medium);
     void fail(const QString &reason, const QString &fileName);
     void placeVideo();
 
     std::unique_ptr<Medium> m_medium;
+    std::unique_ptr<Medium> m_pending;
+    Queued m_queued;
+    QTimer m_openTimer;
+    quint64 m_serial = 0;
     QPointer<QWidget> m_surface;
     QPointer<QWidget> m_video;
     // The frames of every medium go through it to the display's video view.
     QVideoSink *m_sink = nullptr;
     QString m_error;
-    bool m_opening = false;
 };
