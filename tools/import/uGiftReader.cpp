@@ -246,7 +246,9 @@ bool TGiftParser::parseBlock(const TBlock &block)
     if (after.contains(u'{') || after.contains(u'}')) {
         // A second block on a line of its own is most often the next question with the blank line
         // between the two forgotten.
-        const bool nextLine = text.mid(close + 1, text.indexOf(u'{', close + 1) - close - 1).contains(u'\n');
+        static const QRegularExpression brace(QStringLiteral("[{}]"));
+        const qsizetype next = text.indexOf(brace, close + 1);
+        const bool nextLine = text.mid(close + 1, next - close - 1).contains(u'\n');
         return leaveOut(question, nextLine ? QStringLiteral("у вопроса может быть только один блок ответов; если со "
                                                             "следующей строки начинается новый вопрос, отделите его "
                                                             "пустой строкой")
