@@ -763,7 +763,6 @@ void PrintHtml(THtmlViewer *viewer)
     // recorder goes with the viewer, should the page's window close first.
     auto *recorder = new TPageRecorder(viewer, viewer);
     SetBusyCursor(true);
-    QTimer::singleShot(TPrnStatusForm::LayoutTimeoutMs, recorder, &TPageRecorder::Stop);
     QObject::connect(recorder, &TPageRecorder::layoutFinished, recorder, [recorder](TPageRecorder::TLayoutResult laidOut) {
         SetBusyCursor(false);
         recorder->deleteLater();
@@ -781,7 +780,7 @@ void PrintHtml(THtmlViewer *viewer)
         } catch (...) {
         }
     }, Qt::SingleShotConnection);
-    recorder->Layout();
+    recorder->Layout(TPrnStatusForm::LayoutTimeoutMs);
 }
 
 namespace {

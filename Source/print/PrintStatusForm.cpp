@@ -5,10 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
-#include <memory>
 
 #include "skForm.h"
 #include "skLabel.h"
@@ -107,23 +105,10 @@ void TPrnStatusForm::runJob(TJob job)
     if (job == TJob::Preview) {
         // The layout answers on the engine's time, while the window's own loop runs; one the engine
         // leaves unanswered counts as failed.
-        struct TLayoutWait {
-            QMetaObject::Connection finished;
-            bool timedOut = false;
-        };
-        auto wait = std::make_shared<TLayoutWait>();
-        const QPointer<TPageRecorder> recorder(MFPrinter);
-        wait->finished = connect(MFPrinter, &TPageRecorder::layoutFinished, this, [this, wait](TPageRecorder::TLayoutResult result) {
-            disconnect(wait->finished);
-            endJob(TJob::Preview, wait->timedOut || result == TPageRecorder::Failed || result == TPageRecorder::TimedOut);
-        });
-        QTimer::singleShot(LayoutTimeoutMs, this, [wait, recorder] {
-            if (!wait->finished || !recorder)
-                return;
-            wait->timedOut = true;
-            recorder->Stop();
-        });
-        MFPrinter->Layout();
+        connect(MFPrinter, &TPageRecorder::layoutFinished, this, [this](TPageRecorder::TLayoutResult result) {
+            endJob(TJob::Preview, result == TPageRecorder::Failed || result == TPageRecorder::TimedOut);
+        }, Qt::SingleShotConnection);
+        MFPrinter->Layout(LayoutTimeoutMs);
         return;
     }
     const TPageEvent event = [this](int page, bool &stop) { PageEvent(page, stop); };

@@ -119,10 +119,16 @@ QPageLayout TPageRecorder::DefaultPageLayout(QPageLayout::Orientation orientatio
     return layout;
 }
 
-void TPageRecorder::Layout()
+void TPageRecorder::Layout(int timeoutMs)
 {
     const quint64 job = ++m_job;
     m_busy = true;
+    if (timeoutMs > 0) {
+        QTimer::singleShot(timeoutMs, this, [this, job] {
+            if (job == m_job && m_busy)
+                finish(++m_job, TimedOut);
+        });
+    }
     bool stop = false;
     if (m_pageEvent)
         m_pageEvent(0, stop);
@@ -292,16 +298,10 @@ TPageRecorder::TLayoutResult TPageRecorder::LayoutNow(int timeoutMs)
             result = value;
             loop.quit();
         });
-    Layout();
-    if (!finished) {
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    Layout(timeoutMs);
+    if (!finished)
         loop.exec();
-    }
     disconnect(connection);
-    if (!finished) {
-        ++m_job; // the late answer of the engine must not replace the pages kept
-        m_busy = false;
-    }
     return result;
 }
 

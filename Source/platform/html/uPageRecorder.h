@@ -52,8 +52,9 @@ public:
     // Starts a layout at the default printer's paper (A4 portrait when there is no printer) and the
     // current print scale. layoutFinished follows, possibly before Layout returns. A layout that is
     // stopped or fails leaves the pages and paper of the one before; a new Layout supersedes one
-    // still running, which then reports nothing.
-    void Layout();
+    // still running, which then reports nothing. With a time limit, a layout the engine has not
+    // answered by then ends as TimedOut, with the pages of the one before and its late answer dropped.
+    void Layout(int timeoutMs = 0);
     // Layout in a local event loop that keeps the interface painting, for the print jobs that run
     // inside the status window's own loop and for tests; TimedOut leaves the pages as they were.
     TLayoutResult LayoutNow(int timeoutMs = 120000);
